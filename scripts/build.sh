@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Configures and builds one build tree: scripts/build.sh release|sanitize
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind=${1:-release}
+jobs=$(nproc)
+case "$kind" in
+  release)  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release ;;
+  sanitize) cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF ;;
+  *) echo "usage: scripts/build.sh release|sanitize" >&2; exit 2 ;;
+esac
+cmake --build "build/$kind" -j "$jobs"

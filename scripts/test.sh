@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release and the sanitizer trees, and runs every test in both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+for kind in release sanitize; do
+  bash scripts/build.sh "$kind"
+  ctest --test-dir "build/$kind" --output-on-failure -j "$(nproc)"
+done

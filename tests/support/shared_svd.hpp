@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace korvane::test {
+
+/// The folder of real vendor SVD files next to the project (../shared/svd).
+std::filesystem::path SharedSvdDir();
+
+/// Every *.svd file of that folder, sorted by name; empty when the folder is absent.
+std::vector<std::filesystem::path> SharedSvdFiles();
+
+}  // namespace korvane::test
+
+/// Skips the current test with a clear message when ../shared/svd is absent.
+#define KORVANE_REQUIRE_SHARED_SVD()                                                       \
+    do {                                                                                   \
+        if (!std::filesystem::is_directory(::korvane::test::SharedSvdDir())) {             \
+            GTEST_SKIP() << "vendor SVD folder " << ::korvane::test::SharedSvdDir()        \
+                         << " is absent; skipping the test on real files";                 \
+        }                                                                                  \
+    } while (false)
