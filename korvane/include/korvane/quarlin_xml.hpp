@@ -1,0 +1,76 @@
+#pragma once
+
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "korvane/export.hpp"
+#include "korvane/message_queue.hpp"
+#include "korvane/module.hpp"
+#include "korvane/settings.hpp"
+#include "korvane/sub_system.hpp"
+
+namespace korvane {
+
+/// The model of one device: architecture tree, module types, name and header texts.
+class KORVANE_API QuarlinXML {
+public:
+    /// An empty model; only `mConfigLine` is set.
+    QuarlinXML();
+    QuarlinXML(const QuarlinXML&) = delete;
+    QuarlinXML& operator=(const QuarlinXML&) = delete;
+    /// Moves the whole model.
+    QuarlinXML(QuarlinXML&&) noexcept = default;
+    /// Moves the whole model.
+    QuarlinXML& operator=(QuarlinXML&&) noexcept = default;
+
+    /// Loads the `Top` document and the `IPCore` documents, validating each against the
+    /// built-in schemas, and prepares the header texts with the current local time. Throws
+    /// QuarlinXMLException on the first failure; earlier documents stay loaded.
+    void LoadXMLs(const std::vector<std::string>& XMLs, const std::vector<std::string>& XMLsNames,
+                  const std::string& TopXML, const std::string& TopXMLID,
+                  const std::string& exportNotice, MessageQueue* messageQueue,
+                  std::mutex* messageQueueMutex, const std::string& file_name);
+    /// As LoadXMLs above, with the header time given as `now` (local time).
+    void LoadXMLs(const std::vector<std::string>& XMLs, const std::vector<std::string>& XMLsNames,
+                  const std::string& TopXML, const std::string& TopXMLID,
+                  const std::string& exportNotice, MessageQueue* messageQueue,
+                  std::mutex* messageQueueMutex, const std::string& file_name, const std::tm& now);
+
+    /// Checks that every instance below `sub` names a loaded module type.
+    void ValidateTopModules(const SubSystem& sub) const;
+    /// ValidateIPCore for every module type in order.
+    void ValidateIPCores();
+    /// Checks register and field bounds and value lists of the slices directly under the
+    /// `Slices` node; sorts the value entries of examined fields by value.
+    void ValidateIPCore(Module& module) const;
+
+    /// Puts the model in the order `settings` ask for.
+    void Sort(const QuarlinXMLCompilationSettings& settings);
+    /// Sorts the fields of every register in `slices` and in all groupings below it.
+    void SortSlices(const QuarlinXMLCompilationSettings& settings, SubModule& slices);
+
+    /// Merges the model of another device into this one.
+    void UpdateFrom(QuarlinXML& other);
+    /// Validates, sorts and compiles the model into the output files.
+    void compileAndWrite(const QuarlinXMLCompilationSettings& settings, MessageQueue* messageQueue,
+                         std::mutex* messageQueueMutex, const std::string& requestor);
+
+    /// Top level of the architecture tree.
+    std::vector<SubSystem> mSubSystems;
+    /// Device name.
+    std::string mName;
+    /// Module types in document order.
+    std::vector<Module> mComponents;
+    /// Version-control line opening each PH file.
+    std::string mSvnHeader;
+    /// Header of the P file.
+    std::string mPHeader;
+    /// Header of the M file.
+    std::string mMHeader;
+    /// Carried for the host.
+    std::string mConfigLine;
+};
+
+}  // namespace korvane

@@ -1,0 +1,86 @@
+#include "korvane/field.hpp"
+
+#include <array>
+#include <limits>
+#include <memory>
+
+#include "korvane/exception.hpp"
+#include "model/range_pattern.hpp"
+#include "model/text_conversions.hpp"
+#include "model/unordered_match.hpp"
+
+namespace korvane {
+
+Field::Field() { model::RangeRegex(); }
+
+void Field::setLongName(std::optional<std::string> text) {
+    mLongName = model::RemoveChar(std::move(text), '$');
+}
+
+std::string Field::range() const {
+    return std::to_string(mUpperRange) + ":" + std::to_string(mLowerRange);
+}
+
+void Field::setRange(std::string_view text) {
+    const pcre2_code* regex = model::RangeRegex();
+    const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
+        pcre2_match_data_create_from_pattern(regex, nullptr), &pcre2_match_data_free);
+    if (!match) throw QuarlinXMLException("Out of memory matching range");
+    const int rc = pcre2_match(regex, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
+                               match.get(), nullptr);
+    if (rc < 3) throw QuarlinXMLException("Invalid range '" + std::string(text) + "'");
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match.get());
+    const auto group = [&](int i) {
+        return text.substr(ovector[2 * i], ovector[2 * i + 1] - ovector[2 * i]);
+    };
+    constexpr auto kMax = std::numeric_limits<std::uint16_t>::max();
+    const auto upper = model::ParseDecimal(group(1), kMax, "range");
+    const auto lower = model::ParseDecimal(group(2), kMax, "range");
+    mUpperRange = static_cast<std::uint16_t>(upper);
+    mLowerRange = static_cast<std::uint16_t>(lower);
+}
+
+void Field::setMAccess(std::optional<std::string> text) {
+    static constexpr std::array<std::pair<std::string_view, AccessType>, 5> kKinds{{
+        {"Normal", AccessType::Normal},
+        {"W_Special", AccessType::W_Special},
+        {"RW_Special", AccessType::RW_Special},
+        {"R_Hidden", AccessType::R_Hidden},
+        {"RW_EventFld", AccessType::RW_EventFld},
+    }};
+    mEAccess = AccessType::Normal;
+    if (text) {
+        const std::string_view trimmed = model::TrimBlanks(*text);
+        for (const auto& [name, kind] : kKinds) {
+            if (trimmed == name) mEAccess = kind;
+        }
+    }
+    mSAccess = std::move(text);
+}
+
+void Field::setMRGAccess(std::optional<std::string> text) {
+    mERGAccess = text && model::TrimBlanks(*text) == "Read_Only" ? RGAccessType::Read_Only
+                                                                 : RGAccessType::Other;
+    mSRGAccess = std::move(text);
+}
+
+void Field::setMModifiedWriteValues(std::optional<std::string> text) {
+    mEModifiedWriteValues = text && *text == "oneToClear" ? ModifiedWriteValuesType::OneToClear
+                                                          : ModifiedWriteValuesType::Unknown;
+    mSModifiedWriteValues = std::move(text);
+}
+
+int Field::CompareTo(const Field& other) const {
+    return mUpperRange < other.mUpperRange ? -1 : (mUpperRange > other.mUpperRange ? 1 : 0);
+}
+
+bool Field::CompareWith(const Field& other) const {
+    return ShortName == other.ShortName && mLongName == other.mLongName &&
+           mUpperRange == other.mUpperRange && mLowerRange == other.mLowerRange &&
+           mSAccess == other.mSAccess && mEAccess == other.mEAccess &&
+           mSRGAccess == other.mSRGAccess && mERGAccess == other.mERGAccess &&
+           mSModifiedWriteValues == other.mSModifiedWriteValues &&
+           model::MatchOptionalLists(Values, other.Values);
+}
+
+}  // namespace korvane

@@ -1,0 +1,16 @@
+#include "korvane/sub_system.hpp"
+
+#include "korvane/module.hpp"
+#include "model/text_conversions.hpp"
+
+namespace korvane {
+
+SubSystem::SubSystem(SubSystem&&) noexcept = default;
+SubSystem& SubSystem::operator=(SubSystem&&) noexcept = default;
+SubSystem::~SubSystem() = default;
+
+void SubSystem::setName(std::optional<std::string> text) {
+    mName = model::ReplaceChar(std::move(text), ',', '_');
+}
+
+}  // namespace korvane

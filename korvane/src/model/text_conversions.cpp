@@ -1,0 +1,88 @@
+#include "model/text_conversions.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "korvane/exception.hpp"
+
+namespace korvane::model {
+
+namespace {
+
+[[noreturn]] void Invalid(std::string_view text, std::string_view what) {
+    throw QuarlinXMLException("Invalid " + std::string(what) + " '" + std::string(text) + "'");
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\n\r";
+    const auto first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(kBlanks);
+    return text.substr(first, last - first + 1);
+}
+
+std::uint64_t ParseHexAfterPrefix(std::string_view text, std::string_view what) {
+    if (text.size() < 2) Invalid(text, what);
+    const std::string_view digits = TrimBlanks(text.substr(2));
+    if (digits.empty()) Invalid(text, what);
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        const int digit = HexDigit(c);
+        if (digit < 0 || value > (std::numeric_limits<std::uint64_t>::max() >> 4)) {
+            Invalid(text, what);
+        }
+        value = (value << 4) | static_cast<std::uint64_t>(digit);
+    }
+    return value;
+}
+
+std::uint64_t ParseDecimal(std::string_view text, std::uint64_t max, std::string_view what) {
+    std::string_view digits = TrimBlanks(text);
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty()) Invalid(text, what);
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') Invalid(text, what);
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (max - digit) / 10) Invalid(text, what);
+        value = value * 10 + digit;
+    }
+    // "-0" is a valid unsigned number; any other negative one is not.
+    if (negative && value != 0) Invalid(text, what);
+    return value;
+}
+
+std::string FormatHex(std::uint64_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string reversed;
+    do {
+        reversed.push_back(kDigits[value & 0xF]);
+        value >>= 4;
+    } while (value != 0);
+    return "0x" + std::string(reversed.rbegin(), reversed.rend());
+}
+
+std::optional<std::string> ReplaceChar(std::optional<std::string> text, char from, char to) {
+    if (text) std::replace(text->begin(), text->end(), from, to);
+    return text;
+}
+
+std::optional<std::string> RemoveChar(std::optional<std::string> text, char removed) {
+    if (text) std::erase(*text, removed);
+    return text;
+}
+
+}  // namespace korvane::model

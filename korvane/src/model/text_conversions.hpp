@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvane::model {
+
+/// Reads the text after the first two characters ("0x") as hexadecimal, blanks around it
+/// allowed; throws QuarlinXMLException "Invalid <what> '<text>'" otherwise.
+std::uint64_t ParseHexAfterPrefix(std::string_view text, std::string_view what);
+/// Reads a decimal number (blanks around it and a leading "+" allowed) that must fit in
+/// `max`; throws QuarlinXMLException "Invalid <what> '<text>'" otherwise.
+std::uint64_t ParseDecimal(std::string_view text, std::uint64_t max, std::string_view what);
+/// "0x" and upper-case hexadecimal digits without leading zeros.
+std::string FormatHex(std::uint64_t value);
+/// `text` with every `from` replaced by `to`; absent stays absent.
+std::optional<std::string> ReplaceChar(std::optional<std::string> text, char from, char to);
+/// `text` without any `removed` character; absent stays absent.
+std::optional<std::string> RemoveChar(std::optional<std::string> text, char removed);
+/// `text` without blanks, tabs, line feeds and carriage returns at both ends.
+std::string_view TrimBlanks(std::string_view text);
+/// Absent only equals absent; present texts compare exactly.
+inline bool SameText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    return a == b;
+}
+
+}  // namespace korvane::model
