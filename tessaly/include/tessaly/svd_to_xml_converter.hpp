@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "korvane/message_queue.hpp"
+#include "korvane/settings.hpp"
+#include "tessaly/export.hpp"
+
+namespace tessaly {
+
+/// Converts one CMSIS-SVD file into the intermediate XML: one `Top` and one `IPCore` per
+/// peripheral, held as texts in the public members.
+class TESSALY_API SvdToXmlConverter {
+public:
+    /// A converter that reads `settings` during its conversions.
+    explicit SvdToXmlConverter(const korvane::QuarlinXMLCompilationSettings& settings);
+
+    /// Converts the SVD file, validated against the schema file; throws
+    /// SvdToXmlConverterException on failure. `ElementChildDescribeBitfiledState` picks the
+    /// value label: 1 name, 2 description, else the longer of the two.
+    void convertToXML(const std::string& top_architecture_file_name,
+                      const std::string& xml_schema_file_name, korvane::MessageQueue* message_queue,
+                      std::mutex* message_queue_mutex, bool RegUpperCase,
+                      std::int32_t ElementChildDescribeBitfiledState);
+
+    /// Same as convertToXML, with the schema given as text instead of a file.
+    void convertToXMLWithSchemaText(const std::string& top_architecture_file_name,
+                                    std::string_view xml_schema_text,
+                                    korvane::MessageQueue* message_queue,
+                                    std::mutex* message_queue_mutex, bool RegUpperCase,
+                                    std::int32_t ElementChildDescribeBitfiledState);
+
+    /// One `IPCore` document per peripheral, in the SVD file's order.
+    std::vector<std::string> m_XMLs;
+    /// "xml" + index of each document, parallel to `m_XMLs`.
+    std::vector<std::string> m_XMLsIDs;
+    /// The peripheral name of each document, parallel to `m_XMLs`.
+    std::vector<std::string> m_XMLsNames;
+    /// The `Top` document.
+    std::string m_TopXML;
+    /// The device's name; absent when the SVD file gives none.
+    std::optional<std::string> m_TopXMLID;
+    /// The file-name part of the SVD path.
+    std::string m_TopXMLFileName;
+    /// Empty; kept for hosts that read it.
+    std::string m_ExportNotice;
+    /// The queue passed to the last conversion; may be null.
+    korvane::MessageQueue* message_queue = nullptr;
+
+private:
+    void convert(const std::string& svdPath, std::string_view schema, bool schemaIsText,
+                 korvane::MessageQueue* queue, std::mutex* mutex, bool regUpperCase,
+                 std::int32_t labelMode);
+
+    const korvane::QuarlinXMLCompilationSettings& m_settings;
+    std::mutex* m_messageQueueMutex = nullptr;
+};
+
+}  // namespace tessaly

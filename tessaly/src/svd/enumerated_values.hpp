@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "svd/enumerated_value.hpp"
+
+namespace tessaly {
+
+/// One "enumeratedValues" block of a field. Its entry list is shared by blocks that derive
+/// from it.
+class EnumeratedValues {
+public:
+    EnumeratedValues() = default;
+
+    /// Attribute "derivedFrom".
+    const std::optional<std::string>& m_derivated() const { return m_p_derivated; }
+    void m_derivated(const std::optional<std::string>& text);
+    /// Element "name"; reads "UNKN_MNEMO" if absent.
+    std::string m_name() const;
+    void m_name(const std::optional<std::string>& text);
+
+    std::shared_ptr<std::vector<EnumeratedValue>> m_enumeratedValue =
+        std::make_shared<std::vector<EnumeratedValue>>();
+    std::optional<std::string> m_p_derivated;
+    std::optional<std::string> m_p_name;
+};
+
+}  // namespace tessaly

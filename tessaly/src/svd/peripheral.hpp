@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "svd/cluster.hpp"
+
+namespace tessaly {
+
+/// One peripheral instance ("peripheral").
+class Peripheral {
+public:
+    const std::optional<std::string>& m_description() const { return m_p_description; }
+    void m_description(const std::optional<std::string>& text);
+    /// Upper case; reads "UNKN_MNEMO" if absent.
+    std::string m_name() const;
+    void m_name(const std::optional<std::string>& text);
+    /// Absent if not given; an empty group name stays empty.
+    const std::optional<std::string>& m_groupName() const { return m_p_groupName; }
+    void m_groupName(const std::optional<std::string>& text);
+    /// "0x" + upper-case hexadecimal over 64 bits.
+    std::string m_baseaddr() const;
+    void m_baseaddr(const std::string& text);
+    const std::optional<std::string>& m_derivated() const { return m_p_derivated; }
+    void m_derivated(const std::optional<std::string>& text);
+
+    /// The registers block; absent when the peripheral has none. Shared by derived peripherals.
+    std::shared_ptr<Registers> m_registers;
+    std::uint64_t m_i_baseaddr = 0;
+    bool m_i_baseaddrSet = false;
+    std::optional<std::string> m_p_derivated;
+    std::optional<std::string> m_p_name;
+    std::optional<std::string> m_p_groupName;
+    std::optional<std::string> m_p_description;
+};
+
+/// The "peripherals" element of a device.
+class Peripherals {
+public:
+    std::vector<Peripheral> m_peripheral;
+};
+
+}  // namespace tessaly
