@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "korvane/exception.hpp"
+#include "korvane/quarlin_xml.hpp"
+#include "model/model_writer.hpp"
+#include "support/golden.hpp"
+
+namespace korvane {
+namespace {
+
+using test::ReadFile;
+using test::TestPath;
+
+std::tm At(int year, int month, int day, int hour, int minute, int second) {
+    std::tm time{};
+    time.tm_year = year - 1900;
+    time.tm_mon = month - 1;
+    time.tm_mday = day;
+    time.tm_hour = hour;
+    time.tm_min = minute;
+    time.tm_sec = second;
+    return time;
+}
+
+std::string Fixture(const std::string& name) { return ReadFile(TestPath("data/model/" + name)); }
+
+struct Loaded {
+    QuarlinXML model;
+    MessageQueue messages;
+};
+
+void Load(Loaded& out, const std::vector<std::string>& xmls, const std::vector<std::string>& names,
+          const std::string& top, const std::string& fileName = "perabc.p") {
+    std::mutex mutex;
+    out.model.LoadXMLs(xmls, names, top, "DEVA", "notice", &out.messages, &mutex, fileName,
+                       At(2026, 2, 3, 7, 5, 9));
+}
+
+TEST(LoadXMLs, ReadsBothDocumentKindsIntoTheModel) {
+    Loaded loaded;
+    Load(loaded, {Fixture("uart_ipcore.xml")}, {"UART"}, Fixture("top.xml"));
+    EXPECT_EQ(loaded.model.mName, "DEVA");
+    EXPECT_EQ(loaded.messages,
+              (MessageQueue{"Loading top architecture 'DEVA' from intermediate format",
+                            "Loading module 'UART' from intermediate format"}));
+    ASSERT_EQ(loaded.model.mComponents.size(), 1u);
+    test::ExpectMatchesGolden(model::WriteIPCore(loaded.model.mComponents[0]),
+                              "golden/model/uart_ipcore_read.xml");
+    test::ExpectMatchesGolden(model::WriteTop(loaded.model.mSubSystems, "DEVA"),
+                              "golden/model/top_read.xml");
+}
+
+TEST(LoadXMLs, EmptyElementsGiveEmptyTextsAndMissingOnesStayAbsent) {
+    Loaded loaded;
+    Load(loaded, {Fixture("uart_ipcore.xml")}, {"UART"}, Fixture("top.xml"));
+    const Module& module = loaded.model.mComponents[0];
+    EXPECT_FALSE(module.DerivedFrom.has_value());
+    const auto& slice = *std::get<std::unique_ptr<SubModuleContainer>>(module.SubModules->Items[0]);
+    const Register& cr = slice.registers->Items[0];
+    const Field& mode = cr.Fields->Items[0];
+    EXPECT_EQ(mode.Values->Items[1].Description(), std::optional<std::string>(""));
+    EXPECT_FALSE(cr.Fields->Items[1].Values.has_value());
+    EXPECT_FALSE(cr.Fields->Items[1].LongName().has_value());
+    EXPECT_FALSE(slice.registers->Items[1].Fields.has_value());
+    const auto& nested = *std::get<std::unique_ptr<SubModule>>(module.SubModules->Items[1]);
+    const auto& empty = *std::get<std::unique_ptr<SubModuleContainer>>(nested.Items[0]);
+    ASSERT_TRUE(empty.registers.has_value());
+    EXPECT_TRUE(empty.registers->Items.empty());
+
+    const auto& serial = loaded.model.mSubSystems.at(0);
+    const auto& third = *std::get<std::unique_ptr<SubSystemContainer>>(serial.Items[2]);
+    EXPECT_EQ(third.ShortName(), std::optional<std::string>(""));
+    EXPECT_FALSE(third.LongName().has_value());
+    EXPECT_EQ(third.base, std::optional<std::string>("0xa"));
+}
+
+TEST(LoadXMLs, ModulesDirectlyUnderTopAreNotRead) {
+    const std::string module = R"(<Top Name="x"><Module id="a" base="0x1"/></Top>)";
+    const std::string wrapped =
+        R"(<Top Name="x"><SubSystem Name="S"><Module id="a" base="0x1"/></SubSystem></Top>)";
+    Loaded bare;
+    Load(bare, {}, {}, module);
+    EXPECT_TRUE(bare.model.mSubSystems.empty());
+    Loaded inSub;
+    Load(inSub, {}, {}, wrapped);
+    ASSERT_EQ(inSub.model.mSubSystems.size(), 1u);
+    EXPECT_EQ(inSub.model.mSubSystems[0].Items.size(), 1u);
+}
+
+TEST(LoadXMLs, HeadersCarryTheFileNamesAndTheTime) {
+    Loaded loaded;
+    Load(loaded, {}, {}, R"(<Top Name="x"/>)");
+    test::ExpectMatchesGolden(loaded.model.mPHeader, "golden/model/pheader.txt");
+    test::ExpectMatchesGolden(loaded.model.mMHeader, "golden/model/mheader.txt");
+    EXPECT_EQ(loaded.model.mSvnHeader, "//! $Id:  $");
+    EXPECT_EQ(loaded.model.mConfigLine, "\n\nconfig 16. 8.\n");
+}
+
+TEST(LoadXMLs, MFileNameIsDerivedFromThePFileName) {
+    struct Case {
+        std::string pFile;
+        std::string mFile;
+    };
+    const Case cases[] = {
+        {"perabc.p", "menabc.m"}, {"abc.p", "abc.m"}, {"perabc.per", "menabc.p.m"}, {"ab", ".m"}};
+    for (const Case& c : cases) {
+        Loaded loaded;
+        Load(loaded, {}, {}, R"(<Top Name="x"/>)", c.pFile);
+        EXPECT_NE(loaded.model.mPHeader.find("; $Id: " + c.pFile + " 00000 2026-02-03 07:05:09Z"),
+                  std::string::npos)
+            << c.pFile;
+        EXPECT_NE(loaded.model.mMHeader.find("; $Id: " + c.mFile + " 00000 2026-02-03 07:05:09Z"),
+                  std::string::npos)
+            << c.pFile;
+    }
+}
+
+TEST(LoadXMLs, TooShortPFileNameIsAnError) {
+    QuarlinXML model;
+    try {
+        model.LoadXMLs({}, {}, R"(<Top Name="x"/>)", "DEVA", "", nullptr, nullptr, "p");
+        FAIL() << "expected an error";
+    } catch (const QuarlinXMLException& e) {
+        EXPECT_EQ(e.Message, "P file name 'p' is too short: it needs at least two characters");
+    }
+}
+
+TEST(LoadXMLs, AFailingModuleKeepsTheModulesBeforeIt) {
+    Loaded loaded;
+    const std::string good = Fixture("uart_ipcore.xml");
+    try {
+        Load(loaded, {good, "<IPCore/>", good}, {"UART", "BAD", "LATER"}, Fixture("top.xml"));
+        FAIL() << "expected an error";
+    } catch (const QuarlinXMLException& e) {
+        EXPECT_EQ(e.Message.substr(0, 5), "BAD: ");
+    }
+    EXPECT_EQ(loaded.model.mComponents.size(), 1u);
+    EXPECT_EQ(loaded.messages.back(), "Loading module 'BAD' from intermediate format");
+}
+
+TEST(LoadXMLs, LoadingAgainStartsOver) {
+    Loaded loaded;
+    Load(loaded, {Fixture("uart_ipcore.xml")}, {"UART"}, Fixture("top.xml"));
+    Load(loaded, {}, {}, R"(<Top Name="x"/>)");
+    EXPECT_TRUE(loaded.model.mComponents.empty());
+    EXPECT_TRUE(loaded.model.mSubSystems.empty());
+}
+
+TEST(LoadXMLs, MissingDocumentNamesAreNumbered) {
+    Loaded loaded;
+    try {
+        Load(loaded, {"<IPCore/>"}, {}, R"(<Top Name="x"/>)");
+        FAIL() << "expected an error";
+    } catch (const QuarlinXMLException& e) {
+        EXPECT_EQ(e.Message.substr(0, 19), "IPCore document 1: ");
+    }
+}
+
+TEST(LoadXMLs, WorksWithoutMessageQueue) {
+    QuarlinXML model;
+    model.LoadXMLs({Fixture("uart_ipcore.xml")}, {"UART"}, Fixture("top.xml"), "DEVA", "", nullptr,
+                   nullptr, "perabc.p");
+    EXPECT_EQ(model.mComponents.size(), 1u);
+    // The real clock still yields a four-digit year and two-digit fields.
+    EXPECT_NE(model.mPHeader.find("; @Changelog: 2"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvane
