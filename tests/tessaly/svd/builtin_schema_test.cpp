@@ -269,6 +269,13 @@ std::vector<Mutation> mutations() {
          [](xmlNodePtr e) { return xmlSetProp(e, x("derivedFrom"), x("A.B")) != nullptr; }},
         {"given derivedFrom 'P%s'",
          [](xmlNodePtr e) { return xmlSetProp(e, x("derivedFrom"), x("P%s")) != nullptr; }},
+        {"given xsi:nil 'true'",
+         [](xmlNodePtr e) {
+             const xmlChar* href = x("http://www.w3.org/2001/XMLSchema-instance");
+             xmlNsPtr ns = xmlSearchNsByHref(e->doc, e, href);
+             if (ns == nullptr) ns = xmlNewNs(e, href, x("xsi"));
+             return xmlSetNsProp(e, ns, x("nil"), x("true")) != nullptr;
+         }},
         {"without schemaVersion",
          [](xmlNodePtr e) { return xmlUnsetProp(e, x("schemaVersion")) == 0; }},
     };
