@@ -34,8 +34,14 @@ void Field::setRange(std::string_view text) {
         return text.substr(ovector[2 * i], ovector[2 * i + 1] - ovector[2 * i]);
     };
     constexpr auto kMax = std::numeric_limits<std::uint16_t>::max();
-    const auto upper = model::ParseDecimal(group(1), kMax, "range");
-    const auto lower = model::ParseDecimal(group(2), kMax, "range");
+    std::uint64_t upper = 0;
+    std::uint64_t lower = 0;
+    try {
+        upper = model::ParseDecimal(group(1), kMax, "range");
+        lower = model::ParseDecimal(group(2), kMax, "range");
+    } catch (const QuarlinXMLException&) {
+        throw QuarlinXMLException("Invalid range '" + std::string(text) + "'");
+    }
     mUpperRange = static_cast<std::uint16_t>(upper);
     mLowerRange = static_cast<std::uint16_t>(lower);
 }

@@ -5,6 +5,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -23,6 +24,8 @@ std::string Located(int line, int column, std::string message) {
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
         message.pop_back();
     }
+    // Some libxml2 texts span two lines; a message is one line.
+    std::replace(message.begin(), message.end(), '\n', ' ');
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
 }
 
