@@ -1,0 +1,23 @@
+#include "output/ascii_text.hpp"
+
+#include "settings/utf8_text.hpp"
+
+namespace korvane {
+
+std::string ToAscii7(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char c = utf8[pos];
+        if (static_cast<unsigned char>(c) < 0x80) {
+            out.push_back(c);
+            ++pos;
+        } else {
+            out.push_back('?');
+            pos += Utf8SequenceLength(utf8, pos);
+        }
+    }
+    return out;
+}
+
+}  // namespace korvane

@@ -1,0 +1,54 @@
+#include "output/ascii_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/utf8_text.hpp"
+
+namespace korvane {
+namespace {
+
+struct AsciiCase {
+    std::string text;
+    std::string want;
+    std::size_t codePoints;
+};
+
+TEST(AsciiText, OneQuestionMarkPerCharacter) {
+    const std::vector<AsciiCase> cases = {
+        {"plain\ttext\n", "plain\ttext\n", 11},
+        {"", "", 0},
+        {"Z\xC3\xA4hler", "Z?hler", 6},
+        {"\xE6\xB8\xA9\xE5\xBA\xA6", "??", 2},
+        {"\xF0\x9F\x98\x80!", "?!", 2},
+        // Malformed input: each stray or truncated byte is one character.
+        {"\x80\x80", "??", 2},
+        {"a\xC3", "a?", 2},
+        {"\xE6\xB8"
+         "a",
+         "??a", 3},
+        {"\xC0\xAF", "??", 2},            // overlong form of "/"
+        {"\xED\xA0\x80", "???", 3},       // a surrogate
+        {"\xF4\x90\x80\x80", "????", 4},  // beyond U+10FFFF
+        {"\xFF", "?", 1},
+    };
+    for (const AsciiCase& c : cases) {
+        EXPECT_EQ(ToAscii7(c.text), c.want) << "text \"" << c.text << "\"";
+        EXPECT_EQ(CodePointCount(c.text), c.codePoints) << "text \"" << c.text << "\"";
+    }
+}
+
+TEST(AsciiText, ByteOffsetOfCodePoint) {
+    const std::string text = "a\xC3\xA4\xE6\xB8\xA9z";
+    EXPECT_EQ(ByteOffsetOfCodePoint(text, 0), 0u);
+    EXPECT_EQ(ByteOffsetOfCodePoint(text, 1), 1u);
+    EXPECT_EQ(ByteOffsetOfCodePoint(text, 2), 3u);
+    EXPECT_EQ(ByteOffsetOfCodePoint(text, 3), 6u);
+    EXPECT_EQ(ByteOffsetOfCodePoint(text, 4), 7u);
+    EXPECT_EQ(ByteOffsetOfCodePoint(text, 9), 7u);
+}
+
+}  // namespace
+}  // namespace korvane
