@@ -1,5 +1,7 @@
 #pragma once
 
+#include <libxml/xmlreader.h>
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +34,9 @@ public:
     /// Adds one line to the queue under its mutex; nothing when either is absent.
     static void SendMessage(const std::string& message, korvane::MessageQueue* queue,
                             std::mutex* mutex);
+    /// Handles one validation event of the reader: a warning line with the SVD file's own line
+    /// number, or true when the event must stop the binding (an invalid "schemaVersion").
+    bool HandleValidationWarnings(xmlTextReaderPtr reader, const xmlError& event);
     /// Sends `message` to this architecture's queue.
     void SendMessage(const std::string& message) const;
 

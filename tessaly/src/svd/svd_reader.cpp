@@ -1,0 +1,100 @@
+#include "svd/svd_reader.hpp"
+
+#include <stdexcept>
+
+#include "svd/top_architecture.hpp"
+#include "svd/xml_error.hpp"
+
+namespace tessaly {
+
+SvdReader::SvdReader(std::string_view text, xmlSchemaPtr schema, TopArchitecture& architecture)
+    : m_architecture(architecture) {
+    // Entities of our own internal subset are expanded; nothing is ever fetched: no network,
+    // no external DTD, and files with a DOCTYPE of their own are refused before this point.
+    const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC;
+    m_reader = xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
+                                  options);
+    if (m_reader == nullptr) throw std::runtime_error("Could not create the XML reader.");
+    xmlTextReaderSetStructuredErrorHandler(m_reader, &SvdReader::OnError, this);
+    if (schema != nullptr && xmlTextReaderSetSchema(m_reader, schema) != 0) {
+        throw std::runtime_error("Could not attach the schema to the XML reader.");
+    }
+}
+
+SvdReader::~SvdReader() {
+    if (m_reader != nullptr) {
+        xmlTextReaderClose(m_reader);
+        xmlFreeTextReader(m_reader);
+    }
+}
+
+void SvdReader::OnError(void* self, xmlErrorPtr error) {
+    auto* reader = static_cast<SvdReader*>(self);
+    if (error == nullptr) return;
+    if (error->domain == XML_FROM_SCHEMASV) {
+        if (reader->m_architecture.HandleValidationWarnings(reader->m_reader, *error) &&
+            !reader->m_failure) {
+            reader->m_failure = XmlErrorText(*error);
+        }
+        return;
+    }
+    if (error->level >= XML_ERR_ERROR && !reader->m_failure) {
+        reader->m_failure = XmlErrorText(*error);
+    }
+}
+
+bool SvdReader::Read() {
+    const int rc = xmlTextReaderRead(m_reader);
+    if (m_failure) throw std::runtime_error(*m_failure);
+    if (rc < 0) throw std::runtime_error("The SVD file is not well-formed XML.");
+    return rc == 1;
+}
+
+bool SvdReader::ReadToElement() {
+    while (Read()) {
+        if (IsElement()) return true;
+    }
+    return false;
+}
+
+std::string SvdReader::Name() const {
+    const xmlChar* name = xmlTextReaderConstName(m_reader);
+    return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
+std::optional<std::string> SvdReader::Attribute(const char* name) const {
+    xmlChar* value = xmlTextReaderGetAttribute(m_reader, reinterpret_cast<const xmlChar*>(name));
+    if (value == nullptr) return std::nullopt;
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+std::string SvdReader::ReadText() {
+    std::string text;
+    if (xmlTextReaderIsEmptyElement(m_reader) == 1) return text;
+    const int depth = xmlTextReaderDepth(m_reader);
+    while (Read()) {
+        const int type = xmlTextReaderNodeType(m_reader);
+        if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_reader) == depth) break;
+        if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA ||
+            type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE || type == XML_READER_TYPE_WHITESPACE) {
+            const xmlChar* value = xmlTextReaderConstValue(m_reader);
+            if (value != nullptr) text += reinterpret_cast<const char*>(value);
+        }
+    }
+    return text;
+}
+
+void SvdReader::Skip() {
+    if (xmlTextReaderIsEmptyElement(m_reader) == 1) return;
+    const int depth = xmlTextReaderDepth(m_reader);
+    while (Read()) {
+        if (xmlTextReaderNodeType(m_reader) == XML_READER_TYPE_END_ELEMENT &&
+            xmlTextReaderDepth(m_reader) == depth) {
+            return;
+        }
+    }
+}
+
+}  // namespace tessaly

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <libxml/xmlreader.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessaly {
+
+class TopArchitecture;
+
+/// A validating streaming reader over the assembled SVD text. Validation events go to the
+/// architecture; a fatal parse error or an event it refuses surfaces as an exception from Read.
+class SvdReader {
+public:
+    SvdReader(std::string_view text, xmlSchemaPtr schema, TopArchitecture& architecture);
+    ~SvdReader();
+    SvdReader(const SvdReader&) = delete;
+    SvdReader& operator=(const SvdReader&) = delete;
+
+    /// Moves to the next node; false at the end of the document.
+    bool Read();
+    /// Moves to the first element; false when there is none.
+    bool ReadToElement();
+
+    bool IsElement() const { return xmlTextReaderNodeType(m_reader) == XML_READER_TYPE_ELEMENT; }
+    bool IsNamed(const char* name) const {
+        const xmlChar* own = xmlTextReaderConstName(m_reader);
+        return own != nullptr && std::strcmp(reinterpret_cast<const char*>(own), name) == 0;
+    }
+    std::string Name() const;
+    bool InNoNamespace() const { return xmlTextReaderConstNamespaceUri(m_reader) == nullptr; }
+    std::optional<std::string> Attribute(const char* name) const;
+
+    /// On a start element: the concatenated text inside it, leaving the reader on its end.
+    std::string ReadText();
+    /// On a start element: passes over it and everything inside it.
+    void Skip();
+    /// On a start element: calls `visit` on each child element, which must consume it.
+    template <class Visit>
+    void Children(Visit&& visit) {
+        if (xmlTextReaderIsEmptyElement(m_reader) == 1) return;
+        const int depth = xmlTextReaderDepth(m_reader);
+        while (Read()) {
+            const int type = xmlTextReaderNodeType(m_reader);
+            if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_reader) == depth) {
+                return;
+            }
+            if (type == XML_READER_TYPE_ELEMENT) visit();
+        }
+    }
+
+    xmlTextReaderPtr get() const { return m_reader; }
+
+private:
+    static void OnError(void* self, xmlErrorPtr error);
+
+    xmlTextReaderPtr m_reader = nullptr;
+    TopArchitecture& m_architecture;
+    std::optional<std::string> m_failure;
+};
+
+}  // namespace tessaly

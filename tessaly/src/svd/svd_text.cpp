@@ -1,0 +1,74 @@
+#include "svd/svd_text.hpp"
+
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tessaly::resources {
+extern const std::string_view html_entities;
+}
+
+namespace tessaly {
+
+const std::string_view HTML_ENTITIES = resources::html_entities;
+const std::size_t COUNT_OF_ENTITIES = static_cast<std::size_t>(
+    std::count(resources::html_entities.begin(), resources::html_entities.end(), '\n'));
+
+namespace {
+
+std::string FromUnicode(std::string_view bytes, const char* codepage) {
+    icu::UnicodeString text(bytes.data(), static_cast<int32_t>(bytes.size()), codepage);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+}  // namespace
+
+std::string ReadSvdFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path)) {
+        throw std::runtime_error("Could not find file '" + path + "'.");
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    std::string bytes = std::move(buffer).str();
+    auto starts = [&](std::string_view bom) { return std::string_view(bytes).substr(0, bom.size()) == bom; };
+    if (starts(std::string_view("\xFF\xFE\0\0", 4))) return FromUnicode(std::string_view(bytes).substr(4), "UTF-32LE");
+    if (starts(std::string_view("\0\0\xFE\xFF", 4))) return FromUnicode(std::string_view(bytes).substr(4), "UTF-32BE");
+    if (starts("\xFF\xFE")) return FromUnicode(std::string_view(bytes).substr(2), "UTF-16LE");
+    if (starts("\xFE\xFF")) return FromUnicode(std::string_view(bytes).substr(2), "UTF-16BE");
+    if (starts("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    return bytes;
+}
+
+std::string AssembleSvdText(std::string_view fileText) {
+    const auto lineEnd = fileText.find('\n');
+    std::string_view firstLine = fileText.substr(0, lineEnd);
+    if (!firstLine.empty() && firstLine.back() == '\r') firstLine.remove_suffix(1);
+    const std::string_view rest =
+        lineEnd == std::string_view::npos ? std::string_view() : fileText.substr(lineEnd + 1);
+
+    std::string text;
+    text.reserve(fileText.size() + HTML_ENTITIES.size() + 8);
+    text.append(firstLine).append("\n\n").append(HTML_ENTITIES).append(rest).append("\n\n");
+
+    // Some vendors write the base address with an upper-case prefix, which the number rule
+    // refuses everywhere else.
+    static constexpr std::string_view kWrong = "<baseAddress>0X";
+    for (auto at = text.find(kWrong); at != std::string::npos; at = text.find(kWrong, at + 1)) {
+        text[at + kWrong.size() - 1] = 'x';
+    }
+    return text;
+}
+
+int SvdFileLine(int assembledLine) {
+    const int inserted = static_cast<int>(COUNT_OF_ENTITIES) + 1;
+    return assembledLine > inserted ? assembledLine - inserted : assembledLine;
+}
+
+}  // namespace tessaly

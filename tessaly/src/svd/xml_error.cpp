@@ -1,0 +1,49 @@
+#include "svd/xml_error.hpp"
+
+namespace tessaly {
+
+namespace {
+
+void IgnoreGeneric(void*, const char*, ...) {}
+void IgnoreStructured(void*, xmlErrorPtr) {}
+
+}  // namespace
+
+QuietLibxmlErrors::QuietLibxmlErrors()
+    : m_generic(xmlGenericError),
+      m_genericContext(xmlGenericErrorContext),
+      m_structured(xmlStructuredError),
+      m_structuredContext(xmlStructuredErrorContext) {
+    xmlSetGenericErrorFunc(nullptr, &IgnoreGeneric);
+    xmlSetStructuredErrorFunc(nullptr, &IgnoreStructured);
+}
+
+QuietLibxmlErrors::~QuietLibxmlErrors() {
+    xmlSetGenericErrorFunc(m_genericContext, m_generic);
+    xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
+}
+
+std::string XmlErrorText(const xmlError& error) {
+    std::string text = error.message != nullptr ? error.message : "Unknown XML error";
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (error.line > 0) {
+        text += " Line " + std::to_string(error.line) + ", position " +
+                std::to_string(error.int2) + ".";
+    }
+    return text;
+}
+
+void XmlErrorCollector::Handle(void* collector, xmlErrorPtr error) {
+    auto* self = static_cast<XmlErrorCollector*>(collector);
+    if (error == nullptr || self->seen || error->level < XML_ERR_ERROR) return;
+    self->seen = true;
+    self->source = error->file != nullptr ? error->file : "";
+    self->message = XmlErrorText(*error);
+}
+
+void XmlErrorCollector::Throw(const std::string& fallback) const {
+    if (seen) throw XmlError(source, message);
+    throw XmlError("", fallback);
+}
+
+}  // namespace tessaly

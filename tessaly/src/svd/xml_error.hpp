@@ -1,0 +1,51 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include <libxml/globals.h>
+#include <libxml/xmlerror.h>
+
+namespace tessaly {
+
+/// A syntax or schema error reported by libxml2, with the source it names (may be empty).
+class XmlError : public std::runtime_error {
+public:
+    XmlError(std::string source, const std::string& message)
+        : std::runtime_error(message), source(std::move(source)) {}
+
+    std::string source;
+};
+
+/// Collects the first error that libxml2 reports through a structured handler.
+struct XmlErrorCollector {
+    /// Install as the handler with `this` as user data.
+    static void Handle(void* collector, xmlErrorPtr error);
+    /// Throws the collected error, or `fallback` when none was collected.
+    [[noreturn]] void Throw(const std::string& fallback) const;
+
+    bool seen = false;
+    std::string source;
+    std::string message;
+};
+
+/// While alive, libxml2 errors that no context catches are dropped instead of printed; the
+/// thread's previous handlers come back afterwards.
+class QuietLibxmlErrors {
+public:
+    QuietLibxmlErrors();
+    ~QuietLibxmlErrors();
+    QuietLibxmlErrors(const QuietLibxmlErrors&) = delete;
+    QuietLibxmlErrors& operator=(const QuietLibxmlErrors&) = delete;
+
+private:
+    xmlGenericErrorFunc m_generic;
+    void* m_genericContext;
+    xmlStructuredErrorFunc m_structured;
+    void* m_structuredContext;
+};
+
+/// The text of a libxml2 error: its message without the final line break, with its place.
+std::string XmlErrorText(const xmlError& error);
+
+}  // namespace tessaly
