@@ -12,8 +12,8 @@ SvdReader::SvdReader(std::string_view text, xmlSchemaPtr schema, TopArchitecture
     // Entities of our own internal subset are expanded; nothing is ever fetched: no network,
     // no external DTD, and files with a DOCTYPE of their own are refused before this point.
     const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC;
-    m_reader = xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
-                                  options);
+    m_reader =
+        xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", options);
     if (m_reader == nullptr) throw std::runtime_error("Could not create the XML reader.");
     xmlTextReaderSetStructuredErrorHandler(m_reader, &SvdReader::OnError, this);
     if (schema != nullptr && xmlTextReaderSetSchema(m_reader, schema) != 0) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <libxml/xmlschemas.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <libxml/xmlschemas.h>
 
 namespace tessaly {
 

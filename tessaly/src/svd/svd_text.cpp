@@ -37,9 +37,13 @@ std::string ReadSvdFileText(const std::string& path) {
     std::ostringstream buffer;
     buffer << in.rdbuf();
     std::string bytes = std::move(buffer).str();
-    auto starts = [&](std::string_view bom) { return std::string_view(bytes).substr(0, bom.size()) == bom; };
-    if (starts(std::string_view("\xFF\xFE\0\0", 4))) return FromUnicode(std::string_view(bytes).substr(4), "UTF-32LE");
-    if (starts(std::string_view("\0\0\xFE\xFF", 4))) return FromUnicode(std::string_view(bytes).substr(4), "UTF-32BE");
+    auto starts = [&](std::string_view bom) {
+        return std::string_view(bytes).substr(0, bom.size()) == bom;
+    };
+    if (starts(std::string_view("\xFF\xFE\0\0", 4)))
+        return FromUnicode(std::string_view(bytes).substr(4), "UTF-32LE");
+    if (starts(std::string_view("\0\0\xFE\xFF", 4)))
+        return FromUnicode(std::string_view(bytes).substr(4), "UTF-32BE");
     if (starts("\xFF\xFE")) return FromUnicode(std::string_view(bytes).substr(2), "UTF-16LE");
     if (starts("\xFE\xFF")) return FromUnicode(std::string_view(bytes).substr(2), "UTF-16BE");
     if (starts("\xEF\xBB\xBF")) bytes.erase(0, 3);

@@ -62,8 +62,8 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
             m_Top = BindDevice(reader);
         } catch (const std::invalid_argument& refused) {
             const int line = SvdFileLine(xmlTextReaderGetParserLineNumber(reader.get()));
-            throw std::runtime_error(std::string(refused.what()) + " Line " +
-                                     std::to_string(line) + ".");
+            throw std::runtime_error(std::string(refused.what()) + " Line " + std::to_string(line) +
+                                     ".");
         }
         if (!m_Top->m_peripherals) {
             throw std::runtime_error("The device has no <peripherals> element.");
@@ -87,7 +87,8 @@ bool TopArchitecture::HandleValidationWarnings(xmlTextReaderPtr reader, const xm
     // attribute is recognised by the validator's text as well as by the reader's node.
     const xmlChar* node = reader != nullptr ? xmlTextReaderConstName(reader) : nullptr;
     const bool onSchemaVersion =
-        (node != nullptr && std::strcmp(reinterpret_cast<const char*>(node), "schemaVersion") == 0) ||
+        (node != nullptr &&
+         std::strcmp(reinterpret_cast<const char*>(node), "schemaVersion") == 0) ||
         (event.message != nullptr && std::strstr(event.message, "attribute 'schemaVersion'"));
     if (onSchemaVersion) return true;
 

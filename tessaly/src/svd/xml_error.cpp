@@ -27,8 +27,8 @@ std::string XmlErrorText(const xmlError& error) {
     std::string text = error.message != nullptr ? error.message : "Unknown XML error";
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     if (error.line > 0) {
-        text += " Line " + std::to_string(error.line) + ", position " +
-                std::to_string(error.int2) + ".";
+        text += " Line " + std::to_string(error.line) + ", position " + std::to_string(error.int2) +
+                ".";
     }
     return text;
 }

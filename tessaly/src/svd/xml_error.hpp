@@ -1,10 +1,10 @@
 #pragma once
 
-#include <stdexcept>
-#include <string>
-
 #include <libxml/globals.h>
 #include <libxml/xmlerror.h>
+
+#include <stdexcept>
+#include <string>
 
 namespace tessaly {
 

@@ -1,0 +1,67 @@
+#include "convert/bitfield_values.hpp"
+
+#include <algorithm>
+
+namespace tessaly {
+
+std::vector<std::string> FieldValuePatterns(const std::string& pattern) {
+    // Values of 64 or more are never written (fields with values are at most 6 bits wide), so
+    // high don't-care digits are pinned to 0; without this a long pattern expands into
+    // billions of entries.
+    constexpr std::size_t kUsefulDigits = 6;
+    std::string bounded = pattern;
+    if (bounded.size() > kUsefulDigits) {
+        const std::size_t high = bounded.size() - kUsefulDigits;
+        const bool tooLarge = bounded.find('1', 0) < high;
+        for (std::size_t i = 0; i < (tooLarge ? bounded.size() : high); ++i) {
+            if (bounded[i] == 'x' || bounded[i] == 'X') bounded[i] = '0';
+        }
+    }
+    return EnumeratedValue::ResolveDontCareBits(bounded);
+}
+
+void PrepareFieldValues(Field& field) {
+    for (EnumeratedValues& block : *field.m_enumeratedValues) {
+        std::vector<EnumeratedValue>& entries = *block.m_enumeratedValue;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!entries[i].CheckDontCareBits()) continue;
+            const std::vector<std::string> patterns = FieldValuePatterns(*entries[i].mSValue);
+            entries[i].mValue("#" + patterns.front());
+            const EnumeratedValue source = entries[i];
+            for (std::size_t k = 1; k < patterns.size(); ++k) {
+                entries.emplace_back(source, "#" + patterns[k]);
+            }
+        }
+        if (entries.size() < 2) continue;
+        std::stable_sort(
+            entries.begin(), entries.end(),
+            [](const EnumeratedValue& a, const EnumeratedValue& b) { return a.CompareTo(b) < 0; });
+        std::vector<EnumeratedValue> merged;
+        merged.reserve(entries.size());
+        for (EnumeratedValue& entry : entries) {
+            if (!merged.empty() && merged.back().GetIntValue() == entry.GetIntValue()) {
+                merged.back().mName(merged.back().mName() + "/" + entry.mName());
+            } else {
+                merged.push_back(std::move(entry));
+            }
+        }
+        entries = std::move(merged);
+    }
+}
+
+bool HasValueBelow(const Field& field, std::uint64_t limit) {
+    for (const EnumeratedValues& block : *field.m_enumeratedValues) {
+        for (const EnumeratedValue& entry : *block.m_enumeratedValue) {
+            if (entry.GetIntValue() < limit) return true;
+        }
+    }
+    return false;
+}
+
+std::size_t CharacterCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+}  // namespace tessaly

@@ -1,0 +1,197 @@
+#include "convert/ipcore_writer.hpp"
+
+#include <bitset>
+
+#include "convert/binary_text.hpp"
+#include "convert/bitfield_values.hpp"
+#include "convert/slice_layout.hpp"
+#include "svd/number_parsing.hpp"
+#include "svd/string_normalizator.hpp"
+#include "tessaly/svd_to_xml_converter_exception.hpp"
+
+namespace tessaly {
+namespace {
+
+using Format = korvane::QuarlinXMLCompilationSettings::BitFieldValuesFormat;
+
+constexpr std::size_t kOversize = 4095;
+
+std::string Cased(const std::string& text, const WriterOptions& options) {
+    return options.upperCase ? ToUpperText(text) : text;
+}
+
+std::string FormattedValue(std::uint32_t value, std::uint32_t width, const WriterOptions& options) {
+    switch (options.format) {
+        case Format::Hexadecimal:
+            return ToHexText(value);
+        case Format::Binary:
+            return ConvertIntToBinaryString(value, static_cast<int>(width));
+        case Format::Decimal:
+            break;
+    }
+    return std::to_string(value);
+}
+
+std::string Label(const EnumeratedValue& entry, const WriterOptions& options) {
+    if (options.labelMode == 1) return entry.mName();
+    if (options.labelMode == 2) return entry.mDescription();
+    const std::string name = entry.mName();
+    const std::string description = entry.mDescription();
+    return CharacterCount(description) > CharacterCount(name) ? description : name;
+}
+
+void WriteValues(XmlTextWriter& xml, Field& field, const Register& reg, std::uint32_t width,
+                 const WriterOptions& options) {
+    PrepareFieldValues(field);
+    const std::uint64_t limit = std::uint64_t{1} << width;
+    if (!HasValueBelow(field, limit)) return;
+
+    xml.StartElement("Values");
+    std::bitset<64> written;
+    for (const EnumeratedValues& block : *field.m_enumeratedValues) {
+        std::size_t descriptions = 0;
+        std::size_t names = 0;
+        for (const EnumeratedValue& entry : *block.m_enumeratedValue) {
+            descriptions += CharacterCount(entry.mDescription());
+            names += CharacterCount(entry.mName());
+        }
+        const bool oversize = descriptions > kOversize;
+        bool namesOversize = false;
+        if (oversize && options.queue != nullptr) {
+            korvane::SendMessage("Warning: Bitfield values oversizded! [file: " + options.fileName +
+                                     ", bitfield: " + field.m_name() +
+                                     ", register: " + reg.m_name().value_or("") + "]",
+                                 options.queue, options.mutex);
+            namesOversize = names > kOversize;
+        }
+        for (const EnumeratedValue& entry : *block.m_enumeratedValue) {
+            const std::uint32_t value = entry.GetIntValue();
+            if (value >= limit || written.test(value)) continue;
+            written.set(value);
+            std::string label;
+            if (oversize) {
+                label = entry.mName();
+                if (namesOversize) {
+                    korvane::SendMessage("\tWarrning: Value names are oversized!", options.queue,
+                                         options.mutex);
+                }
+            } else {
+                label = Label(entry, options);
+            }
+            xml.StartElement("Entry");
+            xml.Element("Value", entry.mSValue);
+            xml.Element("Description",
+                        FormattedValue(value, width, options) + ": " + Cased(label, options));
+            xml.EndElement();
+        }
+    }
+    xml.EndElement();
+}
+
+void WriteField(XmlTextWriter& xml, Field& field, const Register& reg, bool readWriteSlice,
+                const std::string& moduleName, const WriterOptions& options) {
+    if (field.m_i_lsb > field.m_i_msb) {
+        throw SvdToXmlConverterException(
+            nullptr, "In module " + moduleName,
+            "'end' attribute is greater than 'begin' attribute in bitfield " + field.m_name() +
+                " (register " + reg.m_name().value_or("") + ")");
+    }
+    if (field.m_i_bitWidth != 0) {
+        field.m_i_lsb = field.m_i_bitOffset;
+        field.m_i_msb = field.m_i_bitOffset + field.m_i_bitWidth - 1;
+    }
+    xml.StartElement("Field");
+    xml.Attribute("range", std::to_string(field.m_i_msb) + ":" + std::to_string(field.m_i_lsb));
+    xml.Element("ShortName", Cased(field.m_name(), options));
+    xml.Element("LongName", field.m_description());
+    xml.Element("Access", FieldAccessText(field.m_e_access, field.m_i_msb, field.m_i_lsb));
+    xml.Element("RGAccess", RGAccessText(readWriteSlice, field.m_e_access));
+    if (field.m_e_modifiedWriteValues == Field::ModifiedWriteValuesType::OneToClear) {
+        xml.Element("modifiedWriteValues", field.m_modifiedWriteValues());
+    }
+    if (field.m_i_msb >= field.m_i_lsb) {
+        const std::uint32_t width = field.m_i_msb - field.m_i_lsb + 1;
+        if (!field.m_enumeratedValues->empty() && width >= 1 && width <= 6) {
+            WriteValues(xml, field, reg, width, options);
+        }
+    }
+    xml.EndElement();
+}
+
+void WriteClusters(XmlTextWriter& xml, std::vector<Cluster>& clusters,
+                   const WriterOptions& options) {
+    for (Cluster& cluster : clusters) {
+        xml.StartElement("SubSlices");
+        xml.Attribute("Name", cluster.m_name.value_or(""));
+        for (Register& reg : cluster.m_register) {
+            WriteRegisterSlices(xml, reg, cluster.m_name.value_or(""), options);
+        }
+        if (!cluster.m_cluster.empty()) WriteClusters(xml, cluster.m_cluster, options);
+        xml.EndElement();
+    }
+}
+
+}  // namespace
+
+void WriteRegisterSlices(XmlTextWriter& xml, Register& reg, const std::string& moduleName,
+                         const WriterOptions& options) {
+    const SliceLayout layout = LayoutForRegisterSize(reg.m_i_size);
+    const SliceAccess access = SliceAccessFor(reg.m_e_access);
+    const std::string size = std::to_string(layout.byteSize);
+    const std::string name =
+        Cased(reg.m_p_displayName ? *reg.m_p_displayName : reg.m_p_name.value_or(""), options);
+    for (std::uint32_t k = 0; k < layout.count; ++k) {
+        const bool split = layout.count > 1;
+        xml.StartElement("Slice");
+        xml.Attribute("offset", ToHexText(std::uint64_t{reg.m_i_offset} + (split ? 8ull * k : 0)));
+        xml.Attribute("access", access.text);
+        xml.Attribute("size", size);
+        xml.StartElement("Registers");
+        xml.StartElement("Register");
+        xml.Attribute("offset", "0x0");
+        xml.Attribute("size", size);
+        xml.Element("ShortName", split ? name + std::to_string(k) : name);
+        std::optional<std::string> longName = reg.m_description();
+        if (split) longName = longName.value_or("") + " " + std::to_string(k);
+        xml.Element("LongName", longName);
+        if (reg.m_fields && !reg.m_fields->m_field.empty()) {
+            xml.StartElement("Fields");
+            for (Field& field : reg.m_fields->m_field) {
+                WriteField(xml, field, reg, access.readWrite, moduleName, options);
+            }
+            xml.EndElement();
+        }
+        xml.EndElement();
+        xml.EndElement();
+        xml.EndElement();
+    }
+}
+
+std::string WriteIPCore(Peripheral& peripheral, std::size_t index, const WriterOptions& options) {
+    XmlTextWriter xml;
+    xml.StartElement("IPCore");
+    xml.SchemaNamespaces();
+    xml.Element("id", "xml" + std::to_string(index));
+    xml.Element("ShortName", peripheral.m_name());
+    xml.Element("LongName", peripheral.m_description());
+    xml.Element("DerivedFrom", peripheral.m_derivated().value_or(""));
+    xml.StartElement("Slices");
+    xml.Attribute("Name", "");
+    if (peripheral.m_registers) {
+        Registers& registers = *peripheral.m_registers;
+        if (!registers.m_register.empty()) {
+            xml.StartElement("SubSlices");
+            xml.Attribute("Name", "");
+            for (Register& reg : registers.m_register) {
+                WriteRegisterSlices(xml, reg, peripheral.m_name(), options);
+            }
+            xml.EndElement();
+        }
+        if (!registers.m_cluster.empty()) WriteClusters(xml, registers.m_cluster, options);
+    }
+    xml.EndElement();
+    xml.EndElement();
+    return xml.Finish();
+}
+
+}  // namespace tessaly

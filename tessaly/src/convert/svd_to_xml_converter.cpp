@@ -1,0 +1,103 @@
+#include "tessaly/svd_to_xml_converter.hpp"
+
+#include <set>
+#include <stdexcept>
+
+#include "convert/ipcore_writer.hpp"
+#include "convert/top_writer.hpp"
+#include "svd/top_architecture.hpp"
+#include "svd/xml_error.hpp"
+#include "tessaly/svd_to_xml_converter_exception.hpp"
+
+namespace tessaly {
+
+SvdToXmlConverter::SvdToXmlConverter(const korvane::QuarlinXMLCompilationSettings& settings)
+    : m_settings(settings) {}
+
+void SvdToXmlConverter::convertToXML(const std::string& top_architecture_file_name,
+                                     const std::string& xml_schema_file_name,
+                                     korvane::MessageQueue* queue, std::mutex* mutex,
+                                     bool RegUpperCase,
+                                     std::int32_t ElementChildDescribeBitfiledState) {
+    convert(top_architecture_file_name, xml_schema_file_name, false, queue, mutex, RegUpperCase,
+            ElementChildDescribeBitfiledState);
+}
+
+void SvdToXmlConverter::convertToXMLWithSchemaText(const std::string& top_architecture_file_name,
+                                                   std::string_view xml_schema_text,
+                                                   korvane::MessageQueue* queue, std::mutex* mutex,
+                                                   bool RegUpperCase,
+                                                   std::int32_t ElementChildDescribeBitfiledState) {
+    convert(top_architecture_file_name, xml_schema_text, true, queue, mutex, RegUpperCase,
+            ElementChildDescribeBitfiledState);
+}
+
+void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view schema,
+                                bool schemaIsText, korvane::MessageQueue* queue, std::mutex* mutex,
+                                bool regUpperCase, std::int32_t labelMode) {
+    message_queue = queue;
+    m_messageQueueMutex = mutex;
+    m_XMLs.clear();
+    m_XMLsIDs.clear();
+    m_XMLsNames.clear();
+    m_TopXML.clear();
+    m_TopXMLID = std::string();
+    const auto cut = svdPath.find_last_of("/\\");
+    m_TopXMLFileName = cut == std::string::npos ? svdPath : svdPath.substr(cut + 1);
+
+    try {
+        TopArchitecture architecture(m_settings);
+        if (schemaIsText) {
+            architecture.LoadArchitectureWithSchemaText(svdPath, schema, queue, mutex);
+        } else {
+            architecture.LoadArchitecture(svdPath, std::string(schema), queue, mutex);
+        }
+        if (!architecture.m_Top) {
+            throw SvdToXmlConverterException(
+                nullptr, std::nullopt,
+                "The SVD file '" + m_TopXMLFileName + "' could not be read into the device model.");
+        }
+        device& top = *architecture.m_Top;
+        if (!top.m_peripherals) {
+            throw SvdToXmlConverterException(
+                nullptr, std::nullopt,
+                "The SVD file '" + m_TopXMLFileName + "' has no <peripherals> element.");
+        }
+        std::vector<Peripheral>& peripherals = top.m_peripherals->m_peripheral;
+        std::set<std::string> names;
+        for (const Peripheral& peripheral : peripherals) {
+            if (!names.insert(peripheral.m_name()).second) {
+                throw std::runtime_error("Two peripherals are named '" + peripheral.m_name() +
+                                         "'.");
+            }
+        }
+
+        m_TopXML = WriteTop(top);
+        m_TopXMLID = top.m_name();
+
+        WriterOptions options;
+        options.upperCase = regUpperCase;
+        options.labelMode = labelMode;
+        options.format = m_settings.bitfieldValuesFormat;
+        options.fileName = m_TopXMLFileName;
+        options.queue = queue;
+        options.mutex = mutex;
+        for (std::size_t index = 0; index < peripherals.size(); ++index) {
+            std::string text = WriteIPCore(peripherals[index], index, options);
+            m_XMLs.push_back(std::move(text));
+            m_XMLsIDs.push_back("xml" + std::to_string(index));
+            m_XMLsNames.push_back(peripherals[index].m_name());
+        }
+    } catch (const SvdToXmlConverterException&) {
+        throw;
+    } catch (const XmlError& failure) {
+        throw SvdToXmlConverterException(std::current_exception(), failure.source, failure.what());
+    } catch (const std::exception& failure) {
+        throw SvdToXmlConverterException(std::current_exception(), std::nullopt, failure.what());
+    } catch (...) {
+        throw SvdToXmlConverterException(std::current_exception(), std::nullopt,
+                                         "Unknown failure during the conversion.");
+    }
+}
+
+}  // namespace tessaly

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "svd/device.hpp"
+
+namespace tessaly {
+
+/// The `Top` document: peripherals grouped by group name in order of first appearance; each
+/// peripheral without a group (absent or empty) gets a subsystem of its own.
+std::string WriteTop(const device& top);
+
+}  // namespace tessaly
