@@ -29,7 +29,11 @@ void PrepareFieldValues(Field& field) {
             entries[i].mValue("#" + patterns.front());
             const EnumeratedValue source = entries[i];
             for (std::size_t k = 1; k < patterns.size(); ++k) {
-                entries.emplace_back(source, "#" + patterns[k]);
+                // Same label as the entry it comes from: normalising the name again would turn
+                // a blank left by a comma into "_".
+                EnumeratedValue& added = entries.emplace_back(source, "#" + patterns[k]);
+                added.mPName = source.mPName;
+                added.mPDescription = source.mPDescription;
             }
         }
         if (entries.size() < 2) continue;

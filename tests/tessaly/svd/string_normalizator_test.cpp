@@ -1,0 +1,72 @@
+#include "svd/string_normalizator.hpp"
+
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace tessaly {
+namespace {
+
+enum class Kind { Name, UpperName, Group, Enum, Desc };
+
+struct Case {
+    Kind kind;
+    std::optional<std::string> in;
+    std::string want;
+};
+
+std::string Apply(Kind kind, const std::optional<std::string>& in) {
+    switch (kind) {
+        case Kind::Name:
+            return StringNormalizator::Normalize(in, false);
+        case Kind::UpperName:
+            return StringNormalizator::Normalize(in, true);
+        case Kind::Group:
+            return StringNormalizator::NormalizeGroupName(in);
+        case Kind::Enum:
+            return StringNormalizator::NormalizeEnumString(in);
+        case Kind::Desc:
+            return StringNormalizator::NormalizeDescString(in);
+    }
+    return {};
+}
+
+TEST(StringNormalizator, Table) {
+    const Case cases[] = {
+        {Kind::UpperName, "uart 0", "UART_0"},
+        {Kind::Name, "ctrl reg", "ctrl_reg"},
+        {Kind::Name, "  a\tb\r\nc  ", "a_b__c"},
+        {Kind::Name, std::nullopt, "UNKN_MNEMO"},
+        {Kind::Name, "   ", "UNKN_MNEMO"},
+        {Kind::Name, "\xC2\xA0x\xC2\xA0", "x"},
+        {Kind::UpperName, "gr\xC3\xBC\xC3\x9F", "GR\xC3\x9CSS"},
+        {Kind::Group, std::nullopt, ""},
+        {Kind::Group, "  ", ""},
+        {Kind::Group, "my group", "my_group"},
+        {Kind::Enum, "Mode select, 2 bits", "Mode_select _2_bits"},
+        {Kind::Enum, "a,,,b", "a b"},
+        {Kind::Enum, std::nullopt, "UNKN_MNEMO"},
+        {Kind::Enum, ",", " "},
+        {Kind::Desc, "Mode select, 2 bits", "Mode select 2 bits"},
+        {Kind::Desc, " Set \"ON\"; or off", "Set ON or off"},
+        {Kind::Desc, "Set on;", "Set on "},
+        {Kind::Desc, std::nullopt, "UNKN_DESC"},
+        {Kind::Desc, "", ""},
+        {Kind::Desc, " ", " "},
+        {Kind::Desc, "line\none\ttwo", "line one two"},
+        {Kind::Desc, "value 4'b 0101 set", "value 4'b0101 set"},
+        {Kind::Desc, "at 0x 1F here", "at L0x1F here"},
+        {Kind::Desc, "write-1 to clear", "write 1 to clear"},
+        {Kind::Desc, "READ--1", "READ 1"},
+        {Kind::Desc, "read-10", "read 0"},
+        {Kind::Desc, "pre-1 stays", "pre-1 stays"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.value_or("(absent)"));
+        EXPECT_EQ(Apply(c.kind, c.in), c.want);
+    }
+}
+
+}  // namespace
+}  // namespace tessaly
