@@ -45,6 +45,8 @@ struct Case {
     std::string message;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class BadInput : public testing::TestWithParam<Case> {};
 
 TEST_P(BadInput, IsRejectedWithAClearMessage) {
@@ -135,6 +137,70 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TopWrongRoot", "", R"(<SubSystem Name="s"/>)",
              "DEVA: root element 'SubSystem' is not 'Top'"}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+struct SchemaCase {
+    std::string name;
+    std::string ipcore;
+    std::string message;  // empty: accepted
+};
+
+std::string Register(const std::string& attributes, const std::string& content) {
+    return "<IPCore xmlns:svd=\"urn:x\"><id>m-1.a</id><ShortName>M</ShortName><LongName></LongName>"
+           "<Slices Name=\"s\"><SubSlices Name=\"a\"/><Slice offset=\"0x0\" access=\"read-write\" "
+           "size=\"8\"><Registers><Register " +
+           attributes + ">" + content + "</Register></Registers></Slice></Slices></IPCore>";
+}
+
+void PrintTo(const SchemaCase& c, std::ostream* os) { *os << c.name; }
+
+class SchemaRules : public testing::TestWithParam<SchemaCase> {};
+
+TEST_P(SchemaRules, AcceptOrRejectDocuments) {
+    QuarlinXML model;
+    std::string message;
+    try {
+        model.LoadXMLs({GetParam().ipcore}, {"M"}, R"(<Top Name="t"/>)", "D", "", nullptr, nullptr,
+                       "perabc.p");
+    } catch (const QuarlinXMLException& e) {
+        message = e.Message;
+    }
+    EXPECT_EQ(message, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Module, SchemaRules,
+    testing::Values(
+        SchemaCase{"Accepted", Register(R"(offset="0xaB" size="8")", "<ShortName>R[0]</ShortName>"),
+                   ""},
+        SchemaCase{"RegisterSizeFive",
+                   Register(R"(offset="0x0" size="5")", "<ShortName>R</ShortName>"),
+                   "M: line 1, column 215: Element 'Register', attribute 'size': [facet "
+                   "'enumeration'] The value '5' is not an element of the set {'1', '2', '3', "
+                   "'4', '8'}."},
+        SchemaCase{"UpperCaseX", Register(R"(offset="0X1" size="4")", "<ShortName>R</ShortName>"),
+                   "M: line 1, column 215: Element 'Register', attribute 'offset': [facet "
+                   "'pattern'] The value '0X1' is not accepted by the pattern "
+                   "'0x[0-9a-fA-F]{1,16}'."},
+        SchemaCase{"BlankInIdentifier",
+                   Register(R"(offset="0x0" size="4")", "<ShortName>R 1</ShortName>"),
+                   "M: line 1, column 242: Element 'ShortName': [facet 'pattern'] The value 'R 1' "
+                   "is not accepted by the pattern '[^ \\t\"]+'."},
+        SchemaCase{"QuoteInLongName",
+                   Register(R"(offset="0x0" size="4")",
+                            "<ShortName>R</ShortName><LongName>a&quot;b</LongName>"),
+                   "M: line 1, column 269: Element 'LongName': [facet 'pattern'] The value 'a\"b' "
+                   "is not accepted by the pattern '[^\"]*'."},
+        SchemaCase{"FieldsWithoutField",
+                   Register(R"(offset="0x0" size="4")", "<ShortName>R</ShortName><Fields/>"),
+                   "M: line 1, column 249: Element 'Fields': Missing child element(s). Expected "
+                   "is ( Field )."}),
+    [](const testing::TestParamInfo<SchemaCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace korvane

@@ -48,6 +48,8 @@ std::string EntryValue(std::string_view t) {
     return e.Value();
 }
 
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
+
 class TextRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
 TEST_P(TextRoundTrip, ReadsBackAsExpected) {
@@ -82,6 +84,8 @@ struct Refused {
     std::string input;
     std::string message;
 };
+
+void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
 
 class TextRefused : public testing::TestWithParam<Refused> {};
 

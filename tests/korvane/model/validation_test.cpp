@@ -58,6 +58,8 @@ struct Case {
     std::string message;  // empty: passes
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ValidateIPCore : public testing::TestWithParam<Case> {};
 
 TEST_P(ValidateIPCore, GivesItsMessage) {
