@@ -12,6 +12,7 @@
 namespace korvane {
 
 class Module;
+class QuarlinXML;
 class SubSystem;
 class SubSystemContainer;
 
@@ -41,6 +42,12 @@ public:
     /// Stores `text` with every "," replaced by "_".
     void setLongName(std::optional<std::string> text);
 
+    /// Merges the slices of the module of `other` (an instance of `per_other`) into the module
+    /// of this instance in `per_this`; true when merged, false when the two bodies cannot be
+    /// joined (a missing module or differently shaped sub-slice trees) and nothing changed.
+    bool UpdateFrom(const QuarlinXML& per_other, const SubSystemContainer& other,
+                    QuarlinXML& per_this);
+
     /// Condition under which the instance exists in a merged model.
     std::string sifCondition;
     /// Number of merged inputs that hold the instance.
@@ -62,6 +69,9 @@ class KORVANE_API SubSystem {
 public:
     /// An unnamed subsystem without items.
     SubSystem() = default;
+    /// Deep copy of `other`, a subsystem of `per_other`, that also copies the module types its
+    /// instances use into `per_this` (the instances are re-pointed at those copies).
+    SubSystem(const QuarlinXML& per_other, const SubSystem& other, QuarlinXML& per_this);
     /// Moves name, conditions and items.
     SubSystem(SubSystem&&) noexcept;
     /// Moves name, conditions and items.

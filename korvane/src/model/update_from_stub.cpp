@@ -1,8 +1,0 @@
-#include "korvane/exception.hpp"
-#include "korvane/quarlin_xml.hpp"
-
-namespace korvane {
-
-void QuarlinXML::UpdateFrom(QuarlinXML&) { throw QuarlinXMLException("not implemented"); }
-
-}  // namespace korvane
