@@ -39,9 +39,7 @@ bool SameNames(const SubSystemContainer& a, const SubSystemContainer& b) {
     return a.ShortName() == b.ShortName() && a.LongName() == b.LongName();
 }
 
-std::string NameKey(const std::optional<std::string>& name) {
-    return name ? "+" + *name : "-";
-}
+std::string NameKey(const std::optional<std::string>& name) { return name ? "+" + *name : "-"; }
 
 std::string InstanceKey(const SubSystemContainer& instance) {
     std::string key;

@@ -20,11 +20,14 @@ bool SameShape(const SubModule& a, const SubModule& b) {
     auto ib = b.Items.begin();
     // Walks the sub-slice children of both in step; slices between them do not count.
     for (;;) {
-        while (ia != a.Items.end() && std::holds_alternative<std::unique_ptr<SubModuleContainer>>(*ia))
+        while (ia != a.Items.end() &&
+               std::holds_alternative<std::unique_ptr<SubModuleContainer>>(*ia))
             ++ia;
-        while (ib != b.Items.end() && std::holds_alternative<std::unique_ptr<SubModuleContainer>>(*ib))
+        while (ib != b.Items.end() &&
+               std::holds_alternative<std::unique_ptr<SubModuleContainer>>(*ib))
             ++ib;
-        if (ia == a.Items.end() || ib == b.Items.end()) return ia == a.Items.end() && ib == b.Items.end();
+        if (ia == a.Items.end() || ib == b.Items.end())
+            return ia == a.Items.end() && ib == b.Items.end();
         if (!SameShape(*std::get<std::unique_ptr<SubModule>>(*ia),
                        *std::get<std::unique_ptr<SubModule>>(*ib)))
             return false;
@@ -77,9 +80,8 @@ void MergeRun(SliceList& run, const std::vector<const SubModuleContainer*>& sour
         run.push_back(std::move(added));
     }
     if (run.size() != before) {
-        std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b) {
-            return a->mOffset < b->mOffset;
-        });
+        std::stable_sort(run.begin(), run.end(),
+                         [](const auto& a, const auto& b) { return a->mOffset < b->mOffset; });
     }
 }
 
