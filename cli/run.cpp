@@ -1,26 +1,68 @@
 #include "run.hpp"
 
+#include <unistd.h>
+
+#include <functional>
+#include <iostream>
+#include <memory>
 #include <ostream>
 
-#include <CLI/CLI.hpp>
+#include "batch.hpp"
+#include "command_line.hpp"
+#include "intermediate_dir.hpp"
+#include "pipeline.hpp"
+#include "tessaly/logger.hpp"
 
 namespace korvane::cli {
+namespace {
+
+// The conversion log, when --log asks for one; the message pump feeds it.
+std::unique_ptr<tessaly::Logger> openLog(const Options& o) {
+    if (!o.logFile) return nullptr;
+    auto logger = std::make_unique<tessaly::Logger>(*o.logFile);
+    logger->create();
+    return logger;
+}
+
+std::function<void(const std::string&)> logSink(tessaly::Logger* logger) {
+    if (logger == nullptr) return {};
+    return [logger](const std::string& line) { logger->addMessage(line); };
+}
+
+}  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CLI::App app{"korvane: turns CMSIS-SVD register descriptions into debugger peripheral files",
-                 "korvane"};
-    app.set_version_flag("--version", std::string("korvane ") + KORVANE_VERSION);
-    app.require_subcommand(0, 1);
-
-    std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());
-    std::reverse(argv.begin(), argv.end());
-    try {
-        app.parse(argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e, out, err) == 0 ? 0 : 2;
+    Command command;
+    if (const auto status = ParseCommandLine(args, command, out, err)) {
+        return *status;
     }
-    if (app.get_subcommands().empty()) {
-        out << app.help();
+    const Options& o = command.options;
+    try {
+        if (command.name == "batch") {
+            const bool terminal = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
+            return RunBatch(command.inputs.front(), o, out, err, terminal);
+        }
+        auto logger = openLog(o);
+        MessagePump pump(err, o.verbose, o.quiet, {}, logSink(logger.get()));
+        std::vector<IntermediateDocuments> devices;
+        if (command.name == "compile") {
+            for (std::size_t i = 0; i < command.inputs.size(); ++i) {
+                devices.push_back(ReadIntermediateDirectory(
+                    command.inputs[i], o.devices.empty() ? nullptr : &o.devices[i]));
+            }
+        } else {
+            for (const auto& svd : command.inputs) devices.push_back(ConvertSvd(svd, o, pump));
+        }
+        if (command.name == "convert") {
+            WriteIntermediateDirectory(devices.front(), o.outputDir);
+        } else {
+            CompileDevices(devices, o, pump);
+        }
+        pump.stop();
+        if (logger) logger->close();
+    } catch (...) {
+        err << "korvane: error: " << CurrentErrorText() << "\n";
+        return 1;
     }
     return 0;
 }

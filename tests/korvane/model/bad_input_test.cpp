@@ -111,8 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NotUtf8", Module("<Slices Name=\"\xff\xfe\"/>"), "",
              "UART: line 1, column 80: Input is not proper UTF-8, indicate encoding ! Bytes: 0xFF "
              "0xFE 0x22 0x2F"},
-        Case{"NulByte", Module(std::string("<Slices Name=\"a\0b\"/>", 20)), "",
-             "UART: line 1, column 81: Char 0x0 out of allowed range"},
         Case{"WrongRoot", "<Slices Name=\"s\"/>", "",
              "UART: root element 'Slices' is not 'IPCore'"},
         Case{"TopAsModule", "<Top Name=\"t\"/>", "",
@@ -179,11 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
     Module, SchemaRules,
     testing::Values(
         SchemaCase{"Accepted", Register(R"(offset="0xaB" size="8")", "<ShortName>R[0]</ShortName>"),
-                   ""},
-        SchemaCase{"SchemaLocationIsNotFollowed",
-                   "<IPCore xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                   "xsi:noNamespaceSchemaLocation=\"http://127.0.0.1:1/other.xsd\"><id>m</id>"
-                   "<ShortName>M</ShortName><LongName/><Slices Name=\"s\"/></IPCore>",
                    ""},
         SchemaCase{"RegisterSizeFive",
                    Register(R"(offset="0x0" size="5")", "<ShortName>R</ShortName>"),

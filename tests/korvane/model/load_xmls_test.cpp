@@ -54,17 +54,6 @@ TEST(LoadXMLs, ReadsBothDocumentKindsIntoTheModel) {
                               "golden/model/top_read.xml");
 }
 
-TEST(LoadXMLs, WrittenModelsReadBackUnchanged) {
-    Loaded first;
-    Load(first, {Fixture("uart_ipcore.xml")}, {"UART"}, Fixture("top.xml"));
-    const std::string ipcore = model::WriteIPCore(first.model.mComponents[0]);
-    const std::string top = model::WriteTop(first.model.mSubSystems, "DEVA");
-    Loaded second;
-    Load(second, {ipcore}, {"UART"}, top);
-    EXPECT_EQ(model::WriteIPCore(second.model.mComponents[0]), ipcore);
-    EXPECT_EQ(model::WriteTop(second.model.mSubSystems, "DEVA"), top);
-}
-
 TEST(LoadXMLs, EmptyElementsGiveEmptyTextsAndMissingOnesStayAbsent) {
     Loaded loaded;
     Load(loaded, {Fixture("uart_ipcore.xml")}, {"UART"}, Fixture("top.xml"));

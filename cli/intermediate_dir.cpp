@@ -1,0 +1,100 @@
+#include "intermediate_dir.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <libxml/xmlreader.h>
+
+namespace korvane::cli {
+namespace fs = std::filesystem;
+namespace {
+
+// The K of a name "xml<K>" or "xml<K>.xml" (with `suffix`), or -1.
+long long documentNumber(const std::string& name, const std::string& suffix) {
+    if (name.size() <= 3 + suffix.size() || name.compare(0, 3, "xml") != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return -1;
+    }
+    const std::string digits = name.substr(3, name.size() - 3 - suffix.size());
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return -1;
+    }
+    return std::stoll(digits);
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// The Name attribute of the root element, read without loading any DTD or entity.
+std::string topName(const std::string& text, const fs::path& path) {
+    xmlTextReaderPtr reader = xmlReaderForMemory(text.data(), static_cast<int>(text.size()),
+                                                 path.string().c_str(), nullptr, XML_PARSE_NONET);
+    std::string name;
+    bool found = false;
+    if (reader != nullptr) {
+        while (xmlTextReaderRead(reader) == 1) {
+            if (xmlTextReaderNodeType(reader) == XML_READER_TYPE_ELEMENT) {
+                if (xmlChar* value = xmlTextReaderGetAttribute(reader, BAD_CAST "Name")) {
+                    name = reinterpret_cast<const char*>(value);
+                    found = true;
+                    xmlFree(value);
+                }
+                break;
+            }
+        }
+        xmlFreeTextReader(reader);
+    }
+    if (!found) throw std::runtime_error(path.string() + ": no Name attribute on the Top element");
+    return name;
+}
+
+}  // namespace
+
+void WriteIntermediateDirectory(const IntermediateDocuments& docs, const fs::path& dir) {
+    for (const auto& id : docs.ids) {
+        if (documentNumber(id, "") < 0) {
+            throw std::runtime_error("unexpected module document id '" + id + "'");
+        }
+    }
+    fs::create_directories(dir);
+    writeFile(dir / "top.xml", docs.top);
+    for (std::size_t i = 0; i < docs.modules.size(); ++i) {
+        writeFile(dir / (docs.ids.at(i) + ".xml"), docs.modules[i]);
+    }
+}
+
+IntermediateDocuments ReadIntermediateDirectory(const fs::path& dir, const std::string* device) {
+    if (!fs::is_directory(dir)) throw std::runtime_error("not a directory: " + dir.string());
+    IntermediateDocuments docs;
+    docs.top = readFile(dir / "top.xml");
+    docs.deviceName = device != nullptr ? *device : topName(docs.top, dir / "top.xml");
+    std::vector<std::pair<long long, fs::path>> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const long long k = documentNumber(entry.path().filename().string(), ".xml");
+        if (k >= 0 && entry.is_regular_file()) found.emplace_back(k, entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    for (const auto& [k, path] : found) {
+        docs.modules.push_back(readFile(path));
+        docs.names.push_back(path.filename().string());
+        docs.ids.push_back("xml" + std::to_string(k));
+    }
+    return docs;
+}
+
+}  // namespace korvane::cli

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace korvane::cli {
+
+/// The intermediate XML of one device: the `Top` document and one `IPCore` document per module.
+struct IntermediateDocuments {
+    std::string deviceName;
+    std::string top;
+    std::vector<std::string> modules;
+    /// Name of each module document, used in messages.
+    std::vector<std::string> names;
+    /// Id of each module document ("xml0", "xml1", ...).
+    std::vector<std::string> ids;
+};
+
+/// Writes `docs` as DIR/top.xml and DIR/<id>.xml; ids must be "xml" followed by digits, so no
+/// name taken from the input can place a file elsewhere.
+void WriteIntermediateDirectory(const IntermediateDocuments& docs, const std::filesystem::path& dir);
+
+/// Reads DIR/top.xml and the DIR/xml<K>.xml documents in the order of K. The device name is the
+/// `Name` attribute of the `Top` element unless `device` is given.
+IntermediateDocuments ReadIntermediateDirectory(const std::filesystem::path& dir,
+                                                const std::string* device);
+
+}  // namespace korvane::cli

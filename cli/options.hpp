@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "korvane/settings.hpp"
+
+namespace korvane::cli {
+
+/// Which text labels a bit-field value in the converter's output.
+enum class ValueLabel { Name = 1, Description = 2, Longer = 0 };
+
+/// Everything the options of the korvane command can set; turned into the libraries' settings
+/// by ApplyTo.
+struct Options {
+    std::string outputDir = "out";
+    std::optional<std::string> stem;
+    std::string phDir = "ph";
+    bool noPer = false;
+    bool noP = false;
+    std::optional<std::string> schemaFile;
+    std::optional<std::string> specialFile;
+    std::string memoryClass;
+    std::string values = "dec";
+    std::string valueLabel = "longer";
+    bool upperCase = false;
+    std::string columns = "3";
+    bool repeat = false;
+    bool openTrees = false;
+    bool simpleMenu = false;
+    bool sortTop = false;
+    bool noSortFields = false;
+    bool ascendingFields = false;
+    bool secureMenu = false;
+    bool noStates = false;
+    bool emptyValues = false;
+    bool numbersOnly = false;
+    std::optional<std::string> title, author, manufacturer, doc, core, chip;
+    bool quiet = false;
+    bool verbose = false;
+    std::optional<std::string> logFile;
+    std::vector<std::string> devices;
+    unsigned jobs = 0;
+
+    /// The value-label mode number the converter takes.
+    int valueLabelMode() const;
+};
+
+/// Registers the options shared by build, convert, compile and batch on `app`.
+void AddConversionOptions(CLI::App& app, Options& options);
+void AddCompilationOptions(CLI::App& app, Options& options);
+
+/// Copies the options into the settings record; throws CLI::ValidationError for a bad value
+/// and QuarlinXMLException for an unreadable special-registers file.
+void ApplyTo(const Options& options, QuarlinXMLCompilationSettings& settings);
+
+/// Replaces the header placeholders that the options fill, in a P or M file header.
+std::string FillHeader(std::string header, const Options& options);
+
+}  // namespace korvane::cli
