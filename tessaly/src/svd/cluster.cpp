@@ -12,4 +12,6 @@ void Cluster::m_dim(const std::string& text) { m_i_dim = ParseSvdNumber32(text);
 
 void Cluster::m_dimIncrement(const std::string& text) { m_i_dimIncrement = ParseSvdNumber32(text); }
 
+void Cluster::m_size(const std::string& text) { m_i_size = ParseSvdNumber32(text); }
+
 }  // namespace tessaly

@@ -9,6 +9,8 @@
 
 namespace tessaly {
 
+class ExpansionLimit;
+
 /// A group of registers ("cluster"), possibly nested and repeated.
 class Cluster {
 public:
@@ -18,6 +20,17 @@ public:
     void m_dim(const std::string& text);
     std::string m_dimIncrement() const { return std::to_string(m_i_dimIncrement); }
     void m_dimIncrement(const std::string& text);
+    /// Element "size": default size in bits of the cluster's registers; 0 when not given.
+    std::string m_size() const { return std::to_string(m_i_size); }
+    void m_size(const std::string& text);
+    /// Element "access": default access of the cluster's registers, as read.
+    const std::optional<std::string>& m_access() const { return m_s_access; }
+    void m_access(const std::string& text) { m_s_access = text; }
+
+    /// The clusters this cluster stands for: one per array element, or one like itself. Every
+    /// register, at every nesting level, is placed from the peripheral's base; `parentOffset`
+    /// is the cluster's own address. Copies made here share their source's fields block.
+    std::vector<Cluster> ExpandCluster(std::int32_t parentOffset, ExpansionLimit& limit) const;
 
     std::vector<Cluster> m_cluster;
     /// Element "name", as read.
@@ -28,6 +41,8 @@ public:
     std::uint32_t m_i_offset = 0;
     std::uint32_t m_i_dim = 0;
     std::uint32_t m_i_dimIncrement = 0;
+    std::uint32_t m_i_size = 0;
+    std::optional<std::string> m_s_access;
 };
 
 /// The "registers" block of a peripheral; shared by peripherals that derive from it.

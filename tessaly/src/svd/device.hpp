@@ -21,6 +21,9 @@ public:
     /// Default register size in bits.
     std::string m_size() const { return std::to_string(m_i_size); }
     void m_size(const std::string& text);
+    /// Element "access": default access of every register, as read.
+    const std::optional<std::string>& m_access() const { return m_s_access; }
+    void m_access(const std::string& text) { m_s_access = text; }
 
     /// Element "version", as read.
     std::optional<std::string> m_version;
@@ -32,6 +35,7 @@ public:
     std::uint32_t m_i_size = 0;
     std::optional<std::string> m_p_partnum;
     std::optional<std::string> m_p_description;
+    std::optional<std::string> m_s_access;
 };
 
 }  // namespace tessaly

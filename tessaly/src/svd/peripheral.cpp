@@ -30,4 +30,6 @@ void Peripheral::m_derivated(const std::optional<std::string>& text) {
     m_p_derivated = StringNormalizator::Normalize(text, true);
 }
 
+void Peripheral::m_size(const std::string& text) { m_i_size = ParseSvdNumber32(text); }
+
 }  // namespace tessaly

@@ -26,6 +26,12 @@ public:
     void m_baseaddr(const std::string& text);
     const std::optional<std::string>& m_derivated() const { return m_p_derivated; }
     void m_derivated(const std::optional<std::string>& text);
+    /// Element "size": default size in bits of the peripheral's registers; 0 when not given.
+    std::string m_size() const { return std::to_string(m_i_size); }
+    void m_size(const std::string& text);
+    /// Element "access": default access of the peripheral's registers, as read.
+    const std::optional<std::string>& m_access() const { return m_s_access; }
+    void m_access(const std::string& text) { m_s_access = text; }
 
     /// The registers block; absent when the peripheral has none. Shared by derived peripherals.
     std::shared_ptr<Registers> m_registers;
@@ -35,6 +41,8 @@ public:
     std::optional<std::string> m_p_name;
     std::optional<std::string> m_p_groupName;
     std::optional<std::string> m_p_description;
+    std::uint32_t m_i_size = 0;
+    std::optional<std::string> m_s_access;
 };
 
 /// The "peripherals" element of a device.

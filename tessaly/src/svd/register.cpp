@@ -17,6 +17,7 @@ Register::Register(const Register& source) {
     m_i_offset = source.m_i_offset;
     if (source.m_s_readAction) m_readAction(*source.m_s_readAction);
     m_i_size = source.m_i_size;
+    m_i_defaultSize = source.m_i_defaultSize;
 }
 
 void Register::m_dimIncrement(const std::string& text) {

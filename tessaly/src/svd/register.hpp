@@ -70,6 +70,9 @@ public:
     std::optional<std::string> m_p_derivated;
     std::optional<std::string> m_p_description;
     std::optional<std::string> m_p_displayName;
+    /// The size inherited from device, peripheral or cluster, kept for a derived register
+    /// without a size of its own until its base has been resolved.
+    std::uint32_t m_i_defaultSize = 0;
 };
 
 }  // namespace tessaly

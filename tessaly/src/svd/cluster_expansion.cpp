@@ -1,0 +1,96 @@
+#include "svd/array_naming.hpp"
+#include "svd/cluster.hpp"
+#include "svd/expansion_limit.hpp"
+#include "svd/register_copy.hpp"
+
+namespace tessaly {
+
+namespace {
+
+std::optional<std::string> IndexedText(const std::optional<std::string>& text,
+                                       const std::string& index) {
+    if (!text || !HasPlaceholder(*text)) return text;
+    return ReplacePlaceholders(*text, index);
+}
+
+void AppendNestedCopies(const Cluster& nested, std::uint32_t address, ExpansionLimit& limit,
+                        std::vector<Cluster>& out);
+
+// Registers of `source` placed from `base`; its nested clusters expanded at every depth.
+void Fill(const Cluster& source, std::uint32_t base, ExpansionLimit& limit, Cluster& target) {
+    limit.Take(source.m_register.size(), source.m_name.value_or(""));
+    target.m_register.reserve(source.m_register.size());
+    for (const Register& reg : source.m_register) {
+        target.m_register.push_back(PlacedCopy(reg, base + reg.m_i_offset));
+    }
+    for (const Cluster& nested : source.m_cluster) {
+        AppendNestedCopies(nested, base + nested.m_i_offset, limit, target.m_cluster);
+    }
+}
+
+// Below the top level an array without placeholder keeps its name in every copy.
+void AppendNestedCopies(const Cluster& nested, std::uint32_t address, ExpansionLimit& limit,
+                        std::vector<Cluster>& out) {
+    const std::uint32_t count = nested.m_i_dim == 0 ? 1 : nested.m_i_dim;
+    limit.Take(count, nested.m_name.value_or(""));
+    for (std::uint32_t j = 0; j < count; ++j) {
+        const std::string index = std::to_string(j);
+        const std::uint32_t base = address + (nested.m_i_dim > 0 ? nested.m_i_dimIncrement * j : 0);
+        Cluster copy;
+        copy.m_name = IndexedText(nested.m_name, index);
+        copy.m_derivated = IndexedText(nested.m_derivated, index);
+        // The copy's address is kept so that a derived cluster can be placed relative to it.
+        copy.m_i_offset = base;
+        Fill(nested, base, limit, copy);
+        out.push_back(std::move(copy));
+    }
+}
+
+}  // namespace
+
+std::vector<Cluster> Cluster::ExpandCluster(std::int32_t parentOffset,
+                                            ExpansionLimit& limit) const {
+    const auto address = static_cast<std::uint32_t>(parentOffset);
+    std::vector<Cluster> result;
+    if (m_i_dim > 0) {
+        limit.Take(m_i_dim, m_name.value_or(""));
+        result.reserve(m_i_dim);
+        const bool placeholder = m_name && HasPlaceholder(*m_name);
+        for (std::uint32_t i = 0; i < m_i_dim; ++i) {
+            const std::string index = std::to_string(i);
+            const std::uint32_t base = address + m_i_dimIncrement * i;
+            Cluster element;
+            element.m_name = placeholder ? ReplacePlaceholders(*m_name, index)
+                                         : m_name.value_or("") + " " + index;
+            element.m_derivated = IndexedText(m_derivated, index);
+            element.m_i_offset = base;
+            Fill(*this, base, limit, element);
+            result.push_back(std::move(element));
+        }
+        return result;
+    }
+    Cluster same;
+    same.m_name = m_name;
+    same.m_derivated = m_derivated;
+    same.m_i_offset = m_i_offset;
+    same.m_i_dim = m_i_dim;
+    same.m_i_dimIncrement = m_i_dimIncrement;
+    same.m_i_size = m_i_size;
+    same.m_s_access = m_s_access;
+    // The nested clusters of a plain cluster sit in one nameless group.
+    Cluster group;
+    group.m_i_offset = address;
+    for (const Cluster& nested : m_cluster) {
+        AppendNestedCopies(nested, address + nested.m_i_offset, limit, group.m_cluster);
+    }
+    same.m_cluster.push_back(std::move(group));
+    limit.Take(m_register.size(), m_name.value_or(""));
+    same.m_register.reserve(m_register.size());
+    for (const Register& reg : m_register) {
+        same.m_register.push_back(PlacedCopy(reg, address + reg.m_i_offset));
+    }
+    result.push_back(std::move(same));
+    return result;
+}
+
+}  // namespace tessaly

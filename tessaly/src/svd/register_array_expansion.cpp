@@ -1,0 +1,102 @@
+#include <unordered_map>
+
+#include "svd/array_expansion.hpp"
+#include "svd/array_naming.hpp"
+#include "svd/forced_access.hpp"
+
+namespace tessaly {
+
+namespace {
+
+bool HasFieldArray(const std::shared_ptr<Fields>& fields) {
+    if (!fields) return false;
+    for (const Field& field : fields->m_field) {
+        if (field.m_i_dim != 0) return true;
+    }
+    return false;
+}
+
+// The fields block is shared by all copies of an array, so only the first visit finds arrays.
+void ExpandFields(Register& reg) {
+    if (HasFieldArray(reg.m_fields))
+        reg.m_fields->m_field = GenerateNewFields(reg.m_fields->m_field);
+}
+
+// Throws for every failure the expansion of `registers` could meet, before anything changes.
+void CheckArrays(const std::vector<Register>& registers, ExpansionLimit& limit) {
+    for (const Register& reg : registers) {
+        const std::string name = reg.m_name().value_or("UNKN_MNEMO");
+        if (reg.m_i_dim > 0) {
+            limit.Take(reg.m_i_dim, name);
+            ArrayIndexTexts(reg.m_dimIndex, reg.m_i_dim, name);
+        }
+        if (!HasFieldArray(reg.m_fields)) continue;
+        for (const Field& field : reg.m_fields->m_field) {
+            if (field.m_i_dim == 0) continue;
+            limit.Take(field.m_i_dim, field.m_name());
+            ArrayIndexTexts(field.m_dimIndex, field.m_i_dim, field.m_name());
+        }
+    }
+}
+
+void AppendElements(const Register& reg, std::vector<Register>& out) {
+    const std::vector<std::string> indices =
+        ArrayIndexTexts(reg.m_dimIndex, reg.m_i_dim, reg.m_name().value_or("UNKN_MNEMO"));
+    for (std::uint32_t i = 0; i < reg.m_i_dim; ++i) {
+        Register element(reg);
+        element.m_i_offset = reg.m_i_offset + i * reg.m_i_dimIncrement;
+        element.m_e_access = reg.m_e_access;  // a forced access goes to every element
+        element.m_fields = reg.m_fields;
+        element.m_dimIndex = reg.m_dimIndex;
+        if (reg.m_p_name) element.m_name(ApplyNamingRule(*reg.m_p_name, indices[i]));
+        if (reg.m_p_displayName) {
+            element.m_displayName(ApplyNamingRule(*reg.m_p_displayName, indices[i]));
+        }
+        // The whole description stays, with the index in place of each placeholder.
+        if (reg.m_p_description) {
+            element.m_p_description = ReplacePlaceholders(*reg.m_p_description, indices[i]);
+        }
+        if (reg.m_p_derivated) {
+            element.m_derivated(ApplyNamingRule(*reg.m_p_derivated, indices[i]));
+        }
+        ExpandFields(element);
+        out.push_back(std::move(element));
+    }
+}
+
+}  // namespace
+
+std::vector<Register> GenerateNewRegisters(
+    const std::string& moduleName, std::vector<Register>& registers,
+    const std::vector<korvane::QuarlinXMLCompilationSettings::special_element>& specials,
+    ExpansionLimit& limit) {
+    // Names before expansion; of several registers with one name the last one is the base.
+    std::unordered_map<std::string, std::size_t> byName;
+    for (std::size_t i = 0; i < registers.size(); ++i) {
+        if (registers[i].m_p_name) byName[*registers[i].m_p_name] = i;
+    }
+    for (Register& reg : registers) {
+        if (!reg.m_p_derivated) continue;
+        const auto base = byName.find(*reg.m_p_derivated);
+        if (base == byName.end()) continue;
+        // Array properties come from the base only where the register gives none itself.
+        const Register& from = registers[base->second];
+        if (reg.m_i_dim == 0) reg.m_i_dim = from.m_i_dim;
+        if (reg.m_i_dimIncrement == 0) reg.m_i_dimIncrement = from.m_i_dimIncrement;
+    }
+    CheckArrays(registers, limit);
+    std::vector<Register> result;
+    result.reserve(registers.size());
+    for (Register& reg : registers) {
+        ApplyForcedAccess(reg, moduleName, specials);
+        if (reg.m_i_dim > 0) {
+            AppendElements(reg, result);
+        } else {
+            ExpandFields(reg);
+            result.push_back(std::move(reg));
+        }
+    }
+    return result;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "svd/stages.hpp"
+#include "svd_builders.hpp"
+
+namespace tessaly {
+namespace {
+
+using test::Architecture;
+using test::Layout;
+using test::MakeCluster;
+using test::MakeField;
+using test::MakePeripheral;
+using test::MakeRegister;
+using test::Regs;
+using test::WithFields;
+using Placed = std::vector<std::pair<std::string, std::uint32_t>>;
+
+Register Derived(Register reg, const std::string& base) {
+    reg.m_derivated(base);
+    return reg;
+}
+
+Peripheral DerivedPeripheral(const std::string& name, const std::string& base) {
+    Peripheral peripheral;
+    peripheral.m_name(name);
+    peripheral.m_derivated(base);
+    return peripheral;
+}
+
+EnumeratedValues Block(const std::string& name, std::vector<std::string> values) {
+    EnumeratedValues block;
+    block.m_name(name);
+    for (const std::string& value : values) block.m_enumeratedValue->emplace_back(value, "", "1");
+    return block;
+}
+
+Field WithBlocks(Field field, std::vector<EnumeratedValues> blocks) {
+    *field.m_enumeratedValues = std::move(blocks);
+    return field;
+}
+
+TEST(PeripheralDerivation, TakesRegistersDescriptionAndGroup) {
+    Peripheral base = MakePeripheral("UART0", {MakeRegister("DR", 0)});
+    base.m_description(std::string("Serial port"));
+    base.m_groupName(std::string("UART"));
+    base.m_baseaddr("0x1000");
+    Peripheral derived = DerivedPeripheral("UART1", "uart0");
+    derived.m_baseaddr("0x2000");
+    Peripheral own = MakePeripheral("UART2", {MakeRegister("OWN", 0)});
+    own.m_derivated(std::string("UART0"));
+    Architecture arch({std::move(base), std::move(derived), std::move(own)});
+    InheritsComponents(arch.top);
+    const Peripheral& uart1 = arch.Get(1);
+    EXPECT_EQ(uart1.m_registers, arch.Get(0).m_registers);
+    EXPECT_EQ(uart1.m_description(), "Serial port");
+    EXPECT_EQ(uart1.m_groupName(), "UART");
+    EXPECT_EQ(uart1.m_baseaddr(), "0x2000");
+    EXPECT_EQ(uart1.m_name(), "UART1");
+    EXPECT_EQ(Layout(arch.Get(2).m_registers->m_register), (Placed{{"OWN", 0}}));
+    EXPECT_TRUE(arch.messages.empty());
+}
+
+TEST(RegisterDerivation, TakesFieldsDescriptionAndSizeWhereMissing) {
+    Register base = WithFields(MakeRegister("CR1", 0, 16), {MakeField("EN", 0, 0)});
+    base.m_description(std::string("Control 1"));
+    Register own = WithFields(MakeRegister("CR3", 8, 32), {MakeField("X", 1, 1)});
+    Architecture arch(
+        {MakePeripheral("P", Regs(std::move(base), Derived(MakeRegister("CR2", 4), "CR1"),
+                                  Derived(std::move(own), "CR1")))});
+    InheritsComponents(arch.top);
+    const auto& regs = arch.Get(0).m_registers->m_register;
+    EXPECT_EQ(regs[1].m_fields, regs[0].m_fields);
+    EXPECT_EQ(regs[1].m_description(), "Control 1");
+    EXPECT_EQ(regs[1].m_i_size, 16u);
+    EXPECT_EQ(regs[1].m_i_offset, 4u);
+    EXPECT_NE(regs[2].m_fields, regs[0].m_fields);
+    EXPECT_EQ(regs[2].m_i_size, 32u);
+}
+
+TEST(FieldDerivation, TakesTheBaseBlocksAndKeepsItsPosition) {
+    Field mode = WithBlocks(MakeField("MODE", 1, 0), {Block("VALS", {"A"})});
+    Field derived = WithBlocks(MakeField("MODE2", 5, 4), {Block("OWN", {"B"})});
+    derived.m_derivated(std::string("MODE"));
+    Architecture arch({MakePeripheral(
+        "P", Regs(WithFields(MakeRegister("CR", 0), {std::move(mode), std::move(derived)})))});
+    InheritsComponents(arch.top);
+    const auto& fields = arch.Get(0).m_registers->m_register[0].m_fields->m_field;
+    EXPECT_EQ(fields[1].m_enumeratedValues, fields[0].m_enumeratedValues);
+    EXPECT_EQ(fields[1].m_bitRange(), "[5:4]");
+}
+
+TEST(EnumeratedValuesDerivation, Paths) {
+    struct Case {
+        std::string_view what;
+        std::string reference;
+        bool found;
+    };
+    const Case cases[] = {
+        {"same field", "VALS", true},
+        {"two parts", "MODE.VALS", true},
+        {"three parts", "CR.MODE.VALS", true},
+        {"four parts", "UART0.CR.MODE.VALS", true},
+        {"four parts in lower case", "uart0.CR.MODE.VALS", false},
+        {"five parts", "X.UART0.CR.MODE.VALS", false},
+    };
+    for (const Case& c : cases) {
+        EnumeratedValues deriving;
+        deriving.m_name(std::string("D"));
+        deriving.m_derivated(c.reference);
+        Field mode = WithBlocks(MakeField("MODE", 1, 0), {Block("VALS", {"A"})});
+        Field user = WithBlocks(MakeField("USER", 3, 2), {std::move(deriving)});
+        if (c.reference == "VALS") {
+            user = WithBlocks(MakeField("USER", 3, 2), {Block("VALS", {"A"})});
+            EnumeratedValues same;
+            same.m_name(std::string("D"));
+            same.m_derivated(c.reference);
+            user.m_enumeratedValues->push_back(std::move(same));
+        }
+        Architecture arch({MakePeripheral(
+            "UART0", Regs(WithFields(MakeRegister("CR", 0), {std::move(mode), std::move(user)})))});
+        InheritsComponents(arch.top);
+        const auto& fields = arch.Get(0).m_registers->m_register[0].m_fields->m_field;
+        const auto& entries = fields[1].m_enumeratedValues->back().m_enumeratedValue;
+        const auto& target = c.reference == "VALS"
+                                 ? fields[1].m_enumeratedValues->front().m_enumeratedValue
+                                 : fields[0].m_enumeratedValues->front().m_enumeratedValue;
+        EXPECT_EQ(entries == target, c.found) << c.what;
+        EXPECT_TRUE(arch.messages.empty()) << c.what;
+    }
+}
+
+TEST(Derivation, WarningsForMissingBases) {
+    Field field = MakeField("F", 0, 0);
+    field.m_derivated(std::string("NOFIELD"));
+    EnumeratedValues block;
+    block.m_name(std::string("B"));
+    block.m_derivated(std::string("NOVALS"));
+    Field withBlock = WithBlocks(MakeField("G", 1, 1), {});
+    withBlock.m_enumeratedValues->push_back(std::move(block));
+    Cluster cluster = MakeCluster("C", 0x100, {Derived(MakeRegister("CR", 0), "NOPE")});
+    cluster.m_derivated = "NOCLUSTER";
+    Architecture arch(
+        {MakePeripheral(
+             "P", Regs(Derived(MakeRegister("R", 0), "NOPE"),
+                       WithFields(MakeRegister("S", 4), {std::move(field), std::move(withBlock)}))),
+         DerivedPeripheral("Q", "NOPERIPH")});
+    arch.Get(0).m_registers->m_cluster.push_back(std::move(cluster));
+    InheritsComponents(arch.top);
+    EXPECT_EQ(arch.messages,
+              (korvane::MessageQueue{
+                  "Warning (Peripheral: 'P', Register: 'S'): Field 'G' is claimed to be derived "
+                  "from field enumerated values 'NOVALS' but enumerated value 'NOVALS' cannot be "
+                  "found",
+                  "Warning (Peripheral: 'P', Register: 'S'): Field 'F' is claimed to be derived "
+                  "from field 'NOFIELD' but field 'NOFIELD' cannot be found",
+                  "Warning (Peripheral: 'P', Register: 'R'): Register is claimed to be derived "
+                  "from register 'NOPE' but register 'NOPE' cannot be found",
+                  "Warning (Peripheral: 'P' Cluster: C', Register: 'CR'): Register is claimed to "
+                  "be derived from register 'NOPE' but register 'NOPE' cannot be found",
+                  "Warning (Peripheral: 'P', Cluster: 'C'): Cluster is claimed to be derived from "
+                  "cluster 'NOCLUSTER' but cluster 'NOCLUSTER' cannot be found",
+                  "Warning (Peripheral: 'Q'): Peripheral is claimed to be derived from peripheral "
+                  "'NOPERIPH' but peripheral 'NOPERIPH' cannot be found"}));
+    EXPECT_EQ(arch.Get(0).m_registers->m_register[0].m_fields, nullptr);
+}
+
+TEST(Derivation, FailuresEndTheStage) {
+    struct Case {
+        std::string_view what;
+        std::vector<std::string> peripherals;
+        std::vector<std::optional<std::string>> registers;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"same peripheral twice", {"P", "P"}, {"R"}, "More than one peripheral has the name 'P'"},
+        {"register without name", {"P"}, {"R", std::nullopt}, "A register of 'P' has no name"},
+        {"taken key",
+         {"P"},
+         {"CTRL", "CTRL2", "CTRL"},
+         "'P' has more than one register entered as 'CTRL2'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Peripheral> peripherals;
+        for (const std::string& name : c.peripherals) {
+            std::vector<Register> regs;
+            for (const auto& reg : c.registers) {
+                regs.emplace_back();
+                if (reg) regs.back().m_name(*reg);
+            }
+            peripherals.push_back(MakePeripheral(name, std::move(regs)));
+        }
+        Architecture arch(std::move(peripherals));
+        try {
+            InheritsComponents(arch.top);
+            ADD_FAILURE() << c.what << ": no failure";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), c.message) << c.what;
+        }
+    }
+}
+
+// Mend: bases that stand later in their scope resolve completely, chains included.
+TEST(Derivation, ForwardReferencesAndChainsMended) {
+    Peripheral base = MakePeripheral("BASE", {MakeRegister("DR", 0)});
+    base.m_description(std::string("The base"));
+    Architecture arch(
+        {DerivedPeripheral("A", "B"), DerivedPeripheral("B", "BASE"), std::move(base)});
+    arch.Get(2).m_registers->m_register.push_back(Derived(MakeRegister("R1", 4), "R2"));
+    arch.Get(2).m_registers->m_register.push_back(Derived(MakeRegister("R2", 8), "R3"));
+    arch.Get(2).m_registers->m_register.push_back(
+        WithFields(MakeRegister("R3", 12, 16), {MakeField("F", 0, 0)}));
+    InheritsComponents(arch.top);
+    EXPECT_EQ(arch.Get(0).m_registers, arch.Get(2).m_registers);
+    EXPECT_EQ(arch.Get(0).m_description(), "The base");
+    const auto& regs = arch.Get(2).m_registers->m_register;
+    EXPECT_EQ(regs[1].m_fields, regs[3].m_fields);
+    EXPECT_EQ(regs[1].m_i_size, 16u);
+    EXPECT_NE(regs[1].m_fields, nullptr);
+    EXPECT_TRUE(arch.messages.empty());
+}
+
+// Mend: a cycle gives one warning per element on it; each keeps its own content, and an
+// element that derives from a cycle member takes that member's own content.
+TEST(Derivation, CyclesWarnOncePerElementMended) {
+    Peripheral a = MakePeripheral("A", {MakeRegister("RA", 0)});
+    a.m_derivated(std::string("B"));
+    Peripheral b = MakePeripheral("B", {MakeRegister("RB", 0)});
+    b.m_derivated(std::string("A"));
+    Architecture arch({std::move(a), std::move(b), DerivedPeripheral("C", "A"),
+                       MakePeripheral("SELF", {Derived(MakeRegister("R", 0), "R")})});
+    arch.Get(3).m_registers->m_register[0].m_i_size = 8;
+    InheritsComponents(arch.top);
+    EXPECT_EQ(arch.messages,
+              (korvane::MessageQueue{
+                  "Warning (Peripheral: 'SELF', Register: 'R'): Register is claimed to be derived "
+                  "from register 'R' but the references form a cycle",
+                  "Warning (Peripheral: 'A'): Peripheral is claimed to be derived from peripheral "
+                  "'B' but the references form a cycle",
+                  "Warning (Peripheral: 'B'): Peripheral is claimed to be derived from peripheral "
+                  "'A' but the references form a cycle"}));
+    EXPECT_EQ(Layout(arch.Get(0).m_registers->m_register), (Placed{{"RA", 0}}));
+    EXPECT_EQ(Layout(arch.Get(1).m_registers->m_register), (Placed{{"RB", 0}}));
+    EXPECT_EQ(arch.Get(2).m_registers, arch.Get(0).m_registers);
+}
+
+// Mend: registers taken over from a base cluster lie at the derived cluster's own address,
+// also in nested clusters.
+TEST(ClusterDerivation, DerivedClusterLiesAtItsOwnAddressMended) {
+    Cluster base = MakeCluster("CHA", 0x100, {MakeRegister("CR", 0), MakeRegister("SR", 4)});
+    base.m_cluster.push_back(MakeCluster("SUB", 0x10, {MakeRegister("X", 0)}));
+    Cluster derived = MakeCluster("CHB", 0x200, {});
+    derived.m_derivated = "CHA";
+    Cluster forward = MakeCluster("CHC", 0x300, {});
+    forward.m_derivated = "CHD";
+    Cluster later = MakeCluster("CHD", 0x400, {MakeRegister("DR", 8)});
+    later.m_cluster.push_back(MakeCluster("IN", 0x20, {MakeRegister("Y", 0)}));
+    Cluster nestedDerived = MakeCluster("IN2", 0x40, {});
+    nestedDerived.m_derivated = "IN";
+    later.m_cluster.push_back(std::move(nestedDerived));
+    std::vector<Cluster> clusters;
+    clusters.push_back(std::move(base));
+    clusters.push_back(std::move(derived));
+    clusters.push_back(std::move(forward));
+    clusters.push_back(std::move(later));
+    Architecture arch({MakePeripheral("P", {}, std::move(clusters))});
+    CheckAndUpdateRegistersSizes(arch.top);
+    GenerateArrayRegister(arch.top);
+    InheritsComponents(arch.top);
+    EXPECT_TRUE(arch.messages.empty());
+    const auto& out = arch.Get(0).m_registers->m_cluster;
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(Layout(out[1].m_register), (Placed{{"CR", 0x200}, {"SR", 0x204}}));
+    ASSERT_EQ(out[1].m_cluster.size(), 1u);
+    ASSERT_EQ(out[1].m_cluster[0].m_cluster.size(), 1u);
+    EXPECT_EQ(Layout(out[1].m_cluster[0].m_cluster[0].m_register), (Placed{{"X", 0x210}}));
+    EXPECT_EQ(Layout(out[2].m_register), (Placed{{"DR", 0x308}}));
+    const auto& nested = out[3].m_cluster[0].m_cluster;
+    ASSERT_EQ(nested.size(), 2u);
+    EXPECT_EQ(Layout(nested[1].m_register), (Placed{{"Y", 0x440}}));
+    EXPECT_EQ(out[1].m_register[0].m_i_size, 32u);
+}
+
+// Mend: a derived register without a size of its own takes its base's size rather than the
+// inherited default; it falls back to that default when the base cannot be found.
+TEST(RegisterDerivation, DerivedRegisterTakesTheBaseSizeMended) {
+    Architecture arch(
+        {MakePeripheral("PORT", {test::MakeArray("PMUX0_%s", 0xB0, 2, 1, 8),
+                                 Derived(test::MakeArray("PMUX1_%s", 0xC0, 2, 1, 0), "PMUX0_%s"),
+                                 Derived(MakeRegister("LOST", 0xD0), "NOPE")})});
+    CheckAndUpdateRegistersSizes(arch.top);
+    GenerateArrayRegister(arch.top);
+    InheritsComponents(arch.top);
+    const auto& regs = arch.Get(0).m_registers->m_register;
+    ASSERT_EQ(regs.size(), 5u);
+    EXPECT_EQ(regs[2].m_p_name, "PMUX1_0");
+    EXPECT_EQ(regs[2].m_i_size, 8u);
+    EXPECT_EQ(regs[3].m_i_size, 8u);
+    EXPECT_EQ(regs[4].m_i_size, 32u);
+}
+
+}  // namespace
+}  // namespace tessaly
