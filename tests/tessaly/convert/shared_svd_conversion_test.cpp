@@ -2,6 +2,7 @@
 #include <libxml/xmlschemas.h>
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <string>
 
@@ -50,8 +51,10 @@ TEST(SharedSvdConversion, EveryFileConvertsAndWarnsLikeLibxml2) {
             ADD_FAILURE() << e.Message.value_or("(no message)");
             continue;
         }
+        // Validation warnings carry a line number; the stages' own warnings name elements.
         const auto warnings = std::count_if(queue.begin(), queue.end(), [](const std::string& l) {
-            return l.rfind("Warning (", 0) == 0;
+            return l.rfind("Warning (", 0) == 0 && l.size() > 9 &&
+                   std::isdigit(static_cast<unsigned char>(l[9]));
         });
         EXPECT_EQ(warnings, ReferenceValidationErrors(svd, xsd));
         EXPECT_EQ(std::count_if(queue.begin(), queue.end(),
