@@ -56,7 +56,8 @@ public:
     std::optional<std::string> id;
     /// Base address, hexadecimal text as read.
     std::optional<std::string> base;
-    /// The module type this instance is bound to; not owned.
+    /// The module type this instance is bound to; not owned. Points into a model's
+    /// `mComponents`, so it stays valid only while that list is not resized.
     const Module* corresponding_module = nullptr;
 
 private:
