@@ -8,8 +8,11 @@
 
 #include "korvane/export.hpp"
 #include "korvane/field_values.hpp"
+#include "korvane/settings.hpp"
 
 namespace korvane {
+
+class DoubleStreamWriter;
 
 /// One bit field of a register (element `Field`).
 class KORVANE_API Field {
@@ -66,6 +69,12 @@ public:
     int CompareTo(const Field& other) const;
     /// Equal names, range, access texts and kinds, and value lists equal in any order.
     bool CompareWith(const Field& other) const;
+
+    /// Writes the field's line (and, in the PH stream, its marker comment) at the writer's
+    /// indentation; `size_postfix` is the register's size postfix (".long"), `register_size`
+    /// its size in bytes.
+    void Write(const QuarlinXMLCompilationSettings& settings, DoubleStreamWriter& wr,
+               const std::string& size_postfix, std::uint32_t register_size) const;
 
     std::optional<std::string> ShortName;
     /// Absent when the field has no `Values` element.

@@ -40,6 +40,11 @@ public:
 
     /// Equal name, long name, offset and size, and field lists equal in any order.
     bool CompareWith(const Register& other) const;
+    /// Whether `other` may be written as a repetition of this register: equal name stems of
+    /// the names and of the long names, equal sizes and equal fields in any order.
+    bool compareWithForRepeat(const Register& other) const;
+    /// True when `ShortName` contains "[".
+    bool CanUseIncrement() const;
 
     std::optional<std::string> ShortName;
     /// Absent when the register has no `Fields` element.

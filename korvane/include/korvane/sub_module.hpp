@@ -39,6 +39,10 @@ public:
     /// Stores `text` with every "," replaced by "_".
     void setName(std::optional<std::string> text);
 
+    /// Items equal pairwise by position (groupings recursively, slices by their CompareWith);
+    /// names take no part.
+    bool CompareWith(const SubModule& other) const;
+
     /// Nested groupings and slices in document order.
     std::vector<SubModuleItem> Items;
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+class DoubleStreamWriter;
+
+/// The short description of a register or bit-field line: the first sentence of `description`
+/// (empty when absent), cut so that `name`, a comma and the text stay within 255 characters.
+std::string LineDescription(const std::optional<std::string>& description, std::string_view name);
+
+/// Writes one line: the writer's indentation, then `text` in 7-bit ASCII to the PH stream and
+/// to the peripheral stream.
+void WriteBodyLine(DoubleStreamWriter& wr, std::string_view text);
+
+/// Writes `text` in 7-bit ASCII to both streams without indentation.
+void WriteBodyText(DoubleStreamWriter& wr, std::string_view text);
+
+}  // namespace korvane
