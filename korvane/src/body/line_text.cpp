@@ -2,7 +2,6 @@
 
 #include "body/utility.hpp"
 #include "korvane/double_stream_writer.hpp"
-#include "output/ascii_text.hpp"
 #include "settings/utf8_text.hpp"
 
 namespace korvane {
@@ -19,10 +18,6 @@ void WriteBodyLine(DoubleStreamWriter& wr, std::string_view text) {
     WriteBodyText(wr, text);
 }
 
-void WriteBodyText(DoubleStreamWriter& wr, std::string_view text) {
-    const std::string ascii = ToAscii7(text);
-    wr.WriteToPHOnly(ascii);
-    wr.WriteToPEROnly(ascii);
-}
+void WriteBodyText(DoubleStreamWriter& wr, std::string_view text) { wr.Write(text); }
 
 }  // namespace korvane

@@ -12,11 +12,11 @@ class DoubleStreamWriter;
 /// (empty when absent), cut so that `name`, a comma and the text stay within 255 characters.
 std::string LineDescription(const std::optional<std::string>& description, std::string_view name);
 
-/// Writes one line: the writer's indentation, then `text` in 7-bit ASCII to the PH stream and
-/// to the peripheral stream.
+/// Writes one line: the writer's indentation, then `text` to the PH stream and to the
+/// peripheral stream.
 void WriteBodyLine(DoubleStreamWriter& wr, std::string_view text);
 
-/// Writes `text` in 7-bit ASCII to both streams without indentation.
+/// Writes `text` to both streams without indentation.
 void WriteBodyText(DoubleStreamWriter& wr, std::string_view text);
 
 }  // namespace korvane
