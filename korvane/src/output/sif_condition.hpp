@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+/// The terms of a condition ("cpuis(\"A\")||cpuis(\"B\")"): the pieces between "||", empty ones
+/// left out, in ascending locale order; duplicates stay.
+std::vector<std::string> explodeSifCondition(std::string_view condition);
+
+/// The canonical form of a condition: each distinct term once, in locale order, joined by "||".
+std::string sortAndRemoveDuplicatesFromSifCondition(std::string_view condition);
+
+}  // namespace korvane
