@@ -2,13 +2,14 @@
 
 #include <stdexcept>
 
+#include "svd/svd_text.hpp"
 #include "svd/top_architecture.hpp"
 #include "svd/xml_error.hpp"
 
 namespace tessaly {
 
 SvdReader::SvdReader(std::string_view text, xmlSchemaPtr schema, TopArchitecture& architecture)
-    : m_architecture(architecture) {
+    : m_architecture(architecture), m_fallbackErrors(&SvdReader::OnError, this) {
     // Entities of our own internal subset are expanded; nothing is ever fetched: no network,
     // no external DTD, and files with a DOCTYPE of their own are refused before this point.
     const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC;
@@ -38,8 +39,11 @@ void SvdReader::OnError(void* self, xmlErrorPtr error) {
         }
         return;
     }
+    // Our declarations of "amp" and "lt" are the single-escaped form, which libxml2 reports
+    // and then honours; that report is no fault of the SVD file.
+    if (error->domain == XML_FROM_TREE && error->code == XML_ERR_ENTITY_PROCESSING) return;
     if (error->level >= XML_ERR_ERROR && !reader->m_failure) {
-        reader->m_failure = XmlErrorText(*error);
+        reader->m_failure = XmlErrorText(*error, SvdFileLine(error->line));
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "svd/xml_error.hpp"
+
 namespace tessaly {
 
 class TopArchitecture;
@@ -59,6 +61,8 @@ private:
 
     xmlTextReaderPtr m_reader = nullptr;
     TopArchitecture& m_architecture;
+    // With a schema attached, parse errors bypass the reader's handler and reach the thread's.
+    QuietLibxmlErrors m_fallbackErrors;
     std::optional<std::string> m_failure;
 };
 

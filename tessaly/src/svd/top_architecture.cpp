@@ -47,7 +47,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         schemaIsText ? SvdSchema::FromText(schemaSource) : SvdSchema::FromFile(schemaPath);
 
     std::string fileText = ReadSvdFileText(svdPath);
-    const bool ownDoctype = PreCheckSvdText(fileText);
+    const bool ownDoctype = PreCheckSvdText(fileText, svdPath);
     const std::string text = AssembleSvdText(fileText);
     fileText = std::string();
 
@@ -61,7 +61,10 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         try {
             m_Top = BindDevice(reader);
         } catch (const std::invalid_argument& refused) {
-            const int line = SvdFileLine(xmlTextReaderGetParserLineNumber(reader.get()));
+            const xmlNodePtr node = xmlTextReaderCurrentNode(reader.get());
+            const int line =
+                SvdFileLine(node != nullptr ? static_cast<int>(xmlGetLineNo(node))
+                                            : xmlTextReaderGetParserLineNumber(reader.get()));
             throw std::runtime_error(std::string(refused.what()) + " Line " + std::to_string(line) +
                                      ".");
         }

@@ -9,13 +9,17 @@ void IgnoreStructured(void*, xmlErrorPtr) {}
 
 }  // namespace
 
-QuietLibxmlErrors::QuietLibxmlErrors()
+QuietLibxmlErrors::QuietLibxmlErrors(xmlStructuredErrorFunc handler, void* context)
     : m_generic(xmlGenericError),
       m_genericContext(xmlGenericErrorContext),
       m_structured(xmlStructuredError),
       m_structuredContext(xmlStructuredErrorContext) {
     xmlSetGenericErrorFunc(nullptr, &IgnoreGeneric);
-    xmlSetStructuredErrorFunc(nullptr, &IgnoreStructured);
+    if (handler != nullptr) {
+        xmlSetStructuredErrorFunc(context, handler);
+    } else {
+        xmlSetStructuredErrorFunc(nullptr, &IgnoreStructured);
+    }
 }
 
 QuietLibxmlErrors::~QuietLibxmlErrors() {
@@ -23,12 +27,12 @@ QuietLibxmlErrors::~QuietLibxmlErrors() {
     xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
 }
 
-std::string XmlErrorText(const xmlError& error) {
+std::string XmlErrorText(const xmlError& error, int line) {
     std::string text = error.message != nullptr ? error.message : "Unknown XML error";
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    if (error.line > 0) {
-        text += " Line " + std::to_string(error.line) + ", position " + std::to_string(error.int2) +
-                ".";
+    if (line < 0) line = error.line;
+    if (line > 0) {
+        text += " Line " + std::to_string(line) + ", position " + std::to_string(error.int2) + ".";
     }
     return text;
 }

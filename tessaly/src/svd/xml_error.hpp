@@ -29,11 +29,11 @@ struct XmlErrorCollector {
     std::string message;
 };
 
-/// While alive, libxml2 errors that no context catches are dropped instead of printed; the
-/// thread's previous handlers come back afterwards.
+/// While alive, libxml2 errors that no context catches go to `handler` (dropped by default)
+/// instead of being printed; the thread's previous handlers come back afterwards.
 class QuietLibxmlErrors {
 public:
-    QuietLibxmlErrors();
+    explicit QuietLibxmlErrors(xmlStructuredErrorFunc handler = nullptr, void* context = nullptr);
     ~QuietLibxmlErrors();
     QuietLibxmlErrors(const QuietLibxmlErrors&) = delete;
     QuietLibxmlErrors& operator=(const QuietLibxmlErrors&) = delete;
@@ -45,7 +45,8 @@ private:
     void* m_structuredContext;
 };
 
-/// The text of a libxml2 error: its message without the final line break, with its place.
-std::string XmlErrorText(const xmlError& error);
+/// The text of a libxml2 error: its message without the final line break, with its place;
+/// `line` replaces the error's own line number when given.
+std::string XmlErrorText(const xmlError& error, int line = -1);
 
 }  // namespace tessaly

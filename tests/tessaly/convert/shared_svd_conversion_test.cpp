@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
@@ -5,8 +6,6 @@
 #include <cctype>
 #include <mutex>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/shared_svd.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"

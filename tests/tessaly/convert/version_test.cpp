@@ -1,7 +1,7 @@
-#include <string>
+#include "tessaly/version.hpp"
 
 #include <gtest/gtest.h>
 
-#include "tessaly/version.hpp"
+#include <string>
 
 TEST(TessalyVersion, IsSet) { EXPECT_EQ(std::string(tessaly::version()), "0.1.0"); }

@@ -1,11 +1,11 @@
 #include "svd/enumerated_value.hpp"
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace tessaly {
 namespace {
@@ -70,11 +70,8 @@ struct DontCareCase {
 
 TEST(EnumeratedValue, DontCareExpansionIsAscending) {
     const DontCareCase cases[] = {
-        {"1x", {"10", "11"}},
-        {"x1x", {"010", "011", "110", "111"}},
-        {"X0", {"00", "10"}},
-        {"101", {"101"}},
-        {"xx", {"00", "01", "10", "11"}},
+        {"1x", {"10", "11"}}, {"x1x", {"010", "011", "110", "111"}}, {"X0", {"00", "10"}},
+        {"101", {"101"}},     {"xx", {"00", "01", "10", "11"}},
     };
     for (const DontCareCase& c : cases) {
         SCOPED_TRACE(c.in);

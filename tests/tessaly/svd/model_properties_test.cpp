@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <stdexcept>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "svd/device.hpp"
 

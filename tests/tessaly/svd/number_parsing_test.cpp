@@ -1,10 +1,10 @@
 #include "svd/number_parsing.hpp"
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 namespace tessaly {
 namespace {
@@ -16,17 +16,31 @@ struct Case {
 
 TEST(SvdNumber, ReadsEveryFormAndRefusesTheRest) {
     const Case cases[] = {
-        {"0x40", 0x40},          {"#1000000", 64},        {"64", 64},
-        {"  0x1c  ", 0x1C},      {"0x 1F", 0x1F},         {"0xFFFFFFFF", 0xFFFFFFFFu},
-        {" 42 ", 42},            {"+7", 7},               {"-0", 0},
+        {"0x40", 0x40},
+        {"#1000000", 64},
+        {"64", 64},
+        {"  0x1c  ", 0x1C},
+        {"0x 1F", 0x1F},
+        {"0xFFFFFFFF", 0xFFFFFFFFu},
+        {" 42 ", 42},
+        {"+7", 7},
+        {"-0", 0},
         {"#11111111111111111111111111111111", 0xFFFFFFFFu},
         {"4294967295", 4294967295u},
-        {"0X40", std::nullopt},  {"", std::nullopt},      {"   ", std::nullopt},
-        {"4k", std::nullopt},    {"-1", std::nullopt},    {"0x", std::nullopt},
-        {"#", std::nullopt},     {"#102", std::nullopt},  {"0x100000000", std::nullopt},
+        {"0X40", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"4k", std::nullopt},
+        {"-1", std::nullopt},
+        {"0x", std::nullopt},
+        {"#", std::nullopt},
+        {"#102", std::nullopt},
+        {"0x100000000", std::nullopt},
         {"4294967296", std::nullopt},
         {"#111111111111111111111111111111111", std::nullopt},
-        {"1 2", std::nullopt},   {"0b101", std::nullopt}, {"0xG", std::nullopt},
+        {"1 2", std::nullopt},
+        {"0b101", std::nullopt},
+        {"0xG", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text));

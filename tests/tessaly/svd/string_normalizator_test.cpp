@@ -1,9 +1,9 @@
 #include "svd/string_normalizator.hpp"
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace tessaly {
 namespace {
