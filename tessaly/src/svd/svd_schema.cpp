@@ -15,6 +15,8 @@ SvdSchema SvdSchema::FromFile(const std::string& path) {
     std::unique_ptr<xmlSchemaParserCtxt, ParserContextFree> context(
         xmlSchemaNewParserCtxt(path.c_str()));
     XmlErrorCollector errors;
+    // The schema document's own syntax errors come through the thread's handler.
+    const QuietLibxmlErrors route(&XmlErrorCollector::Handle, &errors);
     if (!context) errors.Throw("Could not read the schema file '" + path + "'.");
     xmlSchemaSetParserStructuredErrors(context.get(), &XmlErrorCollector::Handle, &errors);
     SvdSchema schema;
@@ -27,6 +29,7 @@ SvdSchema SvdSchema::FromText(std::string_view text) {
     std::unique_ptr<xmlSchemaParserCtxt, ParserContextFree> context(
         xmlSchemaNewMemParserCtxt(text.data(), static_cast<int>(text.size())));
     XmlErrorCollector errors;
+    const QuietLibxmlErrors route(&XmlErrorCollector::Handle, &errors);
     if (!context) errors.Throw("Could not read the schema text.");
     xmlSchemaSetParserStructuredErrors(context.get(), &XmlErrorCollector::Handle, &errors);
     SvdSchema schema;
