@@ -2,9 +2,9 @@
 
 #include <bitset>
 
-#include "convert/binary_text.hpp"
 #include "convert/bitfield_values.hpp"
 #include "convert/slice_layout.hpp"
+#include "korvane/register_fields.hpp"
 #include "svd/number_parsing.hpp"
 #include "svd/string_normalizator.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
@@ -25,7 +25,8 @@ std::string FormattedValue(std::uint32_t value, std::uint32_t width, const Write
         case Format::Hexadecimal:
             return ToHexText(value);
         case Format::Binary:
-            return ConvertIntToBinaryString(value, static_cast<int>(width));
+            return korvane::RegisterFields::ConvertIntToBinaryString(
+                value, static_cast<std::int32_t>(width));
         case Format::Decimal:
             break;
     }
