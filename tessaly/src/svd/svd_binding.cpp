@@ -136,6 +136,10 @@ Cluster BindCluster(SvdReader& r) {
             cluster.m_dim(r.ReadText());
         } else if (r.IsNamed("dimIncrement")) {
             cluster.m_dimIncrement(r.ReadText());
+        } else if (r.IsNamed("size")) {
+            cluster.m_size(r.ReadText());
+        } else if (r.IsNamed("access")) {
+            cluster.m_access(r.ReadText());
         } else {
             r.Skip();
         }
@@ -171,6 +175,10 @@ Peripheral BindPeripheral(SvdReader& r) {
             peripheral.m_baseaddr(r.ReadText());
         } else if (r.IsNamed("registers")) {
             peripheral.m_registers = BindRegisters(r);
+        } else if (r.IsNamed("size")) {
+            peripheral.m_size(r.ReadText());
+        } else if (r.IsNamed("access")) {
+            peripheral.m_access(r.ReadText());
         } else {
             r.Skip();
         }
@@ -208,6 +216,8 @@ std::unique_ptr<device> BindDevice(SvdReader& r) {
             top->m_width(r.ReadText());
         } else if (r.IsNamed("size")) {
             top->m_size(r.ReadText());
+        } else if (r.IsNamed("access")) {
+            top->m_access(r.ReadText());
         } else if (r.IsNamed("version")) {
             top->m_version = r.ReadText();
         } else if (r.IsNamed("peripherals")) {
