@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "korvane/quarlin_xml.hpp"
+#include "support/family_projection.hpp"
+#include "support/golden.hpp"
+#include "support/intermediate_dir.hpp"
+#include "support/model_builder.hpp"
+#include "support/model_dump.hpp"
+
+namespace korvane {
+namespace {
+
+using namespace test::build;
+
+struct Family {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> devices;  // directory, device name
+};
+
+std::ostream& operator<<(std::ostream& out, const Family& f) { return out << f.name; }
+
+class LoadedFamily : public ::testing::TestWithParam<Family> {
+protected:
+    test::DeviceLoader Loader() const {
+        return [family = GetParam()](std::size_t i) {
+            const auto& [dir, device] = family.devices.at(i);
+            return test::LoadIntermediateDirectory("data/merge/" + family.name + "/" + dir, device);
+        };
+    }
+};
+
+TEST_P(LoadedFamily, EveryDeviceSeesExactlyItsOwnModel) {
+    test::ExpectFamilyProjects(Loader(), GetParam().devices.size());
+}
+
+TEST_P(LoadedFamily, MergedModelMatchesGolden) {
+    const QuarlinXML merged = test::MergeFamily(Loader(), GetParam().devices.size());
+    test::ExpectMatchesGolden(
+        test::DumpModel(merged),
+        "golden/merge/family_" + GetParam().name + "_" + GetParam().devices[0].second + ".txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Merge, LoadedFamily,
+    ::testing::Values(Family{"timers", {{"chipa", "CHIPA"}, {"chipb", "CHIPB"}}},
+                      Family{"family", {{"deva", "DEVA"}, {"devb", "DEVB"}}},
+                      Family{"family", {{"devb", "DEVB"}, {"deva", "DEVA"}}}),
+    [](const auto& info) { return info.param.name + "_" + info.param.devices[0].second; });
+
+QuarlinXML TwoPorts(const std::string& device) {
+    return Device(device,
+                  {Mod("xml0", "GPIOA", Group("", Slice(0x0, "MODER"))),
+                   Mod("xml1", "GPIOB", Group("", Slice(0x0, "MODER"), Slice(0x4, "IDR")))},
+                  Sub("GPIO", Inst("GPIOA", "0x4000", "xml0"), Inst("GPIOB", "0x4400", "xml1")));
+}
+
+TEST(Merge, MergingAModelIntoItselfChangesNothing) {
+    QuarlinXML model = TwoPorts("DEVA");
+    const std::string before = test::DumpModel(model);
+    model.UpdateFrom(model);
+    EXPECT_EQ(test::DumpModel(model), before);
+}
+
+TEST(Merge, TheOtherModelIsOnlyRead) {
+    QuarlinXML mine = TwoPorts("DEVA");
+    QuarlinXML other = Device("DEVB", {Mod("xml0", "GPIOA", Group("", Slice(0x8, "ODR")))},
+                              Sub("GPIO", Inst("GPIOA", "0x4000", "xml0")),
+                              Sub("USB", Inst("GPIOA", "0x9000", "xml0")));
+    const std::string before = test::DumpModel(other);
+    mine.UpdateFrom(other);
+    EXPECT_EQ(test::DumpModel(other), before);
+}
+
+TEST(Merge, CopyConstructorBringsTheModulesOfTheSubsystemAlong) {
+    QuarlinXML mine = TwoPorts("DEVA");
+    const QuarlinXML other = Device(
+        "DEVB", {Mod("xml1", "GPIOB", Group("", Slice(0x8, "ODR"))), Mod("xml5", "CRC", Group(""))},
+        Sub("Ports", Inst("GPIOB", "0x4400", "xml1"),
+            Nested("Inner", Inst("CRC", "0x10", "xml5"))));
+    mine.mSubSystems.push_back(SubSystem(other, other.mSubSystems[0], mine));
+    // GPIOB of the other model takes a fresh id: this model has a GPIOB module with its id.
+    test::ExpectMatchesGolden(test::DumpModel(mine), "golden/merge/copy_constructor.txt");
+}
+
+TEST(Merge, InstanceUpdateJoinsBodiesOfTheSameShapeOnly) {
+    struct Case {
+        const char* name;
+        Module theirs;
+        bool joined;
+    };
+    const std::vector<Case> cases = {
+        {"same shape", Mod("xml0", "GPIOA", Group("", Slice(0x4, "IDR"))), true},
+        {"extra cluster", Mod("xml0", "GPIOA", Group("", Slice(0x0, "MODER")), Group("CH")), false},
+        {"renamed group", Mod("xml0", "GPIOA", Group("regs", Slice(0x0, "MODER"))), false},
+    };
+    for (const Case& c : cases) {
+        QuarlinXML mine = TwoPorts("DEVA");
+        QuarlinXML other = Device("DEVB", {c.theirs}, Sub("GPIO", Inst("GPIOA", "0x4000", "xml0")));
+        const std::string before = test::DumpModel(mine);
+        auto& instance =
+            *std::get<std::unique_ptr<SubSystemContainer>>(mine.mSubSystems[0].Items[0]);
+        const auto& theirs =
+            *std::get<std::unique_ptr<SubSystemContainer>>(other.mSubSystems[0].Items[0]);
+        instance.sifCondition = "cpuis(\"DEVA\")";
+        EXPECT_EQ(instance.UpdateFrom(other, theirs, mine), c.joined) << c.name;
+        if (!c.joined) {
+            instance.sifCondition.clear();
+            EXPECT_EQ(test::DumpModel(mine), before) << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace korvane
