@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "support/shared_svd.hpp"
+#include "tessaly/svd_to_xml_converter.hpp"
+#include "tessaly/svd_to_xml_converter_exception.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An independent count, straight from the SVD text, of the register slices a device holds once
+// every array, cluster and derivation is spelled out.
+class SliceCounter {
+public:
+    explicit SliceCounter(xmlNodePtr device) {
+        m_deviceSize = Number(Child(device, "size")).value_or(0);
+        for (xmlNodePtr p : Children(Child(device, "peripherals"), "peripheral")) {
+            m_peripherals[Upper(Text(Child(p, "name")))] = p;
+        }
+    }
+
+    std::uint64_t Device(xmlNodePtr device) {
+        std::uint64_t total = 0;
+        for (xmlNodePtr p : Children(Child(device, "peripherals"), "peripheral")) {
+            total += Peripheral(p, 0);
+        }
+        return total;
+    }
+
+private:
+    static std::vector<xmlNodePtr> Children(xmlNodePtr node, const char* name) {
+        std::vector<xmlNodePtr> out;
+        for (xmlNodePtr c = node ? node->children : nullptr; c; c = c->next) {
+            if (c->type == XML_ELEMENT_NODE && xmlStrcmp(c->name, BAD_CAST name) == 0) {
+                out.push_back(c);
+            }
+        }
+        return out;
+    }
+    static xmlNodePtr Child(xmlNodePtr node, const char* name) {
+        const auto found = Children(node, name);
+        return found.empty() ? nullptr : found.front();
+    }
+    static std::string Text(xmlNodePtr node) {
+        if (!node) return "";
+        xmlChar* text = xmlNodeGetContent(node);
+        std::string out(reinterpret_cast<const char*>(text));
+        xmlFree(text);
+        const auto first = out.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos) return "";
+        return out.substr(first, out.find_last_not_of(" \t\r\n") - first + 1);
+    }
+    static std::string Upper(std::string text) {
+        for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    }
+    static std::optional<std::string> Attribute(xmlNodePtr node, const char* name) {
+        xmlChar* value = xmlGetProp(node, BAD_CAST name);
+        if (!value) return std::nullopt;
+        std::string out(reinterpret_cast<const char*>(value));
+        xmlFree(value);
+        return out;
+    }
+    static std::optional<std::uint64_t> Number(xmlNodePtr node) {
+        if (!node) return std::nullopt;
+        const std::string text = Text(node);
+        if (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0) {
+            return std::stoull(text.substr(2), nullptr, 16);
+        }
+        if (text.rfind("#", 0) == 0) return std::stoull(text.substr(1), nullptr, 2);
+        return std::stoull(text);
+    }
+    static std::uint64_t Slices(std::uint64_t bits) {
+        std::uint64_t bytes = (bits + 7) / 8;
+        if (bytes >= 5 && bytes <= 7) bytes = 8;
+        return bytes >= 16 ? bytes / 8 : 1;
+    }
+
+    std::uint64_t Peripheral(xmlNodePtr p, int depth) {
+        if (xmlNodePtr registers = Child(p, "registers")) {
+            return Block(registers, Number(Child(p, "size")).value_or(m_deviceSize));
+        }
+        const auto base = Attribute(p, "derivedFrom");
+        if (!base || depth > 64 || !m_peripherals.count(Upper(*base))) return 0;
+        return Peripheral(m_peripherals[Upper(*base)], depth + 1);
+    }
+
+    std::uint64_t Block(xmlNodePtr block, std::uint64_t size) {
+        std::uint64_t total = 0;
+        const auto registers = Children(block, "register");
+        for (xmlNodePtr r : registers) total += Register(r, registers, size);
+        const auto clusters = Children(block, "cluster");
+        for (xmlNodePtr c : clusters) total += Cluster(c, clusters, size, 0);
+        return total;
+    }
+
+    std::uint64_t Register(xmlNodePtr r, const std::vector<xmlNodePtr>& siblings,
+                           std::uint64_t size) {
+        std::uint64_t dim = Number(Child(r, "dim")).value_or(0);
+        std::optional<std::uint64_t> own = Number(Child(r, "size"));
+        if (own == 0u) own.reset();
+        if (const auto base = Attribute(r, "derivedFrom")) {
+            for (xmlNodePtr b : siblings) {
+                if (Text(Child(b, "name")) != *base) continue;
+                if (dim == 0) dim = Number(Child(b, "dim")).value_or(0);
+                if (!own) own = Number(Child(b, "size"));
+            }
+        }
+        return std::max<std::uint64_t>(dim, 1) * Slices(own.value_or(size ? size : 32));
+    }
+
+    std::uint64_t Inner(xmlNodePtr c, std::uint64_t size) {
+        size = Number(Child(c, "size")).value_or(size);
+        std::uint64_t inner = 0;
+        const auto registers = Children(c, "register");
+        for (xmlNodePtr r : registers) inner += Register(r, registers, size);
+        const auto nested = Children(c, "cluster");
+        for (xmlNodePtr n : nested) inner += Cluster(n, nested, size, 0);
+        return inner;
+    }
+
+    std::uint64_t Cluster(xmlNodePtr c, const std::vector<xmlNodePtr>& siblings, std::uint64_t size,
+                          int depth) {
+        const std::uint64_t dim = Number(Child(c, "dim")).value_or(0);
+        std::uint64_t inner = Inner(c, size);
+        const auto base = Attribute(c, "derivedFrom");
+        if (inner == 0 && base && depth < 64) {
+            for (xmlNodePtr b : siblings) {
+                if (Text(Child(b, "name")) == *base) inner = Inner(b, size);
+            }
+        }
+        return std::max<std::uint64_t>(dim, 1) * inner;
+    }
+
+    std::uint64_t m_deviceSize = 0;
+    std::map<std::string, xmlNodePtr> m_peripherals;
+};
+
+std::uint64_t ExpectedSlices(const fs::path& svd) {
+    xmlDocPtr doc = xmlReadFile(svd.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR);
+    EXPECT_NE(doc, nullptr);
+    if (!doc) return 0;
+    SliceCounter counter(xmlDocGetRootElement(doc));
+    const std::uint64_t count = counter.Device(xmlDocGetRootElement(doc));
+    xmlFreeDoc(doc);
+    return count;
+}
+
+std::uint64_t Count(const std::string& text, const std::string& what) {
+    std::uint64_t count = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+// Register names in the IPCore texts that still carry an array placeholder.
+std::set<std::string> PlaceholderNames(const std::string& text) {
+    std::set<std::string> names;
+    for (auto at = text.find("<ShortName>"); at != std::string::npos;
+         at = text.find("<ShortName>", at + 1)) {
+        const auto end = text.find("</ShortName>", at);
+        const std::string name = text.substr(at + 11, end - at - 11);
+        if (name.find("%s") != std::string::npos || name.find("%S") != std::string::npos) {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+TEST(SharedSvdStages, EveryFileExpandsCompletely) {
+    KORVANE_REQUIRE_SHARED_SVD();
+    const fs::path xsd = korvane::test::SharedSvdDir() / "CMSIS-SVD.xsd";
+    for (const fs::path& svd : korvane::test::SharedSvdFiles()) {
+        SCOPED_TRACE(svd.filename().string());
+        korvane::QuarlinXMLCompilationSettings settings;
+        tessaly::SvdToXmlConverter converter(settings);
+        korvane::MessageQueue queue;
+        std::mutex mutex;
+        try {
+            converter.convertToXML(svd.string(), xsd.string(), &queue, &mutex, false, 0);
+        } catch (const tessaly::SvdToXmlConverterException& e) {
+            ADD_FAILURE() << e.Message.value_or("(no message)");
+            continue;
+        }
+        for (const std::string& line : queue) {
+            EXPECT_NE(line.rfind("Load architecture exception", 0), 0u) << line;
+        }
+        std::uint64_t slices = 0;
+        for (const std::string& xml : converter.m_XMLs) {
+            slices += Count(xml, "<Slice ");
+            EXPECT_EQ(Count(xml, "size=\"0\""), 0u);
+            EXPECT_EQ(PlaceholderNames(xml), std::set<std::string>{});
+        }
+        EXPECT_EQ(slices, ExpectedSlices(svd));
+    }
+}
+
+}  // namespace
