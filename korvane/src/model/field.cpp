@@ -2,16 +2,25 @@
 
 #include <array>
 #include <limits>
-#include <memory>
 
 #include "korvane/exception.hpp"
-#include "model/range_pattern.hpp"
 #include "model/text_conversions.hpp"
 #include "model/unordered_match.hpp"
+#include "settings/compiled_pattern.hpp"
 
 namespace korvane {
 
-Field::Field() { model::RangeRegex(); }
+namespace {
+
+// mRangeRegex: created once, when the first Field is constructed.
+const CompiledPattern& RangeRegex() {
+    static const CompiledPattern mRangeRegex("([0-9]+)[:]([0-9]+)");
+    return mRangeRegex;
+}
+
+}  // namespace
+
+Field::Field() { RangeRegex(); }
 
 void Field::setLongName(std::optional<std::string> text) {
     mLongName = model::RemoveChar(std::move(text), '$');
@@ -22,16 +31,12 @@ std::string Field::range() const {
 }
 
 void Field::setRange(std::string_view text) {
-    const pcre2_code* regex = model::RangeRegex();
-    const std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
-        pcre2_match_data_create_from_pattern(regex, nullptr), &pcre2_match_data_free);
-    if (!match) throw QuarlinXMLException("Out of memory matching range");
-    const int rc = pcre2_match(regex, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0,
-                               match.get(), nullptr);
-    if (rc < 3) throw QuarlinXMLException("Invalid range '" + std::string(text) + "'");
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match.get());
+    std::array<MatchSpan, 3> groups;
+    if (RangeRegex().Find(text, 0, groups) != MatchStatus::Matched) {
+        throw QuarlinXMLException("Invalid range '" + std::string(text) + "'");
+    }
     const auto group = [&](int i) {
-        return text.substr(ovector[2 * i], ovector[2 * i + 1] - ovector[2 * i]);
+        return text.substr(groups[i].begin, groups[i].end - groups[i].begin);
     };
     constexpr auto kMax = std::numeric_limits<std::uint16_t>::max();
     std::uint64_t upper = 0;

@@ -1,11 +1,9 @@
 #include "output/menu_entries.hpp"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
-#include <cstdint>
-#include <memory>
+#include <array>
 #include <ostream>
+
+#include "settings/compiled_pattern.hpp"
 
 namespace korvane {
 namespace {
@@ -28,39 +26,6 @@ std::size_t bytesOfFirst(std::string_view text, std::size_t count) {
     return text.size();
 }
 
-struct LabelPattern {
-    pcre2_code* code = nullptr;
-    std::uint32_t shortGroup = 0;
-    std::uint32_t longGroup = 0;
-};
-
-const LabelPattern& labelPattern() {
-    static const LabelPattern pattern = [] {
-        LabelPattern p;
-        int error = 0;
-        PCRE2_SIZE offset = 0;
-        static constexpr char kPattern[] =
-            "(?<ShortName>^[^(]*[A-Za-z0-9_])((?:[ (]+)?(?<LongName>.*)?(?:\\))$)?";
-        p.code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kPattern), PCRE2_ZERO_TERMINATED,
-                               PCRE2_UTF, &error, &offset, nullptr);
-        p.shortGroup = static_cast<std::uint32_t>(
-            pcre2_substring_number_from_name(p.code, reinterpret_cast<PCRE2_SPTR>("ShortName")));
-        p.longGroup = static_cast<std::uint32_t>(
-            pcre2_substring_number_from_name(p.code, reinterpret_cast<PCRE2_SPTR>("LongName")));
-        return p;
-    }();
-    return pattern;
-}
-
-std::string group(pcre2_match_data* data, int matched, std::uint32_t number,
-                  std::string_view subject) {
-    if (matched <= static_cast<int>(number)) return {};
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data);
-    if (ovector[2 * number] == PCRE2_UNSET) return {};
-    return std::string(
-        subject.substr(ovector[2 * number], ovector[2 * number + 1] - ovector[2 * number]));
-}
-
 }  // namespace
 
 std::string ShortenLongName(std::string_view text) {
@@ -79,16 +44,19 @@ std::string ShortenLongName(std::string_view text) {
 }
 
 std::string MenuLabel(std::string_view displayName) {
-    const LabelPattern& pattern = labelPattern();
-    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
-        pcre2_match_data_create_from_pattern(pattern.code, nullptr), &pcre2_match_data_free);
-    const int matched = pcre2_match(pattern.code, reinterpret_cast<PCRE2_SPTR>(displayName.data()),
-                                    displayName.size(), 0, 0, data.get(), nullptr);
-    if (matched < 0) {
+    // Groups: 1 ShortName, 2 the optional tail, 3 LongName.
+    static const CompiledPattern label(
+        "(?<ShortName>^[^(]*[A-Za-z0-9_])((?:[ (]+)?(?<LongName>.*)?(?:\\))$)?");
+    std::array<MatchSpan, 4> groups;
+    if (label.Find(displayName, 0, groups) != MatchStatus::Matched) {
         return {};
     }
-    const std::string shortName = group(data.get(), matched, pattern.shortGroup, displayName);
-    const std::string longName = group(data.get(), matched, pattern.longGroup, displayName);
+    const auto text = [&](const MatchSpan& g) {
+        return g.IsSet() ? std::string(displayName.substr(g.begin, g.end - g.begin))
+                         : std::string();
+    };
+    const std::string shortName = text(groups[1]);
+    const std::string longName = text(groups[3]);
     const std::string shortened = ShortenLongName(longName);
     if (!shortened.empty() && longName != shortName) {
         return shortName + ";" + shortened;
@@ -116,8 +84,7 @@ void WriteMenuEntries(const std::string& displayName, bool simpleMenu,
     } else if (menuLines.size() == 1) {
         text = menuLines.front();
     } else if (!menuLines.empty()) {
-        text = indent + "popup \"" + QuoteForMenu(MenuLabel(displayName)) + "\"\n" + indent +
-               "(\n";
+        text = indent + "popup \"" + QuoteForMenu(MenuLabel(displayName)) + "\"\n" + indent + "(\n";
         for (const auto& line : menuLines) text += "    " + line;
         text += indent + ")\n";
     }
