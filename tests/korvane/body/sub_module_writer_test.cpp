@@ -38,6 +38,8 @@ std::vector<SubModuleItem> Channels(const std::vector<std::string>& names, std::
 }
 
 const TreeCase kTreeCases[] = {
+    {"TreeNamesAreWrittenInSevenBitText", [] { return ItemList(MakeGroup("K\xC3\xA4nal", {})); },
+     false, "    tree \"K?nal\"\n    tree.end\n", "tree \"K?nal\"\ntree.end\n"},
     {"EmptyNamedSubModuleWritesOnlyItsTree", [] { return ItemList(MakeGroup("G", {})); }, false,
      "    tree \"G\"\n    tree.end\n", "tree \"G\"\ntree.end\n"},
     {"UnnamedSubModulesSitAtTheParentDepth",

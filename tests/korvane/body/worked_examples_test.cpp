@@ -112,5 +112,40 @@ TEST(BodyWorkedExamples, RegisterRepeatWithIncrement) {
     ExpectBodyMatchesGolden(Render(module, settings), "register_repeat_increment");
 }
 
+// The bit-field line examples, compiled from the model as a body would be.
+Module FieldLineModule() {
+    const std::vector<std::pair<std::uint32_t, std::string>> modes{
+        {0, "OFF: Disabled"}, {1, "RUN: Running"}, {3, "TEST: Test mode"}};
+    std::vector<Field> ctrl;
+    ctrl.push_back(MakeField("EN", 0, 0, "Enable"));
+    ctrl.push_back(MakeField("MODE", 2, 1, "Mode select", modes));
+    ctrl.push_back(MakeField("IF", 3, 3, "Interrupt flag"));
+    ctrl.back().setMModifiedWriteValues("oneToClear");
+    ctrl.push_back(MakeField("EV", 4, 4, "Event. Set by hardware"));
+    ctrl.back().setMAccess("RW_EventFld");
+    ctrl.push_back(MakeField("PSC", 15, 8, "Prescaler 1: Div2 2: Div4"));
+    ctrl.push_back(MakeField("DATA", 31, 16, "Data"));
+    std::vector<Field> stat;
+    stat.push_back(MakeField("MODE", 2, 1, "Mode select", modes));
+    stat.back().setMRGAccess("Read_Only");
+    stat.push_back(MakeField("WS", 5, 5, "Write special"));
+    stat.back().setMAccess("W_Special");
+    stat.push_back(MakeField("V", 15, 7, "Value"));
+    std::vector<Field> flags;
+    flags.push_back(MakeField("F", 7, 7, "Flag"));
+    flags.push_back(MakeField("EN", 0, 0));
+    std::vector<Register> regs;
+    regs.push_back(MakeRegister("CTRL", "Control register", std::move(ctrl)));
+    regs.push_back(MakeRegister("STAT", "Status register", std::move(stat), 2, 4));
+    regs.push_back(MakeRegister("FLAGS", "Flags", std::move(flags), 1, 6));
+    return MakeModule("FLD", ItemList(MakeSlice(0x0, std::move(regs))));
+}
+
+TEST(BodyWorkedExamples, BitFieldLines) {
+    Settings settings;
+    Module module = FieldLineModule();
+    ExpectBodyMatchesGolden(Render(module, settings), "field_lines");
+}
+
 }  // namespace
 }  // namespace korvane::test
