@@ -57,6 +57,20 @@ std::vector<Group> FormGroups(const std::vector<SubModuleContainer*>& block, boo
     return groups;
 }
 
+// Registers under `condition` need no "sif" of their own when they exist on every device the
+// module is written for: no condition at all, or one naming every device of the module's.
+// A textual containment test would wrongly hide the "sif" of a variant narrower than its
+// module ("cpuis(\"A\")" inside "cpuis(\"A\")||cpuis(\"B\")").
+bool CoversModuleCondition(const std::string& condition, const std::string& moduleCondition) {
+    if (condition.empty()) return true;
+    if (moduleCondition.empty()) return false;
+    const std::vector<std::string> terms = explodeSifCondition(condition);
+    for (const std::string& term : explodeSifCondition(moduleCondition)) {
+        if (std::find(terms.begin(), terms.end(), term) == terms.end()) return false;
+    }
+    return true;
+}
+
 std::string GroupCondition(const Group& group) {
     std::string joined;
     for (const Member& member : group) joined += member.slice->sifCondition + "||";
@@ -172,7 +186,7 @@ public:
             }
             if (access != previousAccess && !previousAccess.empty()) WriteBodyText(mWr, "\n");
             if (condition != previousCondition &&
-                mMergedCondition.find(condition) == std::string::npos) {
+                !CoversModuleCondition(condition, mMergedCondition)) {
                 WriteBodyLine(mWr, "sif " + condition + "\n");
                 mWr.IncreaseIndent();
                 sifOpen = true;

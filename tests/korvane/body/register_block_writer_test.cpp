@@ -84,12 +84,25 @@ const BlockCase kBlockCases[] = {
      Defaults, "",
      "    sif " + kA + "\n" + Reg("        ", "0x00", "A") + "    endif\n\n    sif " + kB + "\n" +
          Reg("        ", "0x04", "B", "rgroup") + "    endif\n"},
-    {"ConditionContainedInTheModuleConditionOpensNoSif",
+    {"ConditionOfTheWholeModuleOpensNoSif",
+     [] {
+         return ItemList(MakeSlice(0x0, {R("A")}, Access::AccessReadWrite, kAB),
+                         MakeSlice(0x4, {R("B")}, Access::AccessReadWrite, kAB));
+     },
+     Defaults, kAB, Reg("    ", "0x00", "A") + Reg("    ", "0x04", "B")},
+    {"ConditionCoveringTheModuleConditionOpensNoSif",
+     [] { return ItemList(MakeSlice(0x0, {R("A")}, Access::AccessReadWrite, kAB)); }, Defaults, kA,
+     Reg("    ", "0x00", "A")},
+    // A variant of only some of the module's devices must stay hidden on the others, although
+    // its condition is a part of the module's condition text.
+    {"ConditionNarrowerThanTheModuleConditionOpensSif",
      [] {
          return ItemList(MakeSlice(0x0, {R("A")}, Access::AccessReadWrite, kA),
                          MakeSlice(0x4, {R("B")}, Access::AccessReadWrite, kB));
      },
-     Defaults, kAB, Reg("    ", "0x00", "A") + Reg("    ", "0x04", "B")},
+     Defaults, kAB,
+     "    sif " + kA + "\n" + Reg("        ", "0x00", "A") + "    endif\n    sif " + kB + "\n" +
+         Reg("        ", "0x04", "B") + "    endif\n"},
     {"ConditionIsCanonical",
      [] {
          return ItemList(
