@@ -1,0 +1,48 @@
+#include "output/ascii_output_file.hpp"
+
+#include <cerrno>
+#include <system_error>
+
+#include "output/ascii_text.hpp"
+
+namespace korvane {
+
+AsciiOutputFile::~AsciiOutputFile() {
+    if (!mFile.is_open()) return;
+    try {
+        mFile << ToAscii7(mBuffer.view());
+    } catch (...) {
+        // Best effort on the way out of a failed run; the first error is what the caller sees.
+    }
+}
+
+bool AsciiOutputFile::Open(const std::filesystem::path& path, std::ios::openmode mode) {
+    mPath = path;
+    errno = 0;
+    mFile.open(path, std::ios::out | std::ios::binary | mode);
+    if (mFile.is_open()) return true;
+    if (errno == 0) errno = EIO;
+    return false;
+}
+
+void AsciiOutputFile::Drain() {
+    if (!mFile.is_open()) return;
+    mFile << ToAscii7(mBuffer.view());
+    mBuffer.str(std::string());
+    if (!mFile) {
+        throw std::filesystem::filesystem_error("Cannot write output file", mPath,
+                                                std::make_error_code(std::errc::io_error));
+    }
+}
+
+void AsciiOutputFile::Close() {
+    if (!mFile.is_open()) return;
+    Drain();
+    mFile.close();
+    if (mFile.fail()) {
+        throw std::filesystem::filesystem_error("Cannot write output file", mPath,
+                                                std::make_error_code(std::errc::io_error));
+    }
+}
+
+}  // namespace korvane

@@ -1,0 +1,274 @@
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <variant>
+
+#include "korvane/exception.hpp"
+#include "korvane/quarlin_xml.hpp"
+#include "model/comparers.hpp"
+#include "output/architecture_tree_writer.hpp"
+#include "output/ascii_output_file.hpp"
+#include "output/display_name.hpp"
+#include "output/m_file_check.hpp"
+#include "output/menu_entries.hpp"
+#include "output/name_parts.hpp"
+#include "output/output_file_names.hpp"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string blanks(int count) { return std::string(static_cast<std::size_t>(std::max(count, 0)), ' '); }
+
+// The files of one run; a stream pointer is null for a file that is not written.
+struct OutputFiles {
+    AsciiOutputFile per, p, men, m;
+    std::ostream* PER = nullptr;
+    std::ostream* P = nullptr;
+    std::ostream* MEN = nullptr;
+    std::ostream* M = nullptr;
+
+    void toTrees(const std::string& text) {
+        if (P != nullptr) *P << text;
+        if (PER != nullptr) *PER << text;
+    }
+    void toMenus(const std::string& text) {
+        if (MEN != nullptr) *MEN << text;
+        if (M != nullptr) *M << text;
+    }
+    void drain() {
+        per.Drain();
+        p.Drain();
+        men.Drain();
+        m.Drain();
+    }
+};
+
+void ensureDirectory(const fs::path& directory) {
+    if (directory.empty()) return;
+    std::error_code error;
+    if (fs::is_directory(directory, error)) return;
+    fs::create_directories(directory, error);
+    if (error) {
+        throw QuarlinXMLException("Cannot create output directory: " + error.message() + "\"");
+    }
+}
+
+void openTreeFile(AsciiOutputFile& file, const fs::path& path) {
+    if (!file.Open(path)) {
+        throw QuarlinXMLException("Cannot create output file '" + path.string() +
+                                  "' for writing: " + std::strerror(errno) + "\"");
+    }
+}
+
+void openMenuFile(AsciiOutputFile& file, const fs::path& path) {
+    if (!file.Open(path)) {
+        throw fs::filesystem_error("Cannot create output file", path,
+                                   std::error_code(errno, std::generic_category()));
+    }
+}
+
+// Creates the PH directory, or empties it of old "*.ph" files (nothing else is touched).
+void preparePhDirectory(const fs::path& directory) {
+    if (!fs::exists(directory)) {
+        fs::create_directories(directory);
+        return;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 3 || name.compare(name.size() - 3, 3, ".ph") != 0) continue;
+        if (entry.is_directory()) continue;
+        fs::remove(entry.path());
+    }
+}
+
+// Refuses two outputs of one run that would land in the same file.
+void checkDistinct(const std::vector<fs::path>& paths) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        for (std::size_t j = i + 1; j < paths.size(); ++j) {
+            if (paths[i].lexically_normal() == paths[j].lexically_normal()) {
+                throw QuarlinXMLException("Output files share the name '" + paths[i].string() +
+                                          "'; choose different peripheral and P file names");
+            }
+        }
+    }
+}
+
+// Neighbours whose names have the same stem become one subsystem named by the stem.
+void mergeNeighbours(std::vector<SubSystem>& subSystems) {
+    std::vector<bool> removed(subSystems.size(), false);
+    for (std::size_t i = 1; i < subSystems.size(); ++i) {
+        SubSystem& previous = subSystems[i - 1];
+        SubSystem& current = subSystems[i];
+        const std::string stem = NameStem(current.Name().value_or(""));
+        if (stem != NameStem(previous.Name().value_or(""))) continue;
+        current.setName(stem);
+        for (SubSystemItem& item : previous.Items) current.Items.push_back(std::move(item));
+        previous.Items.clear();
+        std::stable_sort(current.Items.begin(), current.Items.end(),
+                         [](const SubSystemItem& a, const SubSystemItem& b) {
+                             return SubTreeAlphabetically::Compare(a, b) < 0;
+                         });
+        removed[i - 1] = true;
+    }
+    std::vector<SubSystem> kept;
+    kept.reserve(subSystems.size());
+    for (std::size_t i = 0; i < subSystems.size(); ++i) {
+        if (!removed[i]) kept.push_back(std::move(subSystems[i]));
+    }
+    subSystems = std::move(kept);
+}
+
+FirstItemOfSubSystem firstItemOf(const SubSystem& sub) {
+    FirstItemOfSubSystem first;
+    if (sub.Items.empty()) return first;
+    if (const auto* instance = std::get_if<std::unique_ptr<SubSystemContainer>>(&sub.Items.front())) {
+        first.isInstance = true;
+        first.longName = (*instance)->LongName();
+    }
+    return first;
+}
+
+void warnUnnamed(const SubSystem& sub, MessageQueue* queue, std::mutex* mutex) {
+    if (sub.Items.empty()) {
+        SendMessage("Warning: Empty name for module. Skipped.", queue, mutex);
+        return;
+    }
+    if (const auto* instance = std::get_if<std::unique_ptr<SubSystemContainer>>(&sub.Items.front())) {
+        SendMessage("Warning: Empty name for module (sub name: " +
+                        (*instance)->ShortName().value_or("") + "). Skipped.",
+                    queue, mutex);
+    }
+}
+
+}  // namespace
+
+void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
+                                 MessageQueue* messageQueue, std::mutex* messageQueueMutex,
+                                 const std::string& requestor) {
+    SendMessage("Validating modules...[" + requestor + "]", messageQueue, messageQueueMutex);
+    for (const SubSystem& sub : mSubSystems) ValidateTopModules(sub);
+    ValidateIPCores();
+    for (const SubSystem& sub : mSubSystems) ValidateInstancesBindable(sub, mComponents);
+    Sort(settings);
+
+    const MenuFileNames menuNames = DeriveMenuFileNames(settings);
+    if (settings.createPandPHs && !menuNames.m) {
+        throw QuarlinXMLException("Cannot name the M file: the menu file name '" +
+                                  menuNames.menu + "' does not end in \".men\"");
+    }
+    const fs::path directory = OutputDirectory(settings.outputPath);
+    const fs::path perPath = OutputFilePath(settings.outputPath, settings.outputQuarlinname);
+    const fs::path pPath = OutputFilePath(settings.outputPath, settings.outputPFilename);
+    const fs::path menPath = OutputFilePath(settings.outputPath, menuNames.menu);
+    const fs::path mPath = OutputFilePath(settings.outputPath, menuNames.m.value_or(""));
+    std::vector<fs::path> written;
+    if (settings.createPER) written.insert(written.end(), {perPath, menPath});
+    if (settings.createPandPHs) written.insert(written.end(), {pPath, mPath});
+    checkDistinct(written);
+
+    OutputFiles files;
+    if (settings.createPER) {
+        ensureDirectory(directory);
+        openTreeFile(files.per, perPath);
+        files.PER = &files.per.stream();
+        *files.PER << "autoindent.on center tree\n";
+    }
+    if (settings.createPandPHs) {
+        ensureDirectory(directory);
+        openTreeFile(files.p, pPath);
+        files.P = &files.p.stream();
+        *files.P << mPHeader << "\n\nautoindent.on center tree\n";
+        openMenuFile(files.m, mPath);
+        files.M = &files.m.stream();
+        preparePhDirectory(directory / settings.outputPhDirectory);
+    }
+    if (settings.createPER) {
+        openMenuFile(files.men, menPath);
+        files.MEN = &files.men.stream();
+    }
+
+    const std::string popup = "    popup \"" + QuoteForMenu(mName) + "\"\n    (\n";
+    if (files.M != nullptr) {
+        *files.M << mMHeader << "\n\n"
+                 << "add\nmenu\n(\n    %include ${TOPDIR}/arm/menarm_global.mh\n"
+                 << popup;
+    }
+    if (files.MEN != nullptr) *files.MEN << "add\nmenu\n(\n" << popup;
+
+    mergeNeighbours(mSubSystems);
+
+    PhFileNames phFileNames;
+    const TreeWriterContext context{*this, settings, messageQueue, messageQueueMutex, phFileNames};
+    int treeIndent = 0;
+    int menuIndent = 8;
+    std::string condition;
+    bool sifOpen = false;
+    int openTrees = 0;
+    for (SubSystem& sub : mSubSystems) {
+        if (!sub.Name() || sub.Name()->empty()) {
+            warnUnnamed(sub, messageQueue, messageQueueMutex);
+            continue;
+        }
+        const std::string previousCondition = condition;
+        condition = sub.sifCondition;
+        bool sifOpenedHere = false;
+        if (previousCondition != condition) {
+            if (sifOpen) {
+                treeIndent -= 4;
+                files.toTrees(blanks(treeIndent) + "endif\n");
+                menuIndent -= 4;
+                files.toMenus(blanks(menuIndent) + ")\n");
+                sifOpen = false;
+            }
+            if (sub.sifElements > 0 && sub.sifElements < settings.inputsSize) {
+                files.toTrees("\nsif " + condition + "\n");
+                treeIndent += 4;
+                files.toMenus(blanks(menuIndent) + "if (" + condition + ")\n" +
+                              blanks(menuIndent) + "(\n");
+                menuIndent += 4;
+                sifOpen = true;
+                sifOpenedHere = true;
+            }
+        }
+
+        sub.setName(SubSystemDisplayName(sub.Name(), firstItemOf(sub)));
+        const std::string name = sub.Name().value_or("");
+        const bool canOpen = CanOpenTree_CompileAndWriteSubSystem(name, sub);
+
+        files.toTrees(std::string(sifOpenedHere ? "" : "\n") + blanks(treeIndent) +
+                      (canOpen && settings.openNestedTrees ? "tree.open \"" : "tree \"") + name +
+                      "\"\n");
+        if (files.P != nullptr) ++openTrees;
+
+        const bool alone = !sifOpen && sub.Items.size() <= 1 && openTrees == 1;
+        std::vector<std::string> menuLines;
+        CompileAndWriteSubSystem(context, files.PER, files.P, alone ? name : name + ",", sub,
+                                 treeIndent + 4, menuIndent, menuLines);
+        WriteMenuEntries(name, settings.simpleMenu, menuLines, menuIndent, files.MEN, files.M);
+
+        files.toTrees(blanks(treeIndent) + "tree.end\n");
+        if (files.P != nullptr) --openTrees;
+        files.drain();
+    }
+    if (sifOpen) {
+        files.toTrees(blanks(treeIndent - 4) + "endif\n");
+        menuIndent -= 4;
+        files.toMenus(blanks(menuIndent) + ")\n");
+    }
+
+    files.toTrees("\nautoindent.off\nnewline");
+    const std::string open = blanks(menuIndent - 8);
+    files.toMenus(open + "    )\n" + open + ")\n");
+    files.per.Close();
+    files.p.Close();
+    files.men.Close();
+    files.m.Close();
+    if (settings.createPandPHs) ParseMFile(mPath.string(), messageQueue, messageQueueMutex);
+}
+
+}  // namespace korvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "korvane/sub_system.hpp"
+
+namespace korvane {
+
+/// Instances of one subsystem with the same ShortName and equal register contents, written once.
+struct ModuleGroup {
+    /// The instances, not owned; each is bound to its module.
+    std::vector<SubSystemContainer*> instances;
+    /// Canonical form of all the instances' conditions joined.
+    std::string condition;
+
+    /// The module whose body the group writes (that of its first instance).
+    const Module& module() const { return *instances.front()->corresponding_module; }
+};
+
+}  // namespace korvane

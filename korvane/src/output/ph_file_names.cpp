@@ -1,0 +1,83 @@
+#include "output/ph_file_names.hpp"
+
+#include <set>
+
+#include "output/name_parts.hpp"
+#include "output/text_case.hpp"
+
+namespace korvane {
+namespace {
+
+bool isSafeChar(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '_' || c == '-' || c == '.';
+}
+
+const std::string& shortNameOf(const SubSystemContainer& instance) {
+    static const std::string none;
+    return instance.ShortName() ? *instance.ShortName() : none;
+}
+
+std::string naturalName(const ModuleGroup& group, const ModuleGroup& equalGroup) {
+    const std::string& moduleName =
+        equalGroup.module().ShortName ? *equalGroup.module().ShortName : shortNameOf(
+                                                                               *equalGroup.instances.front());
+    return SafeFileName(
+        ToLowerText(NameStem(shortNameOf(*group.instances.front())) + TrailingNumber(moduleName))) +
+           ".ph";
+}
+
+}  // namespace
+
+std::string SafeFileName(std::string_view name) {
+    std::string safe;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (isSafeChar(c)) {
+            safe += static_cast<char>(c);
+        } else if ((c & 0xC0) != 0x80) {
+            safe += '_';  // one per character: UTF-8 continuation bytes add nothing
+        }
+    }
+    const std::size_t firstNonDot = safe.find_first_not_of('.');
+    safe.erase(0, firstNonDot == std::string::npos ? safe.size() : firstNonDot);
+    return safe.empty() ? std::string("unnamed") : safe;
+}
+
+std::vector<std::string> PhFileNames::getFileNames(const std::vector<ModuleGroup>& groups) {
+    std::set<std::string, std::less<>> natural;
+    std::vector<std::string> names;
+    names.reserve(groups.size());
+    for (const ModuleGroup& group : groups) {
+        const Module& module = group.module();
+        std::size_t equal = 0;
+        while (equal < groups.size() && !module.Compare(groups[equal].module())) ++equal;
+        const ModuleGroup& equalGroup = equal < groups.size() ? groups[equal] : group;
+        names.push_back(naturalName(group, equalGroup));
+        natural.insert(names.back());
+    }
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const Module& module = groups[i].module();
+        auto owner = mOwners.find(names[i]);
+        if (owner != mOwners.end() && !owner->second->CompareContents(module)) {
+            // Another body holds this name: find one that is free and no other group's own.
+            const std::string stem = names[i].substr(0, names[i].size() - 3);
+            for (int k = 2;; ++k) {
+                std::string candidate = stem + "_" + std::to_string(k) + ".ph";
+                owner = mOwners.find(candidate);
+                if (owner != mOwners.end() && owner->second->CompareContents(module)) {
+                    names[i] = std::move(candidate);
+                    break;
+                }
+                if (owner == mOwners.end() && natural.count(candidate) == 0) {
+                    names[i] = std::move(candidate);
+                    break;
+                }
+            }
+        }
+        mOwners.emplace(names[i], &module);
+    }
+    return names;
+}
+
+}  // namespace korvane

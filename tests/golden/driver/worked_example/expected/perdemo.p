@@ -1,0 +1,29 @@
+; --------------------------------------------------------------------------------
+; @Title: <title> On-Chip Peripherals
+; @Props: Confidential/Released
+; @Author: <author>
+; @Changelog: 2026-02-03 <author>
+; @Manufacturer: <manufacturer>
+; @Doc: XML generated based on: <doc>
+; @Core: <cores>
+; @Chip: <chips>
+; @Copyright: (C) 2026 korvane contributors. All rights reserved.
+; --------------------------------------------------------------------------------
+; $Id: perdemo.p 00000 2026-02-03 07:05:09Z <author> $
+
+autoindent.on center tree
+
+tree "SER (Serial port)"
+    base 0x4000
+    %include ph/ser0.ph
+    base 0x5000
+    %include ph/ser0.ph
+tree.end
+
+tree "WDOG (Watchdog Timer Unit)"
+    base 0x6000
+    %include ph/wdog.ph
+tree.end
+
+autoindent.off
+newline
