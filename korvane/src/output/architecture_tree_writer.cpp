@@ -52,6 +52,14 @@ const Module* matchingModule(const SubSystemContainer& instance,
     return nullptr;
 }
 
+// The canonical condition of an instance. An instance that merging left unmarked exists
+// wherever its subsystem does, so it takes the subsystem's condition instead of writing an empty
+// "sif " or "if ()" block.
+std::string instanceCondition(const SubSystemContainer& instance, const std::string& parent) {
+    std::string condition = sortAndRemoveDuplicatesFromSifCondition(instance.sifCondition);
+    return condition.empty() ? parent : condition;
+}
+
 // The name list of the menu: distinct ShortNames in order of first appearance.
 struct MenuName {
     std::string name;
@@ -124,7 +132,8 @@ struct RepeatRun {
 
 std::optional<RepeatRun> collectRepeatRun(const TreeWriterContext& context,
                                           const std::vector<ModuleGroup>& groups,
-                                          const std::vector<std::string>& phNames, std::size_t i) {
+                                          const std::vector<std::string>& phNames,
+                                          const std::string& parentCondition, std::size_t i) {
     const ModuleGroup& first = groups[i];
     const std::string stem = NameStem(groupName(first));
     std::size_t j = i;
@@ -137,8 +146,8 @@ std::optional<RepeatRun> collectRepeatRun(const TreeWriterContext& context,
         bool sameConditions = true;
         for (std::size_t k = 0; k < first.instances.size() && sameConditions; ++k) {
             sameConditions =
-                sortAndRemoveDuplicatesFromSifCondition(candidate.instances[k]->sifCondition) ==
-                sortAndRemoveDuplicatesFromSifCondition(first.instances[k]->sifCondition);
+                instanceCondition(*candidate.instances[k], parentCondition) ==
+                instanceCondition(*first.instances[k], parentCondition);
         }
         if (!sameConditions) break;
         ++j;
@@ -190,7 +199,7 @@ void writeGroups(const TreeWriterContext& context, std::ostream* PER, std::ostre
 
         bool repeat = false;
         if (settings.useRepeatCommands) {
-            if (const auto run = collectRepeatRun(context, groups, phNames, i)) {
+            if (const auto run = collectRepeatRun(context, groups, phNames, parentCondition, i)) {
                 toBoth(P, PER, blanks(deep) + run->line);
                 deep += 4;
                 repeat = true;
@@ -209,8 +218,7 @@ void writeGroups(const TreeWriterContext& context, std::ostream* PER, std::ostre
         bool anyConditional = false;
         for (std::size_t k = 0; k < group.instances.size(); ++k) {
             const SubSystemContainer& instance = *group.instances[k];
-            const std::string condition =
-                sortAndRemoveDuplicatesFromSifCondition(instance.sifCondition);
+            const std::string condition = instanceCondition(instance, parentCondition);
             std::string base = repeat ? "base $" + std::to_string(k + 2)
                                       : "base " + memoryClass + instance.base.value_or("");
             std::string text;
@@ -255,6 +263,7 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
                               const std::string& treePath, SubSystem& sub, int deep, int mDeep,
                               std::vector<std::string>& mMenLines) {
     const QuarlinXMLCompilationSettings& settings = context.settings;
+    const std::string parentCondition = sortAndRemoveDuplicatesFromSifCondition(sub.sifCondition);
     std::vector<SubSystem*> nested;
     std::vector<ModuleGroup> groups;
     std::vector<MenuName> names;
@@ -277,11 +286,11 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
                                   [&](const MenuName& n) { return n.name == shortName; });
         if (known == names.end()) {
             names.push_back(
-                {shortName, sortAndRemoveDuplicatesFromSifCondition(instance.sifCondition)});
+                {shortName, instanceCondition(instance, parentCondition)});
             lastLongName = instance.LongName();
         } else {
-            known->condition = sortAndRemoveDuplicatesFromSifCondition(known->condition + "||" +
-                                                                       instance.sifCondition);
+            known->condition = sortAndRemoveDuplicatesFromSifCondition(
+                known->condition + "||" + instanceCondition(instance, parentCondition));
         }
         auto group = std::find_if(groups.begin(), groups.end(), [&](const ModuleGroup& g) {
             const SubSystemContainer& first = *g.instances.front();
@@ -290,11 +299,11 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
         });
         if (group != groups.end()) {
             group->instances.push_back(&instance);
-            group->condition = sortAndRemoveDuplicatesFromSifCondition(group->condition + "||" +
-                                                                       instance.sifCondition);
+            group->condition = sortAndRemoveDuplicatesFromSifCondition(
+                group->condition + "||" + instanceCondition(instance, parentCondition));
         } else {
             groups.push_back(
-                {{&instance}, sortAndRemoveDuplicatesFromSifCondition(instance.sifCondition)});
+                {{&instance}, instanceCondition(instance, parentCondition)});
         }
     }
     for (ModuleGroup& group : groups) {
@@ -304,7 +313,6 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
                          });
     }
 
-    const std::string parentCondition = sortAndRemoveDuplicatesFromSifCondition(sub.sifCondition);
     if (!settings.simpleMenu) {
         appendMenuLines(context, treePath, names, lastLongName, parentCondition, mDeep, mMenLines);
     }

@@ -5,6 +5,7 @@
 #include <unicode/stringpiece.h>
 
 #include <memory>
+#include <string>
 
 namespace korvane {
 namespace {
@@ -12,8 +13,13 @@ namespace {
 const icu::Collator* collator() {
     static const std::unique_ptr<icu::Collator> instance = [] {
         UErrorCode status = U_ZERO_ERROR;
+        // A process without a locale ("C", POSIX) gets the root collation, which keeps the
+        // case rule instead of comparing code points.
+        const icu::Locale& user = icu::Locale::getDefault();
+        const std::string name = user.getName();
+        const bool posix = name.empty() || name == "c" || name == "C" || name == "en_US_POSIX";
         std::unique_ptr<icu::Collator> c(
-            icu::Collator::createInstance(icu::Locale::getDefault(), status));
+            icu::Collator::createInstance(posix ? icu::Locale::getRoot() : user, status));
         if (U_FAILURE(status)) {
             status = U_ZERO_ERROR;
             c.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));

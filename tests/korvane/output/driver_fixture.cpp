@@ -45,7 +45,11 @@ void collect(const SubSystem& sub, std::set<Names>& names) {
 
 std::unique_ptr<QuarlinXML> LoadDriverModel(const std::filesystem::path& topXml,
                                             const std::map<std::string, std::string>& bodies) {
-    const std::string top = ReadFile(TestPath(topXml));
+    return LoadDriverModelFromText(ReadFile(TestPath(topXml)), bodies);
+}
+
+std::unique_ptr<QuarlinXML> LoadDriverModelFromText(const std::string& top,
+                                                    const std::map<std::string, std::string>& bodies) {
     auto model = std::make_unique<QuarlinXML>();
     model->LoadXMLs({}, {}, top, "DEMO", "", nullptr, nullptr, "perdemo.p", FixedClock());
     std::set<Names> names;

@@ -18,37 +18,13 @@ menu
     (
         if (cpuis("CHIPA"))
         (
-            popup "ADC;Adc unit"
-            (
-                if ()
-                (
-                    menuitem "ADC;Adc unit" "per , ""ADC (Adc unit),ADC"""
-                )
-            )
-            popup "CAN;Can unit"
-            (
-                if ()
-                (
-                    menuitem "CAN;Can unit" "per , ""CAN (Can unit),CAN"""
-                )
-            )
+            menuitem "ADC;Adc unit" "per , ""ADC (Adc unit),ADC"""
+            menuitem "CAN;Can unit" "per , ""CAN (Can unit),CAN"""
         )
-        popup "DAC;Dac unit"
-        (
-            if ()
-            (
-                menuitem "DAC;Dac unit" "per , ""DAC (Dac unit)"""
-            )
-        )
+        menuitem "DAC;Dac unit" "per , ""DAC (Dac unit)"""
         if (cpuis("CHIPB"))
         (
-            popup "ETH;Eth unit"
-            (
-                if ()
-                (
-                    menuitem "ETH;Eth unit" "per , ""ETH (Eth unit),ETH"""
-                )
-            )
+            menuitem "ETH;Eth unit" "per , ""ETH (Eth unit),ETH"""
         )
     )
 )

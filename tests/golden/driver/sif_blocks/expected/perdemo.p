@@ -15,33 +15,25 @@ autoindent.on center tree
 
 sif cpuis("CHIPA")
     tree "ADC (Adc unit)"
-        sif 
-            base 0x1000
-            %include ph/adc.ph
-        endif
+        base 0x1000
+        %include ph/adc.ph
     tree.end
 
     tree "CAN (Can unit)"
-        sif 
-            base 0x1000
-            %include ph/can.ph
-        endif
+        base 0x1000
+        %include ph/can.ph
     tree.end
 endif
 
 tree "DAC (Dac unit)"
-    sif 
-        base 0x1000
-        %include ph/dac.ph
-    endif
+    base 0x1000
+    %include ph/dac.ph
 tree.end
 
 sif cpuis("CHIPB")
     tree "ETH (Eth unit)"
-        sif 
-            base 0x1000
-            %include ph/eth.ph
-        endif
+        base 0x1000
+        %include ph/eth.ph
     tree.end
 endif
 

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "driver_fixture.hpp"
+#include "korvane/exception.hpp"
+#include "korvane/quarlin_xml.hpp"
+#include "support/golden.hpp"
+#include "support/temp_dir.hpp"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Top(const std::string& subsystems) {
+    return "<Top Name=\"DEMO\">" + subsystems + "</Top>";
+}
+
+std::string Instance(const std::string& id, const std::string& base, const std::string& shortName,
+                     const std::string& longName = "Unit") {
+    return "<Module id=\"" + id + "\" base=\"" + base + "\"><ShortName>" + shortName +
+           "</ShortName><LongName>" + longName + "</LongName></Module>";
+}
+
+std::string Sub(const std::string& name, const std::string& items) {
+    return "<SubSystem Name=\"" + name + "\">" + items + "</SubSystem>";
+}
+
+std::vector<fs::path> FilesBelow(const fs::path& root) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), root));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string MessageOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const QuarlinXMLException& e) {
+        return e.Message;
+    }
+    return "<no QuarlinXMLException>";
+}
+
+struct Compilation {
+    test::TempDir temp;
+    fs::path out = temp.path() / "out";
+    QuarlinXMLCompilationSettings settings = test::DriverSettings(out);
+    MessageQueue messages;
+    std::mutex mutex;
+
+    void compile(QuarlinXML& model) { model.compileAndWrite(settings, &messages, &mutex, "unit"); }
+};
+
+TEST(CompileAndWrite, NeitherFileKindWritesNothingButStillWorksOnTheModel) {
+    Compilation run;
+    run.settings.createPER = false;
+    run.settings.createPandPHs = false;
+    auto model = test::LoadDriverModelFromText(
+        Top(Sub("Uart0", Instance("u0", "0x1000", "UART0")) +
+            Sub("Uart1", Instance("u1", "0x2000", "UART1"))));
+    run.compile(*model);
+    EXPECT_FALSE(fs::exists(run.out));
+    ASSERT_EQ(model->mSubSystems.size(), 1u);
+    EXPECT_EQ(model->mSubSystems[0].Name(),
+              "UART (Universal Asynchronous Receiver/Transmitter)");
+    EXPECT_EQ(run.messages, (MessageQueue{"Validating modules...[unit]",
+                                          "Creating output quarlin for module 'UART0'...",
+                                          "Creating output quarlin for module 'UART1'..."}));
+}
+
+struct InvalidCase {
+    std::string label;
+    std::string top;
+    std::string message;
+};
+
+// Every fault in the model is reported before any file or directory is made.
+TEST(CompileAndWrite, InvalidModelsFailBeforeAnyFileIsTouched) {
+    const InvalidCase cases[] = {
+        {"unknown id", Top(Sub("A", "<Module id=\"nope\" base=\"0x0\"><ShortName>X1</ShortName></Module>")),
+         "Top module X1 (id: nope) not found"},
+        {"no ShortName", Top(Sub("Timers", "<Module id=\"t\" base=\"0x0\"><LongName>Timer</LongName></Module>")),
+         "Top module Timer (id: t) in subsystem 'Timers' has no ShortName"},
+        {"nested, no names", Top(Sub("A", Sub("Inner", "<Module id=\"t\" base=\"0x0\"/>"))),
+         "Top module with id t in subsystem 'Inner' has no ShortName"},
+    };
+    for (const InvalidCase& c : cases) {
+        Compilation run;
+        auto model = test::LoadDriverModelFromText(c.top);
+        if (c.label == "unknown id") model->mComponents.clear();
+        EXPECT_EQ(MessageOf([&] { run.compile(*model); }), c.message) << c.label;
+        EXPECT_FALSE(fs::exists(run.out)) << c.label;
+        EXPECT_EQ(run.messages, MessageQueue{"Validating modules...[unit]"}) << c.label;
+    }
+}
+
+TEST(CompileAndWrite, InstanceThatNoModuleBindsFailsBeforeAnyFileIsTouched) {
+    Compilation run;
+    auto model = test::LoadDriverModelFromText(Top(Sub("Timers", Instance("t", "0x0", "TIM0", "Timer"))));
+    model->mComponents.at(0).LongName = "Other";  // the id still matches, the names do not
+    EXPECT_EQ(MessageOf([&] { run.compile(*model); }),
+              "Top module TIM0 (id: t) in subsystem 'Timers' matches no IPCore by ShortName, "
+              "LongName and id");
+    EXPECT_FALSE(fs::exists(run.out));
+}
+
+TEST(CompileAndWrite, DeletesOnlyOldPhFiles) {
+    Compilation run;
+    const fs::path ph = run.out / "ph";
+    fs::create_directories(ph / "dir.ph");
+    for (const char* name : {"old.ph", "keep.txt", "old.PH"}) std::ofstream(ph / name) << "x";
+    auto model = test::LoadDriverModelFromText(Top(Sub("Wdog", Instance("w", "0x0", "WDOG"))));
+    run.compile(*model);
+    EXPECT_FALSE(fs::exists(ph / "old.ph"));
+    EXPECT_TRUE(fs::exists(ph / "keep.txt"));
+    EXPECT_TRUE(fs::exists(ph / "old.PH"));
+    EXPECT_TRUE(fs::is_directory(ph / "dir.ph"));
+    EXPECT_TRUE(fs::exists(ph / "wdog.ph"));
+}
+
+TEST(CompileAndWrite, ReportsFilesThatCannotBeCreated) {
+    {
+        Compilation run;
+        std::ofstream(run.temp.path() / "file") << "x";
+        run.settings.outputPath = (run.temp.path() / "file" / "out").string();
+        auto model = test::LoadDriverModelFromText(Top(""));
+        EXPECT_EQ(MessageOf([&] { run.compile(*model); }),
+                  "Cannot create output directory: Not a directory\"");
+    }
+    {
+        Compilation run;
+        fs::create_directories(run.out / "perdemo.per");
+        auto model = test::LoadDriverModelFromText(Top(""));
+        EXPECT_EQ(MessageOf([&] { run.compile(*model); }),
+                  "Cannot create output file '" + (run.out / "perdemo.per").string() +
+                      "' for writing: Is a directory\"");
+    }
+}
+
+TEST(CompileAndWrite, RefusesFileNamesWithoutAMenuFileOfTheirOwn) {
+    {
+        Compilation run;
+        run.settings.createPER = false;
+        run.settings.outputPFilename = "demo.txt";
+        auto model = test::LoadDriverModelFromText(Top(""));
+        EXPECT_EQ(MessageOf([&] { run.compile(*model); }),
+                  "Cannot name the M file: the menu file name 'demo.txt' does not end in \".men\"");
+        EXPECT_FALSE(fs::exists(run.out));
+    }
+    {
+        Compilation run;
+        run.settings.createPandPHs = false;
+        run.settings.outputQuarlinname = "demo";
+        auto model = test::LoadDriverModelFromText(Top(""));
+        EXPECT_EQ(MessageOf([&] { run.compile(*model); }),
+                  "Output files share the name '" + (run.out / "demo").string() +
+                      "'; choose different peripheral and P file names");
+        EXPECT_FALSE(fs::exists(run.out));
+    }
+}
+
+TEST(CompileAndWrite, WarnsAboutUnnamedSubsystemsAndSkipsThem) {
+    Compilation run;
+    run.settings.inputsSize = 2;
+    auto model = test::LoadDriverModelFromText(
+        Top(Sub("Adc", Instance("a", "0x0", "ADC")) + Sub("", Instance("b", "0x0", "B0")) +
+            Sub("Can", Instance("c", "0x0", "CAN")) + Sub("", "") +
+            Sub("Dac", Instance("d", "0x0", "DAC")) + Sub("", Sub("Inner", ""))));
+    const auto mark = [&](std::size_t i, const std::string& condition, int elements) {
+        model->mSubSystems.at(i).sifCondition = condition;
+        model->mSubSystems.at(i).sifElements = elements;
+    };
+    // The unnamed one between Adc and Can has another condition; only named ones count, so
+    // Adc and Can share one block.
+    mark(0, "cpuis(\"A\")", 1);
+    mark(1, "cpuis(\"B\")", 1);
+    mark(2, "cpuis(\"A\")", 1);
+    mark(4, "cpuis(\"A\")||cpuis(\"B\")", 2);
+    mark(5, "cpuis(\"B\")", 1);
+    run.compile(*model);
+    EXPECT_EQ(run.messages, (MessageQueue{"Validating modules...[unit]",
+                                          "Creating output quarlin for module 'ADC'...",
+                                          "Warning: Empty name for module (sub name: B0). Skipped.",
+                                          "Creating output quarlin for module 'CAN'...",
+                                          "Warning: Empty name for module. Skipped.",
+                                          "Creating output quarlin for module 'DAC'..."}));
+    test::ExpectMatchesGolden(test::ReadFile(run.out / "perdemo.per"),
+                              "golden/driver/unnamed_subsystems/perdemo.per");
+    test::ExpectMatchesGolden(test::ReadFile(run.out / "mendemo.men"),
+                              "golden/driver/unnamed_subsystems/mendemo.men");
+}
+
+struct HostileCase {
+    std::string shortName;
+    std::string phFile;
+};
+
+// Instance names from the input never steer a file outside the PH directory.
+TEST(CompileAndWrite, HostileInstanceNamesStayInsideThePhDirectory) {
+    const HostileCase cases[] = {
+        {"../../x", "_.._x.ph"},
+        {"/tmp/x", "_tmp_x.ph"},
+        {"a\\..\\b", "a_.._b.ph"},
+        {"..", "unnamed.ph"},
+        {"../perdemo", "_perdemo.ph"},
+        {"x/../../../../../../../../tmp/korvane-escape", "x_.._.._.._.._.._.._.._.._tmp_korvane-escape.ph"},
+        {"*?:|<>", "unnamed.ph"},
+    };
+    for (const HostileCase& c : cases) {
+        Compilation run;
+        auto model = test::LoadDriverModelFromText(Top(Sub("Evil", Instance("e", "0x0", "placeholder"))));
+        SubSystemContainer* instance = test::FindInstance(model->mSubSystems.at(0), "placeholder");
+        instance->setShortName(c.shortName);
+        model->mComponents.at(0).ShortName = c.shortName;
+        run.compile(*model);
+        const std::vector<fs::path> files = FilesBelow(run.temp.path());
+        const std::vector<fs::path> expected = {"out/mendemo.m", "out/mendemo.men", "out/perdemo.p",
+                                                "out/perdemo.per", fs::path("out/ph") / c.phFile};
+        EXPECT_EQ(files, expected) << c.shortName;
+        EXPECT_NE(test::ReadFile(run.out / "perdemo.p").find("%include ph/" + c.phFile + "\n"),
+                  std::string::npos)
+            << c.shortName;
+    }
+    EXPECT_FALSE(fs::exists("/tmp/korvane-escape.ph"));
+    EXPECT_FALSE(fs::exists("/tmp/x.ph"));
+}
+
+}  // namespace
+}  // namespace korvane
