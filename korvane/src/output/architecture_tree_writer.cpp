@@ -6,7 +6,7 @@
 
 #include "korvane/exception.hpp"
 #include "output/group_body_writer.hpp"
-#include "output/locale_collation.hpp"
+#include "model/locale_order.hpp"
 #include "output/menu_entries.hpp"
 #include "output/module_group.hpp"
 #include "output/name_parts.hpp"
@@ -309,7 +309,7 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
     for (ModuleGroup& group : groups) {
         std::stable_sort(group.instances.begin(), group.instances.end(),
                          [](const SubSystemContainer* a, const SubSystemContainer* b) {
-                             return LocaleCompare(a->sifCondition, b->sifCondition) < 0;
+                             return model::CompareInLocaleOrder(a->sifCondition, b->sifCondition) < 0;
                          });
     }
 

@@ -111,7 +111,7 @@ void mergeNeighbours(std::vector<SubSystem>& subSystems) {
         previous.Items.clear();
         std::stable_sort(current.Items.begin(), current.Items.end(),
                          [](const SubSystemItem& a, const SubSystemItem& b) {
-                             return SubTreeAlphabetically::Compare(a, b) < 0;
+                             return SubTreeAlphabetically{}.Compare(a, b) < 0;
                          });
         removed[i - 1] = true;
     }

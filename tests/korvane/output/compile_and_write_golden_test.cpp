@@ -40,6 +40,8 @@ struct Case {
     std::function<void(QuarlinXML&)> prepare;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class DriverGolden : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DriverGolden, WritesEveryOutputFileByteForByte) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unicode/uloc.h>
 
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct Case {
 };
 
 TEST(SifCondition, TermsAndCanonicalForm) {
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_setDefault("en_US", &status);
+    ASSERT_TRUE(U_SUCCESS(status));
     const Case cases[] = {
         {"", {}, ""},
         {"||", {}, ""},

@@ -16,6 +16,6 @@ menu
     %include ${TOPDIR}/arm/menarm_global.mh
     popup "DEMO"
     (
-        menuitem "TIM1;Timer" "per , ""TIMERS (Timer),TIM1"""
+        menuitem "TIM1;Timer"   "per , ""TIMERS (Timer),TIM1"""
     )
 )

@@ -18,8 +18,8 @@ menu
     (
         popup "TIMERS;Timer"
         (
-            menuitem "TIM0" "per , ""TIMERS (Timer),TIM0"""
-            menuitem "TIM1" "per , ""TIMERS (Timer),TIM1"""
+            menuitem "TIM0"     "per , ""TIMERS (Timer),TIM0"""
+            menuitem "TIM1"     "per , ""TIMERS (Timer),TIM1"""
         )
     )
 )

@@ -16,6 +16,6 @@ menu
     %include ${TOPDIR}/arm/menarm_global.mh
     popup "DEMO"
     (
-        menuitem "123;Numbered" "per , ""NUMBERS (Numbered)"""
+        menuitem "123;Numbered"     "per , ""NUMBERS (Numbered)"""
     )
 )

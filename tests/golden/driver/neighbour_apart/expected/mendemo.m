@@ -16,8 +16,8 @@ menu
     %include ${TOPDIR}/arm/menarm_global.mh
     popup "DEMO"
     (
-        menuitem "UART0;Serial" "per , ""UART0 (Serial)"""
-        menuitem "GPIOA;Port" "per , ""GPIO (General Purpose I/O Ports And Peripheral I/O Lines)"""
-        menuitem "UART1;Serial" "per , ""UART1 (Serial)"""
+        menuitem "UART0;Serial"     "per , ""UART0 (Serial)"""
+        menuitem "GPIOA;Port"       "per , ""GPIO (General Purpose I/O Ports And Peripheral I/O Lines)"""
+        menuitem "UART1;Serial"     "per , ""UART1 (Serial)"""
     )
 )

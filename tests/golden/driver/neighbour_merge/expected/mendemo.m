@@ -18,8 +18,8 @@ menu
     (
         popup "UART;Universal Asynchronous Receiver/Transmitter"
         (
-            menuitem "UART0" "per , ""UART (Universal Asynchronous Receiver/Transmitter),UART0"""
-            menuitem "UART1" "per , ""UART (Universal Asynchronous Receiver/Transmitter),UART1"""
+            menuitem "UART0"    "per , ""UART (Universal Asynchronous Receiver/Transmitter),UART0"""
+            menuitem "UART1"    "per , ""UART (Universal Asynchronous Receiver/Transmitter),UART1"""
         )
     )
 )

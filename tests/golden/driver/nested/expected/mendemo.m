@@ -18,10 +18,10 @@ menu
     (
         popup "SYS;System"
         (
-            menuitem "SYS;System" "per , ""SYS (System),SYS"""
+            menuitem "SYS;System"       "per , ""SYS (System),SYS"""
             popup "CLOCKS"
             (
-                menuitem "CLK;Clock" "per , ""SYS (System),CLOCKS,CLK"""
+                menuitem "CLK;Clock"    "per , ""SYS (System),CLOCKS,CLK"""
             )
         )
     )

@@ -18,9 +18,9 @@ menu
     (
         popup "UART;Universal Asynchronous Receiver/Transmitter"
         (
-            menuitem "UART0" "per , ""UART (Universal Asynchronous Receiver/Transmitter),UART0"""
-            menuitem "UART1" "per , ""UART (Universal Asynchronous Receiver/Transmitter),UART1"""
-            menuitem "UART2" "per , ""UART (Universal Asynchronous Receiver/Transmitter),UART2"""
+            menuitem "UART0"    "per , ""UART (Universal Asynchronous Receiver/Transmitter),UART0"""
+            menuitem "UART1"    "per , ""UART (Universal Asynchronous Receiver/Transmitter),UART1"""
+            menuitem "UART2"    "per , ""UART (Universal Asynchronous Receiver/Transmitter),UART2"""
         )
     )
 )

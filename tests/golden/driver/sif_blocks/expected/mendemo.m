@@ -18,13 +18,13 @@ menu
     (
         if (cpuis("CHIPA"))
         (
-            menuitem "ADC;Adc unit" "per , ""ADC (Adc unit),ADC"""
-            menuitem "CAN;Can unit" "per , ""CAN (Can unit),CAN"""
+            menuitem "ADC;Adc unit"     "per , ""ADC (Adc unit),ADC"""
+            menuitem "CAN;Can unit"     "per , ""CAN (Can unit),CAN"""
         )
-        menuitem "DAC;Dac unit" "per , ""DAC (Dac unit)"""
+        menuitem "DAC;Dac unit"         "per , ""DAC (Dac unit)"""
         if (cpuis("CHIPB"))
         (
-            menuitem "ETH;Eth unit" "per , ""ETH (Eth unit),ETH"""
+            menuitem "ETH;Eth unit"     "per , ""ETH (Eth unit),ETH"""
         )
     )
 )

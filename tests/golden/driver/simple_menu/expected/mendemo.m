@@ -16,7 +16,7 @@ menu
     %include ${TOPDIR}/arm/menarm_global.mh
     popup "DEMO"
     (
-        menuitem "SER (Serial port)" "per , ""SER (Serial port)"""
-        menuitem "WDOG (Watchdog Timer Unit)" "per , ""WDOG (Watchdog Timer Unit)"""
+        menuitem "SER (Serial port)"            "per , ""SER (Serial port)"""
+        menuitem "WDOG (Watchdog Timer Unit)"   "per , ""WDOG (Watchdog Timer Unit)"""
     )
 )

@@ -18,9 +18,9 @@ menu
     (
         popup "SER;Serial port"
         (
-            menuitem "SER0" "per , ""SER (Serial port),SER0"""
-            menuitem "SER1" "per , ""SER (Serial port),SER1"""
+            menuitem "SER0"         "per , ""SER (Serial port),SER0"""
+            menuitem "SER1"         "per , ""SER (Serial port),SER1"""
         )
-        menuitem "WDOG;Watchdog" "per , ""WDOG (Watchdog Timer Unit)"""
+        menuitem "WDOG;Watchdog"    "per , ""WDOG (Watchdog Timer Unit)"""
     )
 )
