@@ -41,17 +41,6 @@ std::string describe(const SubSystemContainer& instance) {
     return "with id " + id;
 }
 
-const Module* matchingModule(const SubSystemContainer& instance,
-                             const std::vector<Module>& ip_cores) {
-    for (const Module& module : ip_cores) {
-        if (module.ShortName == instance.ShortName() && module.LongName == instance.LongName() &&
-            module.id == instance.id) {
-            return &module;
-        }
-    }
-    return nullptr;
-}
-
 // The canonical condition of an instance. An instance that merging left unmarked exists
 // wherever its subsystem does, so it takes the subsystem's condition instead of writing an empty
 // "sif " or "if ()" block.
@@ -275,7 +264,7 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
             continue;
         }
         SubSystemContainer& instance = *std::get<std::unique_ptr<SubSystemContainer>>(item);
-        FindCorrespondingIPCore(instance, context.model.mComponents);
+        FindCorrespondingIPCore(instance, context.modules);
         if (!instance.ShortName() || instance.corresponding_module == nullptr) {
             throw QuarlinXMLException("Top module " + describe(instance) + " in subsystem '" +
                                       sub.Name().value_or("") +
@@ -345,9 +334,9 @@ bool CanOpenTree_CompileAndWriteSubSystem(const std::string& previousTreeName,
     return instanceName(**instance) != previousTreeName;
 }
 
-void FindCorrespondingIPCore(SubSystemContainer& instance, const std::vector<Module>& ip_cores) {
+void FindCorrespondingIPCore(SubSystemContainer& instance, const ModuleIndex& ip_cores) {
     if (instance.corresponding_module != nullptr) return;
-    instance.corresponding_module = matchingModule(instance, ip_cores);
+    instance.corresponding_module = ip_cores.Find(instance);
 }
 
 std::string StripSlashes(std::string v) {
@@ -364,7 +353,7 @@ std::string StripSlashes(std::string v) {
     return out;
 }
 
-void ValidateInstancesBindable(const SubSystem& sub, const std::vector<Module>& ip_cores) {
+void ValidateInstancesBindable(const SubSystem& sub, const ModuleIndex& ip_cores) {
     for (const SubSystemItem& item : sub.Items) {
         if (const auto* nested = std::get_if<std::unique_ptr<SubSystem>>(&item)) {
             ValidateInstancesBindable(**nested, ip_cores);
@@ -376,7 +365,7 @@ void ValidateInstancesBindable(const SubSystem& sub, const std::vector<Module>& 
             throw QuarlinXMLException("Top module " + describe(instance) + where +
                                       " has no ShortName");
         }
-        if (instance.corresponding_module == nullptr && matchingModule(instance, ip_cores) == nullptr) {
+        if (instance.corresponding_module == nullptr && ip_cores.Find(instance) == nullptr) {
             throw QuarlinXMLException("Top module " + describe(instance) + where +
                                       " matches no IPCore by ShortName, LongName and id");
         }

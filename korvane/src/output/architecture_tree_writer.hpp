@@ -10,6 +10,7 @@
 #include "korvane/quarlin_xml.hpp"
 #include "korvane/settings.hpp"
 #include "korvane/sub_system.hpp"
+#include "output/module_index.hpp"
 #include "output/ph_file_names.hpp"
 
 namespace korvane {
@@ -23,6 +24,8 @@ struct TreeWriterContext {
     std::mutex* messageQueueMutex = nullptr;
     /// PH file names given out so far in this run.
     PhFileNames& phFileNames;
+    /// The model's modules by their names.
+    const ModuleIndex& modules;
 };
 
 /// Writes the inside of one subsystem's tree (groups, conditions, repeats, base lines, include
@@ -37,13 +40,13 @@ bool CanOpenTree_CompileAndWriteSubSystem(const std::string& previousTreeName,
                                           const SubSystem& sub);
 
 /// Binds an unbound instance to the first module with the same ShortName, LongName and id.
-void FindCorrespondingIPCore(SubSystemContainer& instance, const std::vector<Module>& ip_cores);
+void FindCorrespondingIPCore(SubSystemContainer& instance, const ModuleIndex& ip_cores);
 
 /// `v` with every "/" replaced by "_" and then every "\\" by "__".
 std::string StripSlashes(std::string v);
 
 /// Throws QuarlinXMLException, naming instance and subsystem, for an instance below `sub`
 /// that has no ShortName or that no module of `ip_cores` binds.
-void ValidateInstancesBindable(const SubSystem& sub, const std::vector<Module>& ip_cores);
+void ValidateInstancesBindable(const SubSystem& sub, const ModuleIndex& ip_cores);
 
 }  // namespace korvane

@@ -153,7 +153,8 @@ void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
     SendMessage("Validating modules...[" + requestor + "]", messageQueue, messageQueueMutex);
     for (const SubSystem& sub : mSubSystems) ValidateTopModules(sub);
     ValidateIPCores();
-    for (const SubSystem& sub : mSubSystems) ValidateInstancesBindable(sub, mComponents);
+    const ModuleIndex modules(mComponents);
+    for (const SubSystem& sub : mSubSystems) ValidateInstancesBindable(sub, modules);
     Sort(settings);
 
     const MenuFileNames menuNames = DeriveMenuFileNames(settings);
@@ -203,7 +204,8 @@ void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
     mergeNeighbours(mSubSystems);
 
     PhFileNames phFileNames;
-    const TreeWriterContext context{*this, settings, messageQueue, messageQueueMutex, phFileNames};
+    const TreeWriterContext context{*this,       settings,    messageQueue,
+                                    messageQueueMutex, phFileNames, modules};
     int treeIndent = 0;
     int menuIndent = 8;
     std::string condition;
