@@ -118,10 +118,12 @@ int main() {
         const Result result = compile(scale, root);
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("%d subsystems, %d modules: %zu files in %.3f s, %.0f files/s, peak memory %.1f MiB",
-                    200 * scale, 5000 * scale, result.files, result.seconds,
-                    result.files / result.seconds, usage.ru_maxrss / 1024.0);
-        if (previous > 0) std::printf(", time ratio to the smaller model %.2f", result.seconds / previous);
+        std::printf(
+            "%d subsystems, %d modules: %zu files in %.3f s, %.0f files/s, peak memory %.1f MiB",
+            200 * scale, 5000 * scale, result.files, result.seconds, result.files / result.seconds,
+            usage.ru_maxrss / 1024.0);
+        if (previous > 0)
+            std::printf(", time ratio to the smaller model %.2f", result.seconds / previous);
         std::printf("\n");
         previous = result.seconds;
     }

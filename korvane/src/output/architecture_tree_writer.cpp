@@ -5,8 +5,8 @@
 #include <variant>
 
 #include "korvane/exception.hpp"
-#include "output/group_body_writer.hpp"
 #include "model/locale_order.hpp"
+#include "output/group_body_writer.hpp"
 #include "output/menu_entries.hpp"
 #include "output/module_group.hpp"
 #include "output/name_parts.hpp"
@@ -16,7 +16,9 @@
 namespace korvane {
 namespace {
 
-std::string blanks(int count) { return std::string(static_cast<std::size_t>(std::max(count, 0)), ' '); }
+std::string blanks(int count) {
+    return std::string(static_cast<std::size_t>(std::max(count, 0)), ' ');
+}
 
 void toBoth(std::ostream* P, std::ostream* PER, const std::string& text) {
     if (P != nullptr) *P << text;
@@ -134,9 +136,8 @@ std::optional<RepeatRun> collectRepeatRun(const TreeWriterContext& context,
         }
         bool sameConditions = true;
         for (std::size_t k = 0; k < first.instances.size() && sameConditions; ++k) {
-            sameConditions =
-                instanceCondition(*candidate.instances[k], parentCondition) ==
-                instanceCondition(*first.instances[k], parentCondition);
+            sameConditions = instanceCondition(*candidate.instances[k], parentCondition) ==
+                             instanceCondition(*first.instances[k], parentCondition);
         }
         if (!sameConditions) break;
         ++j;
@@ -274,8 +275,7 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
         auto known = std::find_if(names.begin(), names.end(),
                                   [&](const MenuName& n) { return n.name == shortName; });
         if (known == names.end()) {
-            names.push_back(
-                {shortName, instanceCondition(instance, parentCondition)});
+            names.push_back({shortName, instanceCondition(instance, parentCondition)});
             lastLongName = instance.LongName();
         } else {
             known->condition = sortAndRemoveDuplicatesFromSifCondition(
@@ -291,14 +291,14 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
             group->condition = sortAndRemoveDuplicatesFromSifCondition(
                 group->condition + "||" + instanceCondition(instance, parentCondition));
         } else {
-            groups.push_back(
-                {{&instance}, instanceCondition(instance, parentCondition)});
+            groups.push_back({{&instance}, instanceCondition(instance, parentCondition)});
         }
     }
     for (ModuleGroup& group : groups) {
         std::stable_sort(group.instances.begin(), group.instances.end(),
                          [](const SubSystemContainer* a, const SubSystemContainer* b) {
-                             return model::CompareInLocaleOrder(a->sifCondition, b->sifCondition) < 0;
+                             return model::CompareInLocaleOrder(a->sifCondition, b->sifCondition) <
+                                    0;
                          });
     }
 

@@ -22,7 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string blanks(int count) { return std::string(static_cast<std::size_t>(std::max(count, 0)), ' '); }
+std::string blanks(int count) {
+    return std::string(static_cast<std::size_t>(std::max(count, 0)), ' ');
+}
 
 // The files of one run; a stream pointer is null for a file that is not written.
 struct OutputFiles {
@@ -126,7 +128,8 @@ void mergeNeighbours(std::vector<SubSystem>& subSystems) {
 FirstItemOfSubSystem firstItemOf(const SubSystem& sub) {
     FirstItemOfSubSystem first;
     if (sub.Items.empty()) return first;
-    if (const auto* instance = std::get_if<std::unique_ptr<SubSystemContainer>>(&sub.Items.front())) {
+    if (const auto* instance =
+            std::get_if<std::unique_ptr<SubSystemContainer>>(&sub.Items.front())) {
         first.isInstance = true;
         first.longName = (*instance)->LongName();
     }
@@ -138,7 +141,8 @@ void warnUnnamed(const SubSystem& sub, MessageQueue* queue, std::mutex* mutex) {
         SendMessage("Warning: Empty name for module. Skipped.", queue, mutex);
         return;
     }
-    if (const auto* instance = std::get_if<std::unique_ptr<SubSystemContainer>>(&sub.Items.front())) {
+    if (const auto* instance =
+            std::get_if<std::unique_ptr<SubSystemContainer>>(&sub.Items.front())) {
         SendMessage("Warning: Empty name for module (sub name: " +
                         (*instance)->ShortName().value_or("") + "). Skipped.",
                     queue, mutex);
@@ -159,8 +163,8 @@ void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
 
     const MenuFileNames menuNames = DeriveMenuFileNames(settings);
     if (settings.createPandPHs && !menuNames.m) {
-        throw QuarlinXMLException("Cannot name the M file: the menu file name '" +
-                                  menuNames.menu + "' does not end in \".men\"");
+        throw QuarlinXMLException("Cannot name the M file: the menu file name '" + menuNames.menu +
+                                  "' does not end in \".men\"");
     }
     const fs::path directory = OutputDirectory(settings.outputPath);
     const fs::path perPath = OutputFilePath(settings.outputPath, settings.outputQuarlinname);
@@ -204,8 +208,8 @@ void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
     mergeNeighbours(mSubSystems);
 
     PhFileNames phFileNames;
-    const TreeWriterContext context{*this,       settings,    messageQueue,
-                                    messageQueueMutex, phFileNames, modules};
+    const TreeWriterContext context{*this,       settings, messageQueue, messageQueueMutex,
+                                    phFileNames, modules};
     int treeIndent = 0;
     int menuIndent = 8;
     std::string condition;
@@ -230,8 +234,8 @@ void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
             if (sub.sifElements > 0 && sub.sifElements < settings.inputsSize) {
                 files.toTrees("\nsif " + condition + "\n");
                 treeIndent += 4;
-                files.toMenus(blanks(menuIndent) + "if (" + condition + ")\n" +
-                              blanks(menuIndent) + "(\n");
+                files.toMenus(blanks(menuIndent) + "if (" + condition + ")\n" + blanks(menuIndent) +
+                              "(\n");
                 menuIndent += 4;
                 sifOpen = true;
                 sifOpenedHere = true;

@@ -34,10 +34,11 @@ void CompileAndWriteGroupBody(const TreeWriterContext& context, const ModuleGrou
         const bool exists = std::filesystem::exists(path, error);
         if (!exists || std::filesystem::file_size(path, error) == 0) {
             if (!ph.Open(path, std::ios::app)) {
-                throw std::filesystem::filesystem_error("Cannot open PH file", path,
-                                                        std::error_code(errno, std::generic_category()));
+                throw std::filesystem::filesystem_error(
+                    "Cannot open PH file", path, std::error_code(errno, std::generic_category()));
             }
-            if (!context.model.mSvnHeader.empty()) ph.stream() << context.model.mSvnHeader << "\n\n";
+            if (!context.model.mSvnHeader.empty())
+                ph.stream() << context.model.mSvnHeader << "\n\n";
         }
     }
     std::ostream* PH = ph.IsOpen() ? &ph.stream() : nullptr;

@@ -9,8 +9,8 @@ namespace korvane {
 namespace {
 
 bool isSafeChar(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
 }
 
 const std::string& shortNameOf(const SubSystemContainer& instance) {
@@ -19,11 +19,11 @@ const std::string& shortNameOf(const SubSystemContainer& instance) {
 }
 
 std::string naturalName(const ModuleGroup& group, const ModuleGroup& equalGroup) {
-    const std::string& moduleName =
-        equalGroup.module().ShortName ? *equalGroup.module().ShortName : shortNameOf(
-                                                                               *equalGroup.instances.front());
-    return SafeFileName(
-        ToLowerText(NameStem(shortNameOf(*group.instances.front())) + TrailingNumber(moduleName))) +
+    const std::string& moduleName = equalGroup.module().ShortName
+                                        ? *equalGroup.module().ShortName
+                                        : shortNameOf(*equalGroup.instances.front());
+    return SafeFileName(ToLowerText(NameStem(shortNameOf(*group.instances.front())) +
+                                    TrailingNumber(moduleName))) +
            ".ph";
 }
 

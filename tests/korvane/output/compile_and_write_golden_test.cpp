@@ -68,7 +68,9 @@ TEST_P(DriverGolden, WritesEveryOutputFileByteForByte) {
 
 const Case kCases[] = {
     {"worked_example", {{"wdog", "watchdog"}}, nullptr, nullptr},
-    {"merged_timers", {}, [](QuarlinXMLCompilationSettings& s) { s.inputsSize = 2; },
+    {"merged_timers",
+     {},
+     [](QuarlinXMLCompilationSettings& s) { s.inputsSize = 2; },
      [](QuarlinXML& model) {
          SubSystem& timers = model.mSubSystems.at(0);
          Mark(timers, kBoth, 2);
@@ -76,13 +78,15 @@ const Case kCases[] = {
          MarkInstance(timers, "TIM1", 0, kChipA, 1);
          MarkInstance(timers, "TIM1", 1, kChipB, 1);
      }},
-    {"repeat_uart", {},
+    {"repeat_uart",
+     {},
      [](QuarlinXMLCompilationSettings& s) {
          s.useRepeatCommands = true;
          s.memoryClass = "AD";
      },
      nullptr},
-    {"repeat_uart_merged", {},
+    {"repeat_uart_merged",
+     {},
      [](QuarlinXMLCompilationSettings& s) {
          s.useRepeatCommands = true;
          s.memoryClass = "AD";
@@ -98,20 +102,27 @@ const Case kCases[] = {
     {"only_per", {}, [](QuarlinXMLCompilationSettings& s) { s.createPandPHs = false; }, nullptr},
     {"neighbour_merge", {}, nullptr, nullptr},
     {"neighbour_apart", {{"gpioa", "watchdog"}}, nullptr, nullptr},
-    {"sif_blocks", {}, [](QuarlinXMLCompilationSettings& s) { s.inputsSize = 2; },
+    {"sif_blocks",
+     {},
+     [](QuarlinXMLCompilationSettings& s) { s.inputsSize = 2; },
      [](QuarlinXML& model) {
          Mark(model.mSubSystems.at(0), kChipA, 1);
          Mark(model.mSubSystems.at(1), kChipA, 1);
          Mark(model.mSubSystems.at(2), kBoth, 2);
          Mark(model.mSubSystems.at(3), kChipB, 1);
      }},
-    {"repeat_17", {}, [](QuarlinXMLCompilationSettings& s) { s.useRepeatCommands = true; },
+    {"repeat_17",
+     {},
+     [](QuarlinXMLCompilationSettings& s) { s.useRepeatCommands = true; },
      nullptr},
     {"name_123", {}, nullptr, nullptr},
     {"distinct_bodies", {{"tim1b", "watchdog"}}, nullptr, nullptr},
-    {"simple_menu", {{"wdog", "watchdog"}},
-     [](QuarlinXMLCompilationSettings& s) { s.simpleMenu = true; }, nullptr},
-    {"secure_open_trees", {{"clk", "watchdog"}},
+    {"simple_menu",
+     {{"wdog", "watchdog"}},
+     [](QuarlinXMLCompilationSettings& s) { s.simpleMenu = true; },
+     nullptr},
+    {"secure_open_trees",
+     {{"clk", "watchdog"}},
      [](QuarlinXMLCompilationSettings& s) {
          s.addSecureToMen = true;
          s.openNestedTrees = true;
@@ -120,7 +131,9 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DriverGolden, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace korvane

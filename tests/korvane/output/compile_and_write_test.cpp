@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -65,14 +65,13 @@ TEST(CompileAndWrite, NeitherFileKindWritesNothingButStillWorksOnTheModel) {
     Compilation run;
     run.settings.createPER = false;
     run.settings.createPandPHs = false;
-    auto model = test::LoadDriverModelFromText(
-        Top(Sub("Uart0", Instance("u0", "0x1000", "UART0")) +
-            Sub("Uart1", Instance("u1", "0x2000", "UART1"))));
+    auto model =
+        test::LoadDriverModelFromText(Top(Sub("Uart0", Instance("u0", "0x1000", "UART0")) +
+                                          Sub("Uart1", Instance("u1", "0x2000", "UART1"))));
     run.compile(*model);
     EXPECT_FALSE(fs::exists(run.out));
     ASSERT_EQ(model->mSubSystems.size(), 1u);
-    EXPECT_EQ(model->mSubSystems[0].Name(),
-              "UART (Universal Asynchronous Receiver/Transmitter)");
+    EXPECT_EQ(model->mSubSystems[0].Name(), "UART (Universal Asynchronous Receiver/Transmitter)");
     EXPECT_EQ(run.messages, (MessageQueue{"Validating modules...[unit]",
                                           "Creating output quarlin for module 'UART0'...",
                                           "Creating output quarlin for module 'UART1'..."}));
@@ -87,9 +86,11 @@ struct InvalidCase {
 // Every fault in the model is reported before any file or directory is made.
 TEST(CompileAndWrite, InvalidModelsFailBeforeAnyFileIsTouched) {
     const InvalidCase cases[] = {
-        {"unknown id", Top(Sub("A", "<Module id=\"nope\" base=\"0x0\"><ShortName>X1</ShortName></Module>")),
+        {"unknown id",
+         Top(Sub("A", "<Module id=\"nope\" base=\"0x0\"><ShortName>X1</ShortName></Module>")),
          "Top module X1 (id: nope) not found"},
-        {"no ShortName", Top(Sub("Timers", "<Module id=\"t\" base=\"0x0\"><LongName>Timer</LongName></Module>")),
+        {"no ShortName",
+         Top(Sub("Timers", "<Module id=\"t\" base=\"0x0\"><LongName>Timer</LongName></Module>")),
          "Top module Timer (id: t) in subsystem 'Timers' has no ShortName"},
         {"nested, no names", Top(Sub("A", Sub("Inner", "<Module id=\"t\" base=\"0x0\"/>"))),
          "Top module with id t in subsystem 'Inner' has no ShortName"},
@@ -106,7 +107,8 @@ TEST(CompileAndWrite, InvalidModelsFailBeforeAnyFileIsTouched) {
 
 TEST(CompileAndWrite, InstanceThatNoModuleBindsFailsBeforeAnyFileIsTouched) {
     Compilation run;
-    auto model = test::LoadDriverModelFromText(Top(Sub("Timers", Instance("t", "0x0", "TIM0", "Timer"))));
+    auto model =
+        test::LoadDriverModelFromText(Top(Sub("Timers", Instance("t", "0x0", "TIM0", "Timer"))));
     model->mComponents.at(0).LongName = "Other";  // the id still matches, the names do not
     EXPECT_EQ(MessageOf([&] { run.compile(*model); }),
               "Top module TIM0 (id: t) in subsystem 'Timers' matches no IPCore by ShortName, "
@@ -141,9 +143,9 @@ TEST(CompileAndWrite, ReportsFilesThatCannotBeCreated) {
         Compilation run;
         fs::create_directories(run.out / "perdemo.per");
         auto model = test::LoadDriverModelFromText(Top(""));
-        EXPECT_EQ(MessageOf([&] { run.compile(*model); }),
-                  "Cannot create output file '" + (run.out / "perdemo.per").string() +
-                      "' for writing: Is a directory\"");
+        EXPECT_EQ(MessageOf([&] { run.compile(*model); }), "Cannot create output file '" +
+                                                               (run.out / "perdemo.per").string() +
+                                                               "' for writing: Is a directory\"");
     }
 }
 
@@ -213,12 +215,14 @@ TEST(CompileAndWrite, HostileInstanceNamesStayInsideThePhDirectory) {
         {"a\\..\\b", "a_.._b.ph"},
         {"..", "unnamed.ph"},
         {"../perdemo", "_perdemo.ph"},
-        {"x/../../../../../../../../tmp/korvane-escape", "x_.._.._.._.._.._.._.._.._tmp_korvane-escape.ph"},
+        {"x/../../../../../../../../tmp/korvane-escape",
+         "x_.._.._.._.._.._.._.._.._tmp_korvane-escape.ph"},
         {"*?:|<>", "unnamed.ph"},
     };
     for (const HostileCase& c : cases) {
         Compilation run;
-        auto model = test::LoadDriverModelFromText(Top(Sub("Evil", Instance("e", "0x0", "placeholder"))));
+        auto model =
+            test::LoadDriverModelFromText(Top(Sub("Evil", Instance("e", "0x0", "placeholder"))));
         SubSystemContainer* instance = test::FindInstance(model->mSubSystems.at(0), "placeholder");
         instance->setShortName(c.shortName);
         model->mComponents.at(0).ShortName = c.shortName;

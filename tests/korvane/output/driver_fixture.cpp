@@ -48,8 +48,8 @@ std::unique_ptr<QuarlinXML> LoadDriverModel(const std::filesystem::path& topXml,
     return LoadDriverModelFromText(ReadFile(TestPath(topXml)), bodies);
 }
 
-std::unique_ptr<QuarlinXML> LoadDriverModelFromText(const std::string& top,
-                                                    const std::map<std::string, std::string>& bodies) {
+std::unique_ptr<QuarlinXML> LoadDriverModelFromText(
+    const std::string& top, const std::map<std::string, std::string>& bodies) {
     auto model = std::make_unique<QuarlinXML>();
     model->LoadXMLs({}, {}, top, "DEMO", "", nullptr, nullptr, "perdemo.p", FixedClock());
     std::set<Names> names;
@@ -61,7 +61,8 @@ std::unique_ptr<QuarlinXML> LoadDriverModelFromText(const std::string& top,
         std::string text = ReadFile(
             TestPath("data/driver/" + (body == bodies.end() ? "serial" : body->second) + ".xml"));
         replaceAll(text, "<id>template</id>", "<id>" + id + "</id>");
-        replaceAll(text, "<ShortName>template</ShortName>", "<ShortName>" + shortName + "</ShortName>");
+        replaceAll(text, "<ShortName>template</ShortName>",
+                   "<ShortName>" + shortName + "</ShortName>");
         replaceAll(text, "<LongName>template</LongName>", "<LongName>" + longName + "</LongName>");
         xmls.push_back(std::move(text));
         xmlNames.push_back(id);

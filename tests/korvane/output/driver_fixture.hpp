@@ -18,8 +18,8 @@ std::unique_ptr<QuarlinXML> LoadDriverModel(const std::filesystem::path& topXml,
                                             const std::map<std::string, std::string>& bodies = {});
 
 /// As LoadDriverModel, from the text of the `Top` document.
-std::unique_ptr<QuarlinXML> LoadDriverModelFromText(const std::string& top,
-                                                    const std::map<std::string, std::string>& bodies = {});
+std::unique_ptr<QuarlinXML> LoadDriverModelFromText(
+    const std::string& top, const std::map<std::string, std::string>& bodies = {});
 
 /// The settings of the worked examples: both file kinds, «perdemo.per», «perdemo.p», PH
 /// directory «ph», all below `outputDir`.

@@ -1,9 +1,9 @@
+#include "output/output_file_names.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-
-#include "output/output_file_names.hpp"
 
 namespace korvane {
 namespace {

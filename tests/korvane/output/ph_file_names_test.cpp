@@ -1,8 +1,8 @@
+#include "output/ph_file_names.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "output/ph_file_names.hpp"
 
 namespace korvane {
 namespace {
@@ -24,7 +24,9 @@ TEST(SafeFileName, ReducesNamesToPlainFileNames) {
         {".hidden", "hidden"},
         {"", "unnamed"},
         {"a b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
-        {"\xC3\xBC" "ber", "_ber"},  // one "_" per character, not per byte
+        {"\xC3\xBC"
+         "ber",
+         "_ber"},  // one "_" per character, not per byte
         {std::string("nul\0byte", 8), "nul_byte"},
     };
     for (const Case& c : cases) EXPECT_EQ(SafeFileName(c.name), c.safe) << c.name;

@@ -1,10 +1,10 @@
+#include "output/sif_condition.hpp"
+
 #include <gtest/gtest.h>
 #include <unicode/uloc.h>
 
 #include <string>
 #include <vector>
-
-#include "output/sif_condition.hpp"
 
 namespace korvane {
 namespace {
@@ -36,8 +36,7 @@ TEST(SifCondition, TermsAndCanonicalForm) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(explodeSifCondition(c.condition), c.terms) << c.condition;
-        EXPECT_EQ(sortAndRemoveDuplicatesFromSifCondition(c.condition), c.canonical)
-            << c.condition;
+        EXPECT_EQ(sortAndRemoveDuplicatesFromSifCondition(c.condition), c.canonical) << c.condition;
     }
 }
 

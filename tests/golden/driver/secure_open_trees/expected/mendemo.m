@@ -18,11 +18,12 @@ menu
     (
         popup "SYS;System"
         (
-            menuitem "SYS;System"       "per , ""SYS (System),SYS"" /Secure"
+            menuitem "SYS;System"                       "per , ""SYS (System),SYS"" /Secure"
             popup "CLOCKS"
             (
-                menuitem "CLK;Clock"    "per , ""SYS (System),CLOCKS,CLK"" /Secure"
+                menuitem "CLK;Clock"                    "per , ""SYS (System),CLOCKS,CLK"" /Secure"
             )
+                menuitem "DMA;Direct memory access"     "per , ""SYS (System),DMA,DMA"" /Secure"
         )
     )
 )

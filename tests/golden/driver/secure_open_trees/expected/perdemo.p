@@ -21,6 +21,11 @@ tree.open "SYS (System)"
         %include ph/clk.ph
 
 tree.end
+    tree "DMA"
+        base 0x300
+        %include ph/dma.ph
+
+tree.end
 tree.end
 
 autoindent.off
