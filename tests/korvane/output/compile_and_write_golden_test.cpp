@@ -137,3 +137,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverGolden, ::testing::ValuesIn(kCases),
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// Two devices merged by the model: parts of one device only are framed by their conditions.
+TEST(DriverGoldenMerged, TwoDevicesShareOneSetOfFiles) {
+    test::TempDir temp;
+    const fs::path out = temp.path() / "out";
+    const std::string dir = "golden/driver/merged_devices/";
+    const std::map<std::string, std::string> bodies = {{"gpioa", "watchdog"}};
+    auto chipA = test::LoadDriverModelFromText(
+        test::ReadFile(test::TestPath(dir + "input/chipa.xml")), bodies, "CHIPA");
+    auto chipB = test::LoadDriverModelFromText(
+        test::ReadFile(test::TestPath(dir + "input/chipb.xml")), bodies, "CHIPB");
+    chipA->UpdateFrom(*chipB);
+    QuarlinXMLCompilationSettings settings = test::DriverSettings(out);
+    settings.inputsSize = 2;
+    chipA->compileAndWrite(settings, nullptr, nullptr, "merged");
+    test::ExpectTreeMatchesGolden(out, dir + "expected");
+}
+
+}  // namespace
+}  // namespace korvane

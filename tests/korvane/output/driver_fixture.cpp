@@ -49,9 +49,10 @@ std::unique_ptr<QuarlinXML> LoadDriverModel(const std::filesystem::path& topXml,
 }
 
 std::unique_ptr<QuarlinXML> LoadDriverModelFromText(
-    const std::string& top, const std::map<std::string, std::string>& bodies) {
+    const std::string& top, const std::map<std::string, std::string>& bodies,
+    const std::string& device) {
     auto model = std::make_unique<QuarlinXML>();
-    model->LoadXMLs({}, {}, top, "DEMO", "", nullptr, nullptr, "perdemo.p", FixedClock());
+    model->LoadXMLs({}, {}, top, device, "", nullptr, nullptr, "perdemo.p", FixedClock());
     std::set<Names> names;
     for (const SubSystem& sub : model->mSubSystems) collect(sub, names);
 
@@ -68,7 +69,7 @@ std::unique_ptr<QuarlinXML> LoadDriverModelFromText(
         xmlNames.push_back(id);
     }
     model = std::make_unique<QuarlinXML>();
-    model->LoadXMLs(xmls, xmlNames, top, "DEMO", "", nullptr, nullptr, "perdemo.p", FixedClock());
+    model->LoadXMLs(xmls, xmlNames, top, device, "", nullptr, nullptr, "perdemo.p", FixedClock());
     return model;
 }
 

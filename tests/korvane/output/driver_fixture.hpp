@@ -19,7 +19,8 @@ std::unique_ptr<QuarlinXML> LoadDriverModel(const std::filesystem::path& topXml,
 
 /// As LoadDriverModel, from the text of the `Top` document.
 std::unique_ptr<QuarlinXML> LoadDriverModelFromText(
-    const std::string& top, const std::map<std::string, std::string>& bodies = {});
+    const std::string& top, const std::map<std::string, std::string>& bodies = {},
+    const std::string& device = "DEMO");
 
 /// The settings of the worked examples: both file kinds, «perdemo.per», «perdemo.p», PH
 /// directory «ph», all below `outputDir`.

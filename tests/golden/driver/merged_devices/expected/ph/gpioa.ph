@@ -1,0 +1,3 @@
+//! $Id:  $
+
+(body GPIOA)
