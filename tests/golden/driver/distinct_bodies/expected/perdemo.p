@@ -15,8 +15,9 @@ autoindent.on center tree
 
 tree "TIMERS (Timer)"
     base 0x1000
-    base 0x2000
     %include ph/tim1.ph
+    base 0x2000
+    %include ph/tim1_2.ph
 tree.end
 
 autoindent.off
