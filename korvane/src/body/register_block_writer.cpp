@@ -425,7 +425,14 @@ void Module::CompileAndWriteBlockOfRegisterSlices(
     for (SubModuleContainer* slice : block_of_slices) {
         if (!slice->registers) continue;
         for (Register& reg : slice->registers->Items) {
-            if (reg.Fields) reg.Fields->CompileFields(settings);
+            if (!reg.Fields) continue;
+            try {
+                reg.Fields->CompileFields(settings);
+            } catch (const QuarlinXMLException& e) {
+                // The field alone does not tell the user where to look.
+                throw QuarlinXMLException(e.Message + "\nRegister '" + RegisterName(reg) +
+                                          "' of module '" + ShortName.value_or("") + "'.");
+            }
         }
     }
     const std::int32_t columns =

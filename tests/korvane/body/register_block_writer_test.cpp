@@ -319,6 +319,21 @@ TEST(RegisterBlock, UnsupportedSizeNamesModuleAndRegister) {
     EXPECT_EQ(per.str(), "    sif " + kA + "\n");  // what came before the register stays
 }
 
+TEST(RegisterBlock, FieldErrorsNameModuleAndRegister) {
+    Settings settings;
+    Module module = MakeModule(
+        "UART",
+        ItemList(MakeSlice(0x0, {MakeRegister("DR", std::nullopt, {MakeField("V", 2, 5)})})));
+    try {
+        Render(module, settings);
+        FAIL() << "no exception";
+    } catch (const QuarlinXMLException& e) {
+        EXPECT_EQ(e.Message,
+                  "Field 'V' has upper range value smaller than lower range value\n"
+                  "Register 'DR' of module 'UART'.");
+    }
+}
+
 TEST(RegisterBlock, AutomaticColumnCountIsNeverZero) {
     std::vector<Field> fields;
     fields.push_back(MakeField(std::string(200, 'F'), 0, 0, "Wide"));
