@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "korvane/quarlin_xml.hpp"
+#include "merge_cases.hpp"
+#include "support/block_balance.hpp"
+#include "support/family_projection.hpp"
+#include "support/golden.hpp"
+#include "support/intermediate_dir.hpp"
+#include "support/temp_dir.hpp"
+
+// The files compiled from merged models.
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+QuarlinXMLCompilationSettings MergedSettings(const fs::path& out, std::size_t devices) {
+    QuarlinXMLCompilationSettings settings;
+    settings.outputPath = out.string();
+    settings.outputQuarlinname = "perfamily.per";
+    settings.outputPFilename = "perfamily.p";
+    settings.outputPhDirectory = "ph";
+    settings.inputsSize = static_cast<std::int32_t>(devices);
+    return settings;
+}
+
+// Every file of `out` keeps its blocks balanced.
+void ExpectBalancedFiles(const fs::path& out) {
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const std::string ext = entry.path().extension().string();
+        const std::string text = test::ReadFile(entry.path());
+        const std::vector<std::string> problems = ext == ".men" || ext == ".m"
+                                                      ? test::UnbalancedMenuBlocks(text)
+                                                      : test::UnbalancedTreeBlocks(text);
+        for (const std::string& problem : problems) {
+            ADD_FAILURE() << entry.path().filename() << " " << problem;
+        }
+    }
+    EXPECT_GE(files, 4u);
+}
+
+struct LoadedFamily {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> devices;  // directory, device name
+};
+
+std::ostream& operator<<(std::ostream& out, const LoadedFamily& f) { return out << f.name; }
+
+class MergedOutput : public ::testing::TestWithParam<LoadedFamily> {};
+
+// The merged worked examples: the two timers chips of the tree writer, and the family with a
+// part of each kind of the merge.
+TEST_P(MergedOutput, EveryFileMatchesGolden) {
+    const LoadedFamily& family = GetParam();
+    const auto load = [&family](std::size_t i) {
+        const auto& [dir, device] = family.devices.at(i);
+        return test::LoadIntermediateDirectory("data/merge/" + family.name + "/" + dir, device);
+    };
+    QuarlinXML merged = test::MergeFamily(load, family.devices.size());
+    test::TempDir temp;
+    const fs::path out = temp.path() / "out";
+    merged.compileAndWrite(MergedSettings(out, family.devices.size()), nullptr, nullptr, "merge");
+    test::ExpectTreeMatchesGolden(out, "golden/merge/output/" + family.name);
+    ExpectBalancedFiles(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Merge, MergedOutput,
+    ::testing::Values(LoadedFamily{"timers", {{"chipa", "CHIPA"}, {"chipb", "CHIPB"}}},
+                      LoadedFamily{"family", {{"deva", "DEVA"}, {"devb", "DEVB"}}}),
+    [](const auto& info) { return info.param.name; });
+
+struct Layout {
+    const char* name;
+    bool useRepeatCommands;
+    bool openNestedTrees;
+    bool sortTopModules;
+};
+
+class BalancedMergedOutput : public ::testing::TestWithParam<test::Case> {};
+
+TEST_P(BalancedMergedOutput, BlocksStayBalancedInEveryFile) {
+    const test::Case& c = GetParam();
+    const Layout layouts[] = {{"plain", false, false, false},
+                              {"repeats and open trees", true, true, true}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        QuarlinXML merged =
+            test::MergeFamily([&c](std::size_t i) { return c.devices.at(i)(); }, c.devices.size());
+        test::TempDir temp;
+        const fs::path out = temp.path() / "out";
+        QuarlinXMLCompilationSettings settings = MergedSettings(out, c.devices.size());
+        settings.useRepeatCommands = layout.useRepeatCommands;
+        settings.openNestedTrees = layout.openNestedTrees;
+        settings.sortTopModules = layout.sortTopModules;
+        merged.compileAndWrite(settings, nullptr, nullptr, "merge");
+        ExpectBalancedFiles(out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Merge, BalancedMergedOutput, ::testing::ValuesIn(test::HandMadeFamilies()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(BlockBalance, ReportsEveryKindOfBrokenBlock) {
+    EXPECT_EQ(test::UnbalancedTreeBlocks("tree \"A\"\n    sif cpuis(\"X\")\n    elif cpuis(\"Y\")\n"
+                                         "    endif\n    repeat 2. (list 0. 1.)\n    repeat.end\n"
+                                         "tree.end\n"),
+              std::vector<std::string>{});
+    EXPECT_EQ(
+        test::UnbalancedTreeBlocks("tree \"A\"\nsif \nelif cpuis(\"Y\")\ntree.end\n"),
+        (std::vector<std::string>{"line 2: empty condition", "line 4: closes tree but sif is open",
+                                  "line 1: tree never closed", "line 2: sif never closed"}));
+    EXPECT_EQ(test::UnbalancedTreeBlocks("elif cpuis(\"Y\")\nendif\n"),
+              (std::vector<std::string>{"line 1: elif outside a sif",
+                                        "line 2: closes sif but nothing is open"}));
+    EXPECT_EQ(
+        test::UnbalancedMenuBlocks("menu\r\n(\r\n    if (cpuis(\"X\"))\r\n    (\r\n    )\r\n)\r\n"),
+        std::vector<std::string>{});
+    EXPECT_EQ(
+        test::UnbalancedMenuBlocks("(\nif ()\nmenuitem \"A\"\n)\n)\n"),
+        (std::vector<std::string>{"line 2: if without condition",
+                                  "line 2: if not followed by a ( line", "line 5: ) without ("}));
+}
+
+}  // namespace
+}  // namespace korvane
