@@ -308,21 +308,38 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
     writeGroups(context, PER, P, groups, parentCondition, deep);
 
     for (SubSystem* s : nested) {
+        // A nested subsystem that only some of the merged devices have is framed by its
+        // condition, as a top-level one is, so that its tree shows on those devices only.
+        const std::string condition = sortAndRemoveDuplicatesFromSifCondition(s->sifCondition);
+        const bool framed = !condition.empty() && condition != parentCondition;
+        const int d = framed ? deep + 4 : deep;
+        const int md = framed && !settings.simpleMenu ? mDeep + 4 : mDeep;
+        if (framed) {
+            toBoth(P, PER, blanks(deep) + "sif " + condition + "\n");
+            if (!settings.simpleMenu) {
+                mMenLines.push_back(blanks(mDeep) + "if (" + condition + ")\n");
+                mMenLines.push_back(blanks(mDeep) + "(\n");
+            }
+        }
         const bool canOpen = CanOpenTree_CompileAndWriteSubSystem(s->Name().value_or(""), *s);
         if (s->Name()) s->setName(ToUpperText(*s->Name()));
         const std::string name = s->Name().value_or("");
         toBoth(P, PER,
-               blanks(deep) + (canOpen && settings.openNestedTrees ? "tree.open \"" : "tree \"") +
+               blanks(d) + (canOpen && settings.openNestedTrees ? "tree.open \"" : "tree \"") +
                    name + "\"\n");
         if (!settings.simpleMenu && canOpen) {
-            mMenLines.push_back(blanks(mDeep) + "popup \"" + QuoteForMenu(name) + "\"\n");
-            mMenLines.push_back(blanks(mDeep) + "(\n");
+            mMenLines.push_back(blanks(md) + "popup \"" + QuoteForMenu(name) + "\"\n");
+            mMenLines.push_back(blanks(md) + "(\n");
         }
-        CompileAndWriteSubSystem(context, PER, P, treePath + name + ",", *s, deep + 4, mDeep + 4,
+        CompileAndWriteSubSystem(context, PER, P, treePath + name + ",", *s, d + 4, md + 4,
                                  mMenLines);
         if (P != nullptr) *P << "\ntree.end\n";
         if (PER != nullptr) *PER << "tree.end\n";
-        if (!settings.simpleMenu && canOpen) mMenLines.push_back(blanks(mDeep) + ")\n");
+        if (!settings.simpleMenu && canOpen) mMenLines.push_back(blanks(md) + ")\n");
+        if (framed) {
+            toBoth(P, PER, blanks(deep) + "endif\n");
+            if (!settings.simpleMenu) mMenLines.push_back(blanks(mDeep) + ")\n");
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "output/menu_entries.hpp"
 #include "output/name_parts.hpp"
 #include "output/output_file_names.hpp"
+#include "output/sif_condition.hpp"
 
 namespace korvane {
 namespace {
@@ -100,6 +101,20 @@ void checkDistinct(const std::vector<fs::path>& paths) {
     }
 }
 
+// The joined subsystem exists wherever either neighbour does; keeping the current one's
+// condition alone would hide the other neighbour's instances on the devices only it has.
+void joinConditions(SubSystem& current, const SubSystem& previous) {
+    if (current.sifCondition.empty() || previous.sifCondition.empty()) {
+        current.sifCondition.clear();
+        current.sifElements = 0;
+        return;
+    }
+    current.sifCondition = sortAndRemoveDuplicatesFromSifCondition(current.sifCondition + "||" +
+                                                                   previous.sifCondition);
+    current.sifElements =
+        static_cast<std::int32_t>(explodeSifCondition(current.sifCondition).size());
+}
+
 // Neighbours whose names have the same stem become one subsystem named by the stem.
 void mergeNeighbours(std::vector<SubSystem>& subSystems) {
     std::vector<bool> removed(subSystems.size(), false);
@@ -109,6 +124,7 @@ void mergeNeighbours(std::vector<SubSystem>& subSystems) {
         const std::string stem = NameStem(current.Name().value_or(""));
         if (stem != NameStem(previous.Name().value_or(""))) continue;
         current.setName(stem);
+        joinConditions(current, previous);
         for (SubSystemItem& item : previous.Items) current.Items.push_back(std::move(item));
         previous.Items.clear();
         std::stable_sort(current.Items.begin(), current.Items.end(),

@@ -161,6 +161,16 @@ const std::vector<Case>& HandMadeFamilies() {
                   {Gpio("xml0", "GPIOA"), Mod("xml1", "GPIOA", Group("", Slice(0x8, "ODR")))},
                   Sub("GPIO", Inst("GPIOA", "0x4000", "xml0"), Inst("GPIOA", "0x4400", "xml1")));
           }}},
+        {"NeighboursOfDifferentDevicesKeepTheirOwnConditions",
+         {[] {
+              return Device("DEVA", {Gpio("xml0", "UART0"), Gpio("xml1", "UART1")},
+                            Sub("UART0", Inst("UART0", "0x1000", "xml0")),
+                            Sub("UART1", Inst("UART1", "0x2000", "xml1")));
+          },
+          [] {
+              return Device("DEVB", {Gpio("xml0", "UART0")},
+                            Sub("UART0", Inst("UART0", "0x1000", "xml0")));
+          }}},
     };
     return cases;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,6 +77,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoadedFamily{"timers", {{"chipa", "CHIPA"}, {"chipb", "CHIPB"}}},
                       LoadedFamily{"family", {{"deva", "DEVA"}, {"devb", "DEVB"}}}),
     [](const auto& info) { return info.param.name; });
+
+// Hand-made families whose whole output is checked, besides balance.
+class HandMadeOutput : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(HandMadeOutput, EveryFileMatchesGolden) {
+    const auto& families = test::HandMadeFamilies();
+    const auto found = std::find_if(families.begin(), families.end(),
+                                    [&](const test::Case& c) { return c.name == GetParam(); });
+    ASSERT_NE(found, families.end());
+    const test::Case& c = *found;
+    QuarlinXML merged =
+        test::MergeFamily([&c](std::size_t i) { return c.devices.at(i)(); }, c.devices.size());
+    test::TempDir temp;
+    const fs::path out = temp.path() / "out";
+    merged.compileAndWrite(MergedSettings(out, c.devices.size()), nullptr, nullptr, "merge");
+    test::ExpectTreeMatchesGolden(out, "golden/merge/output/" + c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Merge, HandMadeOutput,
+    ::testing::Values("MergedNestedSubsystemsAreMergedLikeTopLevelOnes",
+                      "NeighboursOfDifferentDevicesKeepTheirOwnConditions",
+                      "BodiesOfAnotherShapeKeepBothVariantsUnderTheirOwnConditions"),
+    [](const auto& info) { return info.param; });
 
 struct Layout {
     const char* name;
