@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "body/plain_text.hpp"
@@ -134,7 +135,7 @@ void Utility::RemoveSpecificWordsAtEnd(std::string& str) {
         return false;
     };
     const auto dropLast = [&](std::size_t count) {
-        str.resize(str.size() - count);
+        str.erase(str.size() - std::min(count, str.size()));
         TrimInPlace(str);
     };
 
