@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+#include "korvane/exception.hpp"
+#include "korvane/quarlin_xml.hpp"
 #include "support/shared_svd.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
@@ -202,6 +204,14 @@ TEST(SharedSvdStages, EveryFileExpandsCompletely) {
             EXPECT_EQ(PlaceholderNames(xml), std::set<std::string>{});
         }
         EXPECT_EQ(slices, ExpectedSlices(svd));
+        korvane::QuarlinXML model;
+        try {
+            model.LoadXMLs(converter.m_XMLs, converter.m_XMLsNames, converter.m_TopXML,
+                           converter.m_TopXMLID.value_or(""), "", nullptr, nullptr, "per.p");
+            model.ValidateIPCores();
+        } catch (const korvane::QuarlinXMLException& e) {
+            ADD_FAILURE() << e.Message;
+        }
     }
 }
 
