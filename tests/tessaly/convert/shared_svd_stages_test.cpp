@@ -13,7 +13,9 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
+#include "support/golden.hpp"
 #include "support/shared_svd.hpp"
+#include "support/temp_dir.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 
@@ -165,6 +167,28 @@ std::uint64_t Count(const std::string& text, const std::string& what) {
     return count;
 }
 
+// Register lines of a compiled peripheral file, and those whose name keeps a placeholder.
+std::pair<std::uint64_t, std::vector<std::string>> RegisterLines(const std::string& text) {
+    std::uint64_t count = 0;
+    std::vector<std::string> placeholders;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        const auto first = line.find_first_not_of(' ');
+        if (first != std::string::npos &&
+            (line.compare(first, 5, "line.") == 0 || line.compare(first, 5, "hide.") == 0)) {
+            ++count;
+            if (line.find("%s") != std::string::npos || line.find("%S") != std::string::npos) {
+                placeholders.push_back(line);
+            }
+        }
+        start = end + 1;
+    }
+    return {count, placeholders};
+}
+
 // Register names in the IPCore texts that still carry an array placeholder.
 std::set<std::string> PlaceholderNames(const std::string& text) {
     std::set<std::string> names;
@@ -179,7 +203,10 @@ std::set<std::string> PlaceholderNames(const std::string& text) {
     return names;
 }
 
-TEST(SharedSvdStages, EveryFileExpandsCompletely) {
+// Every vendor file converts and compiles; the compiled peripheral file holds one register line
+// per slice the SVD describes, none of size 0 (the compilation refuses those) and none named
+// with a placeholder.
+TEST(SharedSvdStages, EveryFileExpandsAndCompilesCompletely) {
     KORVANE_REQUIRE_SHARED_SVD();
     const fs::path xsd = korvane::test::SharedSvdDir() / "CMSIS-SVD.xsd";
     for (const fs::path& svd : korvane::test::SharedSvdFiles()) {
@@ -211,7 +238,24 @@ TEST(SharedSvdStages, EveryFileExpandsCompletely) {
             model.ValidateIPCores();
         } catch (const korvane::QuarlinXMLException& e) {
             ADD_FAILURE() << e.Message;
+            continue;
         }
+        korvane::test::TempDir out;
+        korvane::QuarlinXMLCompilationSettings compile;
+        compile.outputPath = out.path().string();
+        compile.outputQuarlinname = "perdevice.per";
+        compile.outputPFilename = "perdevice.p";
+        compile.outputPhDirectory = "ph";
+        try {
+            model.compileAndWrite(compile, nullptr, nullptr, "test");
+        } catch (const korvane::QuarlinXMLException& e) {
+            ADD_FAILURE() << e.Message;
+            continue;
+        }
+        const auto [lines, placeholders] =
+            RegisterLines(korvane::test::ReadFile(out.path() / "perdevice.per"));
+        EXPECT_EQ(lines, slices);
+        EXPECT_EQ(placeholders, std::vector<std::string>{});
     }
 }
 
