@@ -1,5 +1,6 @@
 #include "convert/xml_text_writer.hpp"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace tessaly {
@@ -9,40 +10,68 @@ const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(tex
 
 }  // namespace
 
+int XmlTextWriter::Append(void* text, const char* data, int length) {
+    static_cast<std::string*>(text)->append(data, static_cast<std::size_t>(length));
+    return length;
+}
+
 XmlTextWriter::XmlTextWriter() {
-    m_buffer = xmlBufferCreate();
-    if (m_buffer == nullptr) throw std::runtime_error("Could not create the XML buffer.");
-    m_writer = xmlNewTextWriterMemory(m_buffer, 0);
+    xmlOutputBufferPtr output =
+        xmlOutputBufferCreateIO(&XmlTextWriter::Append, nullptr, &m_text, nullptr);
+    if (output == nullptr) throw std::runtime_error("Could not create the XML output buffer.");
+    // The writer owns the output buffer from here on, also when it fails to start.
+    m_writer = xmlNewTextWriter(output);
     if (m_writer == nullptr) {
-        xmlBufferFree(m_buffer);
+        xmlOutputBufferClose(output);
         throw std::runtime_error("Could not create the XML writer.");
     }
-    Check(xmlTextWriterSetIndent(m_writer, 1));
-    Check(xmlTextWriterSetIndentString(m_writer, X("  ")));
     Check(xmlTextWriterStartDocument(m_writer, "1.0", "UTF-8", nullptr));
 }
 
-XmlTextWriter::~XmlTextWriter() {
-    xmlFreeTextWriter(m_writer);
-    xmlBufferFree(m_buffer);
-}
+XmlTextWriter::~XmlTextWriter() { xmlFreeTextWriter(m_writer); }
 
 void XmlTextWriter::Check(int rc) const {
     if (rc < 0) throw std::runtime_error("Could not write the intermediate XML document.");
 }
 
+void XmlTextWriter::Indent(std::size_t depth) {
+    m_indent.assign(1, '\n');
+    m_indent.append(2 * depth, ' ');
+    Check(
+        xmlTextWriterWriteRawLen(m_writer, X(m_indent.c_str()), static_cast<int>(m_indent.size())));
+}
+
 void XmlTextWriter::StartElement(const char* name) {
+    if (!m_hasChildren.empty()) {
+        m_hasChildren.back() = true;
+        Indent(m_hasChildren.size());
+    }
     Check(xmlTextWriterStartElement(m_writer, X(name)));
+    m_hasChildren.push_back(false);
 }
 
 void XmlTextWriter::Attribute(const char* name, const std::optional<std::string>& value) {
     Check(xmlTextWriterWriteAttribute(m_writer, X(name), X(value ? value->c_str() : "")));
 }
 
-void XmlTextWriter::EndElement() { Check(xmlTextWriterEndElement(m_writer)); }
+void XmlTextWriter::EndElement() {
+    const bool hasChildren = m_hasChildren.back();
+    m_hasChildren.pop_back();
+    if (hasChildren) Indent(m_hasChildren.size());
+    Check(xmlTextWriterEndElement(m_writer));
+}
 
 void XmlTextWriter::Element(const char* name, const std::optional<std::string>& text) {
-    Check(xmlTextWriterWriteElement(m_writer, X(name), X(text ? text->c_str() : "")));
+    StartElement(name);
+    const char* content = text ? text->c_str() : "";
+    // Text without markup characters goes out as it is; libxml2 escapes the rest.
+    if (std::strpbrk(content, "&<>\r") == nullptr) {
+        Check(
+            xmlTextWriterWriteRawLen(m_writer, X(content), static_cast<int>(std::strlen(content))));
+    } else {
+        Check(xmlTextWriterWriteString(m_writer, X(content)));
+    }
+    EndElement();
 }
 
 void XmlTextWriter::SchemaNamespaces() {
@@ -51,10 +80,10 @@ void XmlTextWriter::SchemaNamespaces() {
 }
 
 std::string XmlTextWriter::Finish() {
+    while (!m_hasChildren.empty()) EndElement();
     Check(xmlTextWriterEndDocument(m_writer));
     Check(xmlTextWriterFlush(m_writer));
-    return std::string(reinterpret_cast<const char*>(xmlBufferContent(m_buffer)),
-                       static_cast<std::size_t>(xmlBufferLength(m_buffer)));
+    return std::move(m_text);
 }
 
 }  // namespace tessaly

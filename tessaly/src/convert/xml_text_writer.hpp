@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessaly {
 
@@ -30,7 +31,15 @@ public:
 private:
     void Check(int rc) const;
 
-    xmlBufferPtr m_buffer = nullptr;
+    static int Append(void* text, const char* data, int length);
+
+    void Indent(std::size_t depth);
+
+    // libxml2 writes through an output buffer straight into this text.
+    std::string m_text;
+    // Indentation is ours: one raw write per line instead of one call per level.
+    std::vector<bool> m_hasChildren;
+    std::string m_indent;
     xmlTextWriterPtr m_writer = nullptr;
 };
 

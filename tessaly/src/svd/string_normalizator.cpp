@@ -14,6 +14,15 @@ namespace {
 
 // Unicode-aware trim: SVD descriptions from vendors carry non-breaking spaces at times.
 std::string TrimWhiteSpace(const std::string& text) {
+    // Most texts are ASCII at both ends; only a non-ASCII end needs decoding.
+    auto asciiSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && asciiSpace(text[first])) ++first;
+    while (last > first && asciiSpace(text[last - 1])) --last;
+    const bool asciiEnds = (first == last) || (static_cast<unsigned char>(text[first]) < 0x80 &&
+                                               static_cast<unsigned char>(text[last - 1]) < 0x80);
+    if (asciiEnds) return text.substr(first, last - first);
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
     int32_t begin = 0;

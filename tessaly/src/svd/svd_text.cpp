@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace tessaly::resources {
@@ -34,9 +33,13 @@ std::string ReadSvdFileText(const std::string& path) {
     if (!in || std::filesystem::is_directory(path)) {
         throw std::runtime_error("Could not find file '" + path + "'.");
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    std::string bytes = std::move(buffer).str();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        throw std::runtime_error("Could not read file '" + path + "'.");
+    }
     auto starts = [&](std::string_view bom) {
         return std::string_view(bytes).substr(0, bom.size()) == bom;
     };
