@@ -48,7 +48,11 @@ bool PreCheckSvdText(std::string_view text, const std::string& path) {
 
     PreCheck check;
     struct Free {
-        void operator()(xmlParserCtxtPtr context) const { xmlFreeParserCtxt(context); }
+        void operator()(xmlParserCtxtPtr context) const {
+            // The parser may build a document for entity declarations even without handlers.
+            if (context->myDoc != nullptr) xmlFreeDoc(context->myDoc);
+            xmlFreeParserCtxt(context);
+        }
     };
     // The path only names the source in errors; nothing is loaded through it.
     std::unique_ptr<xmlParserCtxt, Free> context(

@@ -180,6 +180,48 @@ TEST(SvdToXmlConverter, FailuresAreTranslatedIntoUserMessages) {
                   ": Couldn't find end of Start Tag oops line 2 Line 2, position 6.");
 }
 
+std::string Values(const std::string& field) {
+    return "<fields><field><name>F</name><bitRange>[1:0]</bitRange><enumeratedValues>" + field +
+           "</enumeratedValues></field></fields>";
+}
+
+std::string Entry(const std::string& name, const std::string& description,
+                  const std::string& value) {
+    return "<enumeratedValue><name>" + name + "</name><description>" + description +
+           "</description><value>" + value + "</value></enumeratedValue>";
+}
+
+TEST(SvdToXmlConverter, LongDontCarePatternsExpandOnlyToUsableValues) {
+    korvane::test::TempDir dir;
+    const std::string svd =
+        WriteSvd(dir.path(), Values(Entry("ANY", "d", "#" + std::string(32, 'x')) +
+                                    Entry("HIGH", "d", "#1" + std::string(31, 'x'))));
+    const Converted out = Convert(svd, false, 1);
+    EXPECT_EQ(ValuesOf(out.xmls.at(0), "F"), "0=0: ANY|1=1: ANY|2=2: ANY|3=3: ANY");
+}
+
+TEST(SvdToXmlConverter, OversizedValueBlocksWarnAndFallBackToNames) {
+    korvane::test::TempDir dir;
+    const std::string longText(2100, 'd');
+    const std::string longN(2100, 'N');
+    const std::string longM(2100, 'M');
+    const std::string svd = WriteSvd(
+        dir.path(),
+        Values(Entry("A", longText, "0") + Entry(longN, longText, "1") + Entry(longM, "d", "2")));
+    const Converted out = Convert(svd, false, 2);
+    EXPECT_EQ(ValuesOf(out.xmls.at(0), "F"), "0=0: A|1=1: " + longN + "|2=2: " + longM);
+    korvane::MessageQueue lines;
+    for (const std::string& line : out.queue) {
+        if (line.rfind("Warning (", 0) != 0) lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (korvane::MessageQueue{
+                         "Warning: Bitfield values oversizded! [file: chip.svd, bitfield: F, "
+                         "register: CR]",
+                         "\tWarrning: Value names are oversized!",
+                         "\tWarrning: Value names are oversized!",
+                         "\tWarrning: Value names are oversized!"}));
+}
+
 TEST(SvdToXmlConverter, DuplicatePeripheralNamesFail) {
     korvane::test::TempDir dir;
     const fs::path svd = dir.path() / "dup.svd";

@@ -100,6 +100,11 @@ TEST(LoadArchitecture, RefusedFilesSendOneLoadExceptionLine) {
         {"own doctype", Device("", "<!DOCTYPE device [ <!ENTITY x \"y\"> ]>\n"),
          "Load architecture exception: The SVD file carries its own document type declaration, "
          "which is not allowed. "},
+        {"external entity on the first line",
+         "<?xml version=\"1.0\"?><!DOCTYPE device [<!ENTITY x SYSTEM \"/etc/hostname\">]>\n"
+         "<device schemaVersion=\"1.1\"><name>&x;</name><peripherals/></device>\n",
+         "Load architecture exception: The SVD file carries its own document type declaration, "
+         "which is not allowed. "},
         {"broken later", Device(Register("          <description>a</descr>\n")),
          "Load architecture exception: Opening and ending tag mismatch: description line 256 "
          "and descr Line 15, position 33. "},
