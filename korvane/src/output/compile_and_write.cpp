@@ -115,6 +115,22 @@ void joinConditions(SubSystem& current, const SubSystem& previous) {
         static_cast<std::int32_t>(explodeSifCondition(current.sifCondition).size());
 }
 
+// Items that merging left unmarked exist wherever their subsystem does; once they move into a
+// joined subsystem they carry that subsystem's condition themselves, or they would show on the
+// devices of the other neighbour too.
+void stampConditions(SubSystem& sub) {
+    if (sub.sifCondition.empty()) return;
+    for (SubSystemItem& item : sub.Items) {
+        std::visit(
+            [&](auto& element) {
+                if (!element->sifCondition.empty()) return;
+                element->sifCondition = sub.sifCondition;
+                element->sifElements = sub.sifElements;
+            },
+            item);
+    }
+}
+
 // Neighbours whose names have the same stem become one subsystem named by the stem.
 void mergeNeighbours(std::vector<SubSystem>& subSystems) {
     std::vector<bool> removed(subSystems.size(), false);
@@ -124,6 +140,8 @@ void mergeNeighbours(std::vector<SubSystem>& subSystems) {
         const std::string stem = NameStem(current.Name().value_or(""));
         if (stem != NameStem(previous.Name().value_or(""))) continue;
         current.setName(stem);
+        stampConditions(current);
+        stampConditions(previous);
         joinConditions(current, previous);
         for (SubSystemItem& item : previous.Items) current.Items.push_back(std::move(item));
         previous.Items.clear();

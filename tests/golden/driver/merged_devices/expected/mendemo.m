@@ -25,6 +25,17 @@ menu
             menuitem "TIM0"                 "per , ""TIMERS (Timer),TIM0"""
             menuitem "TIM1"                 "per , ""TIMERS (Timer),TIM1"""
         )
+        popup "UART;Universal Asynchronous Receiver/Transmitter"
+        (
+            if (cpuis("CHIPA"))
+            (
+                menuitem "UART0"            "per , ""UART (Universal Asynchronous Receiver/Transmitter),UART0"""
+            )
+            if (cpuis("CHIPB"))
+            (
+                menuitem "UART1"            "per , ""UART (Universal Asynchronous Receiver/Transmitter),UART1"""
+            )
+        )
         if (cpuis("CHIPB"))
         (
             menuitem "USB0;Serial bus"      "per , ""USB (Universal Serial Bus),USB0"""

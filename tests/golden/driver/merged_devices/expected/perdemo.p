@@ -35,6 +35,17 @@ tree "TIMERS (Timer)"
     tree.end
 tree.end
 
+tree "UART (Universal Asynchronous Receiver/Transmitter)"
+    sif cpuis("CHIPA")
+        base 0x5000
+        %include ph/uart0.ph
+    endif
+    sif cpuis("CHIPB")
+        base 0x6000
+        %include ph/uart0.ph
+    endif
+tree.end
+
 sif cpuis("CHIPB")
     tree "USB (Universal Serial Bus)"
         base 0x8000
