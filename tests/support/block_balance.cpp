@@ -1,6 +1,10 @@
 #include "support/block_balance.hpp"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
+
+#include "support/golden.hpp"
 
 namespace korvane::test {
 
@@ -99,6 +103,22 @@ std::vector<std::string> UnbalancedMenuBlocks(const std::string& text) {
         problems.push_back("line " + std::to_string(number) + ": ( never closed");
     }
     return problems;
+}
+
+std::size_t ExpectBalancedOutputFiles(const std::filesystem::path& outputDir) {
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(outputDir)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const std::string ext = entry.path().extension().string();
+        const std::string text = ReadFile(entry.path());
+        const std::vector<std::string> problems =
+            ext == ".men" || ext == ".m" ? UnbalancedMenuBlocks(text) : UnbalancedTreeBlocks(text);
+        for (const std::string& problem : problems) {
+            ADD_FAILURE() << entry.path().filename() << " " << problem;
+        }
+    }
+    return files;
 }
 
 }  // namespace korvane::test

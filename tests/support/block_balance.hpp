@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,9 @@ std::vector<std::string> UnbalancedTreeBlocks(const std::string& text);
 /// The same for a menu or M file: every "(" closed by ")", never more ")" than "(", and each
 /// "if (...)" with a condition and followed by a "(" line.
 std::vector<std::string> UnbalancedMenuBlocks(const std::string& text);
+
+/// Expects every file below `outputDir` to be balanced: menu and M files by
+/// UnbalancedMenuBlocks, all others by UnbalancedTreeBlocks; returns the number of files.
+std::size_t ExpectBalancedOutputFiles(const std::filesystem::path& outputDir);
 
 }  // namespace korvane::test

@@ -29,22 +29,8 @@ QuarlinXMLCompilationSettings MergedSettings(const fs::path& out, std::size_t de
     return settings;
 }
 
-// Every file of `out` keeps its blocks balanced.
 void ExpectBalancedFiles(const fs::path& out) {
-    std::size_t files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(out)) {
-        if (!entry.is_regular_file()) continue;
-        ++files;
-        const std::string ext = entry.path().extension().string();
-        const std::string text = test::ReadFile(entry.path());
-        const std::vector<std::string> problems = ext == ".men" || ext == ".m"
-                                                      ? test::UnbalancedMenuBlocks(text)
-                                                      : test::UnbalancedTreeBlocks(text);
-        for (const std::string& problem : problems) {
-            ADD_FAILURE() << entry.path().filename() << " " << problem;
-        }
-    }
-    EXPECT_GE(files, 4u);
+    EXPECT_GE(test::ExpectBalancedOutputFiles(out), 4u);
 }
 
 struct LoadedFamily {

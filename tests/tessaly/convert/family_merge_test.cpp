@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "korvane/quarlin_xml.hpp"
+#include "support/block_balance.hpp"
 #include "support/family_projection.hpp"
+#include "support/golden.hpp"
 #include "support/shared_svd.hpp"
+#include "support/temp_dir.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 
 // Real device families merged: every device must still see exactly its own registers.
@@ -44,6 +47,31 @@ TEST_P(RealFamily, EveryDeviceSeesExactlyItsOwnModel) {
             return model;
         },
         devices.size());
+}
+
+TEST_P(RealFamily, MergedFilesKeepTheirBlocksBalanced) {
+    KORVANE_REQUIRE_SHARED_SVD();
+    std::vector<Converted> devices;
+    for (const std::string& file : GetParam()) devices.push_back(Convert(file));
+    korvane::QuarlinXML merged;
+    merged.LoadXMLs(devices[0].xmls, devices[0].names, devices[0].top, devices[0].device, "",
+                    nullptr, nullptr, "perfamily.p");
+    for (std::size_t i = 1; i < devices.size(); ++i) {
+        korvane::QuarlinXML other;
+        other.LoadXMLs(devices[i].xmls, devices[i].names, devices[i].top, devices[i].device, "",
+                       nullptr, nullptr, "perfamily.p");
+        merged.UpdateFrom(other);
+    }
+    korvane::test::TempDir temp;
+    korvane::QuarlinXMLCompilationSettings settings;
+    settings.outputPath = (temp.path() / "out").string();
+    settings.outputQuarlinname = "perfamily.per";
+    settings.outputPFilename = "perfamily.p";
+    settings.outputPhDirectory = "ph";
+    settings.inputsSize = static_cast<std::int32_t>(devices.size());
+    settings.useRepeatCommands = true;
+    merged.compileAndWrite(settings, nullptr, nullptr, "family");
+    EXPECT_GT(korvane::test::ExpectBalancedOutputFiles(temp.path() / "out"), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
