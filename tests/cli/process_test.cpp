@@ -1,0 +1,118 @@
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/golden.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+namespace fs = std::filesystem;
+using korvane::test::ReadFile;
+using korvane::test::TempDir;
+
+struct ProcessResult {
+    int status;
+    std::string output;  // standard output and standard error together
+};
+
+// Runs the installed command the way a user would, with a fixed header time.
+ProcessResult runKorvane(const std::string& arguments) {
+    const std::string command = "SOURCE_DATE_EPOCH=1767225600 " + std::string(KORVANE_BINARY) +
+                                " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return {-1, "popen failed"};
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int raw = pclose(pipe);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
+}
+
+std::string example(const char* name) {
+    return (fs::path(KORVANE_SOURCE_DIR) / "examples" / name).string();
+}
+
+TEST(CommandProcess, BuildsTheBundledExample) {
+    TempDir out;
+    const auto r = runKorvane("build " + example("acme_mc1.svd") + " -o " + out.path().string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    korvane::test::ExpectTreeMatchesGolden(out.path(), "golden/cli/example/expected");
+}
+
+TEST(CommandProcess, ConvertThenCompileGivesTheSameFilesAsBuild) {
+    TempDir work;
+    const auto built = work.path() / "built";
+    const auto xml = work.path() / "xml";
+    const auto compiled = work.path() / "compiled";
+    ASSERT_EQ(runKorvane("build " + example("acme_mc1.svd") + " -o " + built.string()).status, 0);
+    const auto c = runKorvane("convert " + example("acme_mc1.svd") + " -o " + xml.string());
+    ASSERT_EQ(c.status, 0) << c.output;
+    EXPECT_TRUE(fs::exists(xml / "top.xml"));
+    EXPECT_TRUE(fs::exists(xml / "xml0.xml"));
+    const auto k = runKorvane("compile " + xml.string() + " -o " + compiled.string());
+    ASSERT_EQ(k.status, 0) << k.output;
+    for (const auto& e : fs::recursive_directory_iterator(built)) {
+        if (!e.is_regular_file()) continue;
+        const auto rel = fs::relative(e.path(), built);
+        EXPECT_EQ(ReadFile(compiled / rel), ReadFile(e.path())) << rel;
+    }
+}
+
+TEST(CommandProcess, BuildsAFamilyOfTwoVariants) {
+    TempDir out;
+    const auto r = runKorvane("build " + example("acme_mc1.svd") + " " + example("acme_mc2.svd") +
+                              " --name acme -o " + out.path().string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string per = ReadFile(out.path() / "peracme.per");
+    EXPECT_NE(per.find("cpuis("), std::string::npos) << "a family build must carry device conditions";
+    korvane::test::ExpectTreeMatchesGolden(out.path(), "golden/cli/family/expected");
+}
+
+TEST(CommandProcess, ExitStatusTable) {
+    TempDir dir;
+    const auto malformed = dir.path() / "broken.svd";
+    std::ofstream(malformed) << "<device><name>X</name><peripherals>";
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"build " + (dir.path() / "missing.svd").string() + " -o " + dir.path().string(), 1,
+         "korvane: error:"},
+        {"build " + malformed.string() + " -o " + (dir.path() / "o").string(), 1, "korvane: error:"},
+        {"compile " + (dir.path() / "nothing").string(), 1, "korvane: error:"},
+        {"build", 2, ""},
+        {"--no-such-option", 2, ""},
+        {"--version", 0, "korvane "},
+    };
+    for (const auto& c : cases) {
+        const auto r = runKorvane(c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
+    }
+}
+
+TEST(CommandProcess, BatchBuildsEveryFileAndReportsFailures) {
+    TempDir dir;
+    const auto in = dir.path() / "in";
+    fs::create_directories(in / "sub");
+    fs::copy_file(example("acme_mc1.svd"), in / "acme_mc1.svd");
+    fs::copy_file(example("acme_mc2.svd"), in / "sub" / "acme_mc2.svd");
+    std::ofstream(in / "broken.svd") << "not xml";
+    const auto r = runKorvane("batch " + in.string() + " -o " + (dir.path() / "out").string() +
+                              " -j 2");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("Built 2 of 3 files, 1 failed"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("FAILED " + (in / "broken.svd").string()), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir.path() / "out" / "acme_mc1" / "peracme_mc1.per"));
+    EXPECT_TRUE(fs::exists(dir.path() / "out" / "acme_mc2" / "peracme_mc2.per"));
+}
+
+}  // namespace
