@@ -49,6 +49,28 @@ bool FitsSpacing(const OpenRun& open, std::uint64_t address) {
     return address - start == step * position;
 }
 
+// Whether `member`, placed `distance` bytes after `first`, has the body the repeat block
+// writes for it: the first member's items, conditions and layout, moved by `distance`.
+bool SameLayout(const SubModule& first, const SubModule& member, std::uint64_t distance) {
+    if (first.Items.size() != member.Items.size()) return false;
+    for (std::size_t i = 0; i < first.Items.size(); ++i) {
+        const auto* a = std::get_if<std::unique_ptr<SubModuleContainer>>(&first.Items[i]);
+        const auto* b = std::get_if<std::unique_ptr<SubModuleContainer>>(&member.Items[i]);
+        if ((a == nullptr) != (b == nullptr)) return false;
+        if (a != nullptr) {
+            if (!(*a)->CompareWith(**b) || (*a)->sifCondition != (*b)->sifCondition ||
+                (*b)->mOffset - (*a)->mOffset != distance) {
+                return false;
+            }
+            continue;
+        }
+        const SubModule& x = *std::get<std::unique_ptr<SubModule>>(first.Items[i]);
+        const SubModule& y = *std::get<std::unique_ptr<SubModule>>(member.Items[i]);
+        if (x.Name() != y.Name() || !SameLayout(x, y, distance)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<SubModuleRun> Module::setRepeatableInModules(const SubModule& slices) {
@@ -71,7 +93,9 @@ std::vector<SubModuleRun> Module::setRepeatableInModules(const SubModule& slices
         if (index) {
             const std::optional<std::uint64_t> address = MemberAddress(member);
             if (current && (current->run.members.size() >= kMaxRunMembers || previousStem != stem ||
-                            !address || !FitsSpacing(*current, *address))) {
+                            !address || !FitsSpacing(*current, *address) ||
+                            !SameLayout(*current->run.members.front(), member,
+                                        *address - current->addresses.front()))) {
                 close();
             }
             if (address) {

@@ -229,6 +229,58 @@ TEST(SubModuleRuns, NonBracketedChildWithAnotherStemClosesTheRun) {
     EXPECT_TRUE(Module::setRepeatableInModules(*module.SubModules).empty());
 }
 
+// The first member's body stands for every member, so members whose body differs (another
+// condition after merging, other registers, another layout) start a run of their own.
+struct MemberCase {
+    const char* name;
+    std::function<void(SubModule&)> change;
+};
+
+const MemberCase kDifferingMembers[] = {
+    {"OtherCondition",
+     [](SubModule& m) {
+         std::get<std::unique_ptr<SubModuleContainer>>(m.Items[0])->sifCondition = "cpuis(\"A\")";
+     }},
+    {"OtherRegister",
+     [](SubModule& m) {
+         std::get<std::unique_ptr<SubModuleContainer>>(m.Items[0])->registers->Items[0].ShortName =
+             "CCR2";
+     }},
+    {"OtherLayout",
+     [](SubModule& m) { std::get<std::unique_ptr<SubModuleContainer>>(m.Items[1])->mOffset += 4; }},
+    {"ExtraSlice",
+     [](SubModule& m) {
+         const auto base = std::get<std::unique_ptr<SubModuleContainer>>(m.Items[0])->mOffset;
+         m.Items.push_back(MakeSlice(base + 0x18, {R("X")}));
+     }},
+    {"OtherNestedName",
+     [](SubModule& m) { std::get<std::unique_ptr<SubModule>>(m.Items[2])->setName("OTHER"); }},
+};
+
+class DifferingRunMember : public testing::TestWithParam<MemberCase> {};
+
+TEST_P(DifferingRunMember, StartsANewRun) {
+    std::vector<SubModuleItem> items;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint64_t base = 0x100 + 0x20 * i;
+        items.push_back(
+            MakeGroup("CH[" + std::to_string(i) + "]",
+                      ItemList(MakeSlice(base, {R("CCR")}), MakeSlice(base + 8, {R("CNT")}),
+                               MakeGroup("SUB", ItemList(MakeSlice(base + 0x10, {R("X")}))))));
+    }
+    GetParam().change(*std::get<std::unique_ptr<SubModule>>(items[2]));
+    GetParam().change(*std::get<std::unique_ptr<SubModule>>(items[3]));
+    Module module = MakeModule("M", std::move(items));
+    const auto runs = Module::setRepeatableInModules(*module.SubModules);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].members.size(), 2u);
+    EXPECT_EQ(runs[1].members.size(), 2u);  // CH[2] and CH[3], measured from CH[2]
+    EXPECT_EQ(runs[1].offsets, (std::vector<std::string>{"0x00", "0x20"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, DifferingRunMember, testing::ValuesIn(kDifferingMembers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SubModuleRuns, RunsStopAt20000Members) {
     std::vector<std::string> names;
     for (int i = 0; i < 20001; ++i) names.push_back("CH[" + std::to_string(i) + "]");
