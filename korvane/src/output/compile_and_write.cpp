@@ -285,7 +285,12 @@ void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
                       "\"\n");
         if (files.P != nullptr) ++openTrees;
 
-        const bool alone = !sifOpen && sub.Items.size() <= 1 && openTrees == 1;
+        // A lone nested subsystem still needs the "," that separates its name from ours.
+        const bool alone =
+            !sifOpen && openTrees == 1 &&
+            (sub.Items.empty() ||
+             (sub.Items.size() == 1 &&
+              std::holds_alternative<std::unique_ptr<SubSystemContainer>>(sub.Items.front())));
         std::vector<std::string> menuLines;
         CompileAndWriteSubSystem(context, files.PER, files.P, alone ? name : name + ",", sub,
                                  treeIndent + 4, menuIndent, menuLines);

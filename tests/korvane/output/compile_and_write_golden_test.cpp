@@ -116,7 +116,23 @@ const Case kCases[] = {
      [](QuarlinXMLCompilationSettings& s) { s.useRepeatCommands = true; },
      nullptr},
     {"name_123", {}, nullptr, nullptr},
-    {"distinct_bodies", {{"tim1b", "watchdog"}}, nullptr, nullptr},
+    // Across subsystems too, equal bodies share a PH file and different ones never do.
+    {"distinct_bodies", {{"tim1b", "watchdog"}, {"tim1c", "watchdog"}}, nullptr, nullptr},
+    {"name_conditions",
+     {},
+     [](QuarlinXMLCompilationSettings& s) { s.inputsSize = 2; },
+     [](QuarlinXML& model) {
+         SubSystem& ports = model.mSubSystems.at(0);
+         Mark(ports, kBoth, 2);
+         MarkInstance(ports, "X0", 0, kChipA, 1);
+         MarkInstance(ports, "X1", 0, kChipA, 1);
+         MarkInstance(ports, "X2", 0, kBoth, 2);
+     }},
+    {"repeat_stem_name",
+     {},
+     [](QuarlinXMLCompilationSettings& s) { s.useRepeatCommands = true; },
+     nullptr},
+    {"nested_only", {}, nullptr, nullptr},
     {"simple_menu",
      {{"wdog", "watchdog"}},
      [](QuarlinXMLCompilationSettings& s) { s.simpleMenu = true; },

@@ -17,5 +17,7 @@ menu
     popup "DEMO"
     (
         menuitem "TIM1;Timer"   "per , ""TIMERS (Timer),TIM1"""
+        menuitem "TIM1;Timer"   "per , ""BETA (Timer)"""
+        menuitem "TIM1;Timer"   "per , ""GAMMA (Timer)"""
     )
 )

@@ -20,5 +20,15 @@ tree "TIMERS (Timer)"
     %include ph/tim1_2.ph
 tree.end
 
+tree "BETA (Timer)"
+    base 0x3000
+    %include ph/tim1_2.ph
+tree.end
+
+tree "GAMMA (Timer)"
+    base 0x4000
+    %include ph/tim1.ph
+tree.end
+
 autoindent.off
 newline
