@@ -62,15 +62,22 @@ void XmlTextWriter::EndElement() {
 }
 
 void XmlTextWriter::Element(const char* name, const std::optional<std::string>& text) {
-    StartElement(name);
     const char* content = text ? text->c_str() : "";
-    // Text without markup characters goes out as it is; libxml2 escapes the rest.
-    if (std::strpbrk(content, "&<>\r") == nullptr) {
-        Check(
-            xmlTextWriterWriteRawLen(m_writer, X(content), static_cast<int>(std::strlen(content))));
-    } else {
-        Check(xmlTextWriterWriteString(m_writer, X(content)));
+    // Most leaves hold text without markup characters: their whole line goes out in one raw
+    // write, which keeps the writer's per-element bookkeeping off the hot path. libxml2
+    // escapes the rest.
+    if (!m_hasChildren.empty() && std::strpbrk(content, "&<>\r") == nullptr) {
+        m_hasChildren.back() = true;
+        m_indent.assign(1, '\n');
+        m_indent.append(2 * m_hasChildren.size(), ' ');
+        m_indent.append(1, '<').append(name).append(1, '>').append(content);
+        m_indent.append("</").append(name).append(1, '>');
+        Check(xmlTextWriterWriteRawLen(m_writer, X(m_indent.c_str()),
+                                       static_cast<int>(m_indent.size())));
+        return;
     }
+    StartElement(name);
+    Check(xmlTextWriterWriteString(m_writer, X(content)));
     EndElement();
 }
 
