@@ -11,6 +11,7 @@
 #include "support/family_projection.hpp"
 #include "support/golden.hpp"
 #include "support/intermediate_dir.hpp"
+#include "support/output_projection.hpp"
 #include "support/temp_dir.hpp"
 
 // The files compiled from merged models.
@@ -56,6 +57,16 @@ TEST_P(MergedOutput, EveryFileMatchesGolden) {
     merged.compileAndWrite(MergedSettings(out, family.devices.size()), nullptr, nullptr, "merge");
     test::ExpectTreeMatchesGolden(out, "golden/merge/output/" + family.name);
     ExpectBalancedFiles(out);
+}
+
+TEST_P(MergedOutput, EveryDeviceReadsExactlyItsOwnRegisters) {
+    const LoadedFamily& family = GetParam();
+    test::ExpectPeripheralFilesProject(
+        [&family](std::size_t i) {
+            const auto& [dir, device] = family.devices.at(i);
+            return test::LoadIntermediateDirectory("data/merge/" + family.name + "/" + dir, device);
+        },
+        family.devices.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,8 +127,31 @@ TEST_P(BalancedMergedOutput, BlocksStayBalancedInEveryFile) {
     }
 }
 
+// What each device reads in the merged peripheral file is what its own file holds.
+TEST_P(BalancedMergedOutput, EveryDeviceReadsExactlyItsOwnRegisters) {
+    const test::Case& c = GetParam();
+    test::ExpectPeripheralFilesProject([&c](std::size_t i) { return c.devices.at(i)(); },
+                                       c.devices.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Merge, BalancedMergedOutput, ::testing::ValuesIn(test::HandMadeFamilies()),
                          [](const auto& info) { return info.param.name; });
+
+TEST(OutputProjection, EvaluatesConditionChainsForOneDevice) {
+    const std::string per =
+        "tree \"T\"\n"
+        "    sif cpuis(\"A\")\n        base 0x1\n    elif cpuis(\"A\")||cpuis(\"B\")\n"
+        "        base 0x2\n    else\n        base 0x3\n    endif\n"
+        "    sif cpuis(\"B\")||cpuis(\"C\")\n        sif cpuis(\"C\")\n            X\n"
+        "        endif\n        Y\n    endif\n"
+        "tree.end\n";
+    EXPECT_EQ(test::VisibleLines(per, "A"),
+              (std::vector<std::string>{"tree \"T\"", "base 0x1", "tree.end"}));
+    EXPECT_EQ(test::VisibleLines(per, "B"),
+              (std::vector<std::string>{"tree \"T\"", "base 0x2", "Y", "tree.end"}));
+    EXPECT_EQ(test::VisibleLines(per, "C"),
+              (std::vector<std::string>{"tree \"T\"", "base 0x3", "X", "Y", "tree.end"}));
+}
 
 TEST(BlockBalance, ReportsEveryKindOfBrokenBlock) {
     EXPECT_EQ(test::UnbalancedTreeBlocks("tree \"A\"\n    sif cpuis(\"X\")\n    elif cpuis(\"Y\")\n"

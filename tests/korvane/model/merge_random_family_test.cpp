@@ -9,6 +9,7 @@
 #include "support/block_balance.hpp"
 #include "support/family_projection.hpp"
 #include "support/model_builder.hpp"
+#include "support/output_projection.hpp"
 #include "support/temp_dir.hpp"
 
 // Families drawn from a small pool of parts, so that devices share, lack and vary subsystems,
@@ -20,9 +21,14 @@ using namespace test::build;
 
 class FamilyDraw {
 public:
-    explicit FamilyDraw(unsigned seed) : mSeed(seed) {}
+    /// With `distinctNames`, each device names its instances apart and its subsystems with
+    /// different stems, as converted devices do; the peripheral file can only tell instances
+    /// apart then (two base lines of one group share one body).
+    explicit FamilyDraw(unsigned seed, bool distinctNames = false)
+        : mSeed(seed), mDistinctNames(distinctNames) {}
 
     QuarlinXML Device(std::size_t index) const {
+        mNamesUsed.clear();
         std::mt19937 random(mSeed * 7919u + static_cast<unsigned>(index));
         QuarlinXML model;
         model.mName = "DEV" + std::to_string(index);
@@ -49,10 +55,12 @@ private:
                      Chance(random, 80) ? "read-write" : "read-only");
     }
 
+    // Every register group holds a slice: an empty body would leave a base line of the
+    // peripheral file without registers, which reads like a base sharing the next body.
     static SubModule RandomGroup(std::mt19937& random, const std::string& name) {
         SubModule group;
         group.setName(name);
-        const int slices = Pick(random, 4);
+        const int slices = 1 + Pick(random, 3);
         for (int i = 0; i < slices; ++i) group.Items.push_back(RandomSlice(random));
         if (Chance(random, 10)) group.Items.push_back(EmptySlice(0x20));
         return group;
@@ -71,13 +79,15 @@ private:
 
     SubSystem SubSystemOf(std::mt19937& random, QuarlinXML& model, int s, int depth) const {
         SubSystem sub;
-        sub.setName((depth == 0 ? "S" : "N") + std::to_string(s));
+        const std::string stem = mDistinctNames ? std::string(1, static_cast<char>('A' + s)) : "";
+        sub.setName((depth == 0 ? "S" : "N") + (mDistinctNames ? stem : std::to_string(s)));
         std::set<std::pair<int, int>> taken;  // name and base of each instance
         const int instances = Pick(random, 4);
         for (int i = 0; i < instances; ++i) {
             const int name = Pick(random, 4);
             const int base = Pick(random, 3);
             if (!taken.insert({name, base}).second) continue;
+            if (mDistinctNames && !mNamesUsed.insert(name).second) continue;
             const std::string shortName = "P" + std::to_string(name);
             // Ids are numbered per device, as the converter numbers them, so devices reuse
             // one another's ids for other parts.
@@ -105,6 +115,8 @@ private:
     }
 
     unsigned mSeed;
+    bool mDistinctNames;
+    mutable std::set<int> mNamesUsed;
 };
 
 TEST(MergeRandomFamilies, EveryDeviceSeesExactlyItsOwnModel) {
@@ -135,6 +147,17 @@ TEST(MergeRandomFamilies, MergedFilesKeepTheirBlocksBalanced) {
         settings.openNestedTrees = seed % 4 == 0;
         merged.compileAndWrite(settings, nullptr, nullptr, "family");
         test::ExpectBalancedOutputFiles(temp.path() / "out");
+        if (HasFailure()) break;
+    }
+}
+
+TEST(MergeRandomFamilies, EveryDeviceReadsExactlyItsOwnRegisters) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        const std::size_t devices = 2 + seed % 3;
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(devices) + " devices");
+        const FamilyDraw draw(seed, true);
+        test::ExpectPeripheralFilesProject([&draw](std::size_t i) { return draw.Device(i); },
+                                           devices);
         if (HasFailure()) break;
     }
 }

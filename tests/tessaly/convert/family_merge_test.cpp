@@ -8,6 +8,7 @@
 #include "support/block_balance.hpp"
 #include "support/family_projection.hpp"
 #include "support/golden.hpp"
+#include "support/output_projection.hpp"
 #include "support/shared_svd.hpp"
 #include "support/temp_dir.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
@@ -40,6 +41,20 @@ TEST_P(RealFamily, EveryDeviceSeesExactlyItsOwnModel) {
     for (const std::string& file : GetParam()) devices.push_back(Convert(file));
     ASSERT_NE(devices[0].device, devices[1].device);
     korvane::test::ExpectFamilyProjects(
+        [&devices](std::size_t i) {
+            const Converted& d = devices.at(i);
+            korvane::QuarlinXML model;
+            model.LoadXMLs(d.xmls, d.names, d.top, d.device, "", nullptr, nullptr, "perfamily.p");
+            return model;
+        },
+        devices.size());
+}
+
+TEST_P(RealFamily, EveryDeviceReadsExactlyItsOwnRegisters) {
+    KORVANE_REQUIRE_SHARED_SVD();
+    std::vector<Converted> devices;
+    for (const std::string& file : GetParam()) devices.push_back(Convert(file));
+    korvane::test::ExpectPeripheralFilesProject(
         [&devices](std::size_t i) {
             const Converted& d = devices.at(i);
             korvane::QuarlinXML model;
