@@ -48,10 +48,20 @@ std::vector<std::string> PhFileNames::getFileNames(const std::vector<ModuleGroup
     std::set<std::string, std::less<>> natural;
     std::vector<std::string> names;
     names.reserve(groups.size());
-    for (const ModuleGroup& group : groups) {
+    // Module::Compare is equal name stems and equal contents; the stems are taken once here so
+    // that large subsystems do not match the stem pattern for every pair of groups.
+    std::vector<std::string> stems;
+    stems.reserve(groups.size());
+    for (const ModuleGroup& group : groups)
+        stems.push_back(NameStem(group.module().ShortName.value_or("")));
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const ModuleGroup& group = groups[g];
         const Module& module = group.module();
         std::size_t equal = 0;
-        while (equal < groups.size() && !module.Compare(groups[equal].module())) ++equal;
+        while (equal < groups.size() &&
+               !(stems[equal] == stems[g] && module.CompareContents(groups[equal].module()))) {
+            ++equal;
+        }
         const ModuleGroup& equalGroup = equal < groups.size() ? groups[equal] : group;
         names.push_back(naturalName(group, equalGroup));
         natural.insert(names.back());
