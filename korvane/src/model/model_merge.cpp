@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "model/condition_marks.hpp"
 #include "model/merge_context.hpp"
@@ -175,12 +176,27 @@ void MergeSubSystems(MergeContext& context, SubSystem& mine, const SubSystem& th
     for (SubSystemItem& item : added) mine.Items.emplace_back(std::move(item));
 }
 
+// A device name goes verbatim into every condition of the output files; a quote, a bar, a
+// backslash, a control or a non-ASCII character would break the condition or the line.
+void CheckDeviceName(const std::string& name) {
+    for (const char c : name) {
+        const auto code = static_cast<unsigned char>(c);
+        if (c == '"' || c == '|' || c == '\\' || code < 0x20 || code >= 0x7F) {
+            throw QuarlinXMLException("Cannot merge device '" + name +
+                                      "': a condition cannot name it (quote, bar, backslash, "
+                                      "control or non-ASCII character)");
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace model
 
 void QuarlinXML::UpdateFrom(QuarlinXML& other) {
     if (&other == this) return;
+    model::CheckDeviceName(mName);
+    model::CheckDeviceName(other.mName);
     model::MergeContext context(other, *this);
 
     model::OccurrencePairing pairing;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "support/family_projection.hpp"
 #include "support/golden.hpp"
@@ -62,6 +63,38 @@ TEST(Merge, MergingAModelIntoItselfChangesNothing) {
     const std::string before = test::DumpModel(model);
     model.UpdateFrom(model);
     EXPECT_EQ(test::DumpModel(model), before);
+}
+
+TEST(Merge, DeviceNamesThatAConditionCannotHoldAreRefused) {
+    struct Case {
+        std::string mine, theirs, message;
+    };
+    const std::string tail =
+        "': a condition cannot name it (quote, bar, backslash, control or "
+        "non-ASCII character)";
+    const std::vector<Case> cases = {
+        {"DEVA", "DEV\"B", "Cannot merge device 'DEV\"B" + tail},
+        {"DEV|A", "DEVB", "Cannot merge device 'DEV|A" + tail},
+        {"DEVA", "DEVB\nsif 1", "Cannot merge device 'DEVB\nsif 1" + tail},
+        {"DEVA", "DEV\\B", "Cannot merge device 'DEV\\B" + tail},
+        {"DEVA", "D\xC3\x89VB", "Cannot merge device 'D\xC3\x89VB" + tail},
+    };
+    for (const Case& c : cases) {
+        QuarlinXML mine = TwoPorts(c.mine);
+        QuarlinXML theirs = TwoPorts(c.theirs);
+        const std::string before = test::DumpModel(mine);
+        try {
+            mine.UpdateFrom(theirs);
+            ADD_FAILURE() << "no error for " << c.theirs;
+        } catch (const QuarlinXMLException& e) {
+            EXPECT_EQ(e.Message, c.message);
+        }
+        EXPECT_EQ(test::DumpModel(mine), before);
+    }
+    // Names of the converter's kind merge.
+    QuarlinXML mine = TwoPorts("STM32F401");
+    QuarlinXML theirs = TwoPorts("nrf52840_xxAA-1.0");
+    EXPECT_NO_THROW(mine.UpdateFrom(theirs));
 }
 
 TEST(Merge, TheOtherModelIsOnlyRead) {
