@@ -46,6 +46,8 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
     m_TopXMLFileName = cut == std::string::npos ? svdPath : svdPath.substr(cut + 1);
 
     try {
+        // libxml2 would print what no handler catches; the library never prints.
+        const QuietLibxmlErrors quiet;
         TopArchitecture architecture(m_settings);
         if (schemaIsText) {
             architecture.LoadArchitectureWithSchemaText(svdPath, schema, queue, mutex);
