@@ -2,6 +2,7 @@
 
 #include "svd/array_expansion.hpp"
 #include "svd/array_naming.hpp"
+#include "svd/derivation_order.hpp"
 #include "svd/forced_access.hpp"
 
 namespace tessaly {
@@ -75,12 +76,19 @@ std::vector<Register> GenerateNewRegisters(
     for (std::size_t i = 0; i < registers.size(); ++i) {
         if (registers[i].m_p_name) byName[*registers[i].m_p_name] = i;
     }
-    for (Register& reg : registers) {
-        if (!reg.m_p_derivated) continue;
-        const auto base = byName.find(*reg.m_p_derivated);
-        if (base == byName.end()) continue;
+    std::vector<std::optional<std::size_t>> baseOf(registers.size());
+    for (std::size_t i = 0; i < registers.size(); ++i) {
+        if (!registers[i].m_p_derivated) continue;
+        const auto base = byName.find(*registers[i].m_p_derivated);
+        if (base != byName.end()) baseOf[i] = base->second;
+    }
+    // Bases first, so that a chain hands its array properties down whatever the order.
+    const DerivationOrder order = OrderDerivations(baseOf);
+    for (const std::size_t i : order.order) {
+        if (!baseOf[i] || order.onCycle[i]) continue;
         // Array properties come from the base only where the register gives none itself.
-        const Register& from = registers[base->second];
+        Register& reg = registers[i];
+        const Register& from = registers[*baseOf[i]];
         if (reg.m_i_dim == 0) reg.m_i_dim = from.m_i_dim;
         if (reg.m_i_dimIncrement == 0) reg.m_i_dimIncrement = from.m_i_dimIncrement;
     }

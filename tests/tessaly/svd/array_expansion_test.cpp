@@ -104,6 +104,21 @@ TEST(RegisterArrays, DerivedArrayTakesTheBaseDimWhereItGivesNone) {
               (Placed{{"A0", 0}, {"A1", 4}, {"B0", 0x10}, {"B1", 0x14}}));
 }
 
+// A chain hands the base's dim down also when the derived registers stand first.
+TEST(RegisterArrays, DerivedChainTakesTheDimWhateverTheOrder) {
+    Register last = MakeRegister("C%s", 0x20, 32);
+    last.m_derivated(std::string("B%s"));
+    Register middle = MakeRegister("B%s", 0x10, 32);
+    middle.m_derivated(std::string("A%s"));
+    std::vector<Register> regs;
+    regs.push_back(std::move(last));
+    regs.push_back(std::move(middle));
+    regs.push_back(MakeArray("A%s", 0, 2, 4));
+    EXPECT_EQ(
+        Layout(ExpandRegisters(std::move(regs))),
+        (Placed{{"C0", 0x20}, {"C1", 0x24}, {"B0", 0x10}, {"B1", 0x14}, {"A0", 0}, {"A1", 4}}));
+}
+
 // Mend: a register array derived from a plain register keeps its own dim instead of
 // collapsing into one register named with its placeholder.
 TEST(RegisterArrays, DerivedArrayKeepsItsOwnDimMended) {
