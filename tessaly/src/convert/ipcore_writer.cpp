@@ -136,6 +136,14 @@ void WriteClusters(XmlTextWriter& xml, std::vector<Cluster>& clusters,
 
 void WriteRegisterSlices(XmlTextWriter& xml, Register& reg, const std::string& moduleName,
                          const WriterOptions& options) {
+    // Every slice repeats all fields, so an absurd size would write gigabytes.
+    constexpr std::uint32_t kMaxRegisterBits = 4096;
+    if (reg.m_i_size > kMaxRegisterBits) {
+        throw SvdToXmlConverterException(
+            nullptr, "In module " + moduleName,
+            "register " + reg.m_name().value_or("") + " is " + std::to_string(reg.m_i_size) +
+                " bits wide; at most " + std::to_string(kMaxRegisterBits) + " bits are supported");
+    }
     const SliceLayout layout = LayoutForRegisterSize(reg.m_i_size);
     const SliceAccess access = SliceAccessFor(reg.m_e_access);
     const std::string size = std::to_string(layout.byteSize);

@@ -166,6 +166,9 @@ TEST(SvdToXmlConverter, FailuresAreTranslatedIntoUserMessages) {
                               schema.string()),
               "ERROR: In module P: 'end' attribute is greater than 'begin' attribute in bitfield "
               "F (register CR)");
+    EXPECT_EQ(ConversionError(WriteSvd(dir.path(), "<size>4294967295</size>"), schema.string()),
+              "ERROR: In module P: register CR is 4294967295 bits wide; at most 4096 bits are "
+              "supported");
     EXPECT_EQ(ConversionError(kDevice.string(), "/no/schema.xsd"),
               "ERROR: File not found: /no/schema.xsd");
     EXPECT_EQ(ConversionError((dir.path() / "none.svd").string(), schema.string()),
