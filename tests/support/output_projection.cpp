@@ -179,6 +179,40 @@ std::vector<std::string> PeripheralFileDifferences(const std::string& mergedPer,
     return differences;
 }
 
+namespace {
+
+QuarlinXMLCompilationSettings ProjectionSettings(const std::filesystem::path& out,
+                                                 std::int32_t inputs) {
+    QuarlinXMLCompilationSettings settings;
+    settings.outputPath = out.string();
+    settings.outputQuarlinname = "perfamily.per";
+    settings.outputPFilename = "perfamily.p";
+    settings.outputPhDirectory = "ph";
+    settings.inputsSize = inputs;
+    return settings;
+}
+
+}  // namespace
+
+std::string CompileInlinedPFile(QuarlinXML& model, std::int32_t inputs, std::string* rawP) {
+    TempDir temp;
+    model.compileAndWrite(ProjectionSettings(temp.path() / "out", inputs), nullptr, nullptr,
+                          "projection");
+    std::string inlined;
+    const std::string written = ReadFile(temp.path() / "out" / "perfamily.p");
+    if (rawP) *rawP = written;
+    for (const std::string& line : Lines(written)) {
+        if (!StartsWith(line, "%include ")) {
+            inlined += line + "\n";
+            continue;
+        }
+        for (const std::string& body : Lines(ReadFile(temp.path() / "out" / line.substr(9)))) {
+            if (!StartsWith(body, "//!")) inlined += body + "\n";
+        }
+    }
+    return inlined;
+}
+
 std::string CompilePeripheralFile(QuarlinXML& model, std::int32_t inputs) {
     TempDir temp;
     QuarlinXMLCompilationSettings settings;
@@ -195,12 +229,17 @@ std::string CompilePeripheralFile(QuarlinXML& model, std::int32_t inputs) {
 void ExpectPeripheralFilesProject(const DeviceLoader& load, std::size_t count) {
     QuarlinXML merged = MergeFamily(load, count);
     const std::string per = CompilePeripheralFile(merged, static_cast<std::int32_t>(count));
+    QuarlinXML mergedAgain = MergeFamily(load, count);
+    const std::string p = CompileInlinedPFile(mergedAgain, static_cast<std::int32_t>(count));
     for (std::size_t i = 0; i < count; ++i) {
         QuarlinXML own = load(i);
         const std::string device = own.mName;
-        for (const std::string& difference :
-             PeripheralFileDifferences(per, CompilePeripheralFile(own, 1), device)) {
-            ADD_FAILURE() << difference;
+        const std::string ownPer = CompilePeripheralFile(own, 1);
+        for (const std::string& difference : PeripheralFileDifferences(per, ownPer, device)) {
+            ADD_FAILURE() << "peripheral file: " << difference;
+        }
+        for (const std::string& difference : PeripheralFileDifferences(p, ownPer, device)) {
+            ADD_FAILURE() << "P file: " << difference;
         }
     }
 }

@@ -27,8 +27,15 @@ std::vector<std::string> PeripheralFileDifferences(const std::string& mergedPer,
 /// inputs (the model is changed by the compilation).
 std::string CompilePeripheralFile(QuarlinXML& model, std::int32_t inputs);
 
+/// The P file compiled from `model` (as CompilePeripheralFile), with every "%include" line
+/// replaced by the body of the PH file it names, so that it reads like a peripheral file.
+/// `rawP`, when given, receives the P file as written.
+std::string CompileInlinedPFile(QuarlinXML& model, std::int32_t inputs,
+                                std::string* rawP = nullptr);
+
 /// Merges the family, compiles it, and expects every device's view of the merged peripheral
-/// file to hold exactly what the file compiled from that device alone holds.
+/// file, and of its P file with the PH files put in, to hold exactly what the peripheral file
+/// compiled from that device alone holds.
 void ExpectPeripheralFilesProject(const DeviceLoader& load, std::size_t count);
 
 }  // namespace korvane::test

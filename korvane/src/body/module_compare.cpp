@@ -3,8 +3,18 @@
 #include "korvane/module.hpp"
 #include "model/text_conversions.hpp"
 #include "output/name_parts.hpp"
+#include "output/sif_condition.hpp"
 
 namespace korvane {
+
+namespace {
+
+bool SameCondition(const std::string& a, const std::string& b) {
+    return a == b ||
+           sortAndRemoveDuplicatesFromSifCondition(a) == sortAndRemoveDuplicatesFromSifCondition(b);
+}
+
+}  // namespace
 
 bool SubModule::CompareWith(const SubModule& other) const {
     if (Items.size() != other.Items.size()) return false;
@@ -13,7 +23,14 @@ bool SubModule::CompareWith(const SubModule& other) const {
             [](const auto& mine, const auto& theirs) {
                 using Mine = typename std::decay_t<decltype(mine)>::element_type;
                 using Theirs = typename std::decay_t<decltype(theirs)>::element_type;
-                if constexpr (std::is_same_v<Mine, Theirs>) {
+                if constexpr (std::is_same_v<Mine, SubModuleContainer> &&
+                              std::is_same_v<Theirs, SubModuleContainer>) {
+                    // In a merged model one body stands for another only when its slices
+                    // also exist on the same devices; a shared body or PH file would carry
+                    // the first one's conditions.
+                    return mine->CompareWith(*theirs) &&
+                           SameCondition(mine->sifCondition, theirs->sifCondition);
+                } else if constexpr (std::is_same_v<Mine, Theirs>) {
                     return mine->CompareWith(*theirs);
                 } else {
                     return false;

@@ -1,6 +1,7 @@
 #include "output/ph_file_names.hpp"
 
 #include <set>
+#include <variant>
 
 #include "output/name_parts.hpp"
 #include "output/text_case.hpp"
@@ -25,6 +26,32 @@ std::string naturalName(const ModuleGroup& group, const ModuleGroup& equalGroup)
     return SafeFileName(ToLowerText(NameStem(shortNameOf(*group.instances.front())) +
                                     TrailingNumber(moduleName))) +
            ".ph";
+}
+
+// Equal contents may still be written differently: sub-module names and slice offsets are
+// part of the body's text, so only bodies that also agree in them may share one PH file.
+bool sameLayout(const SubModule& a, const SubModule& b) {
+    if (a.Name() != b.Name() || a.Items.size() != b.Items.size()) return false;
+    for (std::size_t i = 0; i < a.Items.size(); ++i) {
+        const auto* groupA = std::get_if<std::unique_ptr<SubModule>>(&a.Items[i]);
+        const auto* groupB = std::get_if<std::unique_ptr<SubModule>>(&b.Items[i]);
+        if (groupA && groupB) {
+            if (!sameLayout(**groupA, **groupB)) return false;
+        } else if (!groupA && !groupB) {
+            if (std::get<std::unique_ptr<SubModuleContainer>>(a.Items[i])->mOffset !=
+                std::get<std::unique_ptr<SubModuleContainer>>(b.Items[i])->mOffset) {
+                return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writesSameBody(const Module& a, const Module& b) {
+    if (!a.CompareContents(b)) return false;
+    return !a.SubModules || !b.SubModules || sameLayout(*a.SubModules, *b.SubModules);
 }
 
 }  // namespace
@@ -69,13 +96,13 @@ std::vector<std::string> PhFileNames::getFileNames(const std::vector<ModuleGroup
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const Module& module = groups[i].module();
         auto owner = mOwners.find(names[i]);
-        if (owner != mOwners.end() && !owner->second->CompareContents(module)) {
+        if (owner != mOwners.end() && !writesSameBody(*owner->second, module)) {
             // Another body holds this name: find one that is free and no other group's own.
             const std::string stem = names[i].substr(0, names[i].size() - 3);
             for (int k = 2;; ++k) {
                 std::string candidate = stem + "_" + std::to_string(k) + ".ph";
                 owner = mOwners.find(candidate);
-                if (owner != mOwners.end() && owner->second->CompareContents(module)) {
+                if (owner != mOwners.end() && writesSameBody(*owner->second, module)) {
                     names[i] = std::move(candidate);
                     break;
                 }

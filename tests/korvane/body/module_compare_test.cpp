@@ -41,8 +41,11 @@ const CompareCase kCompareCases[] = {
     {"SubModuleNamesDoNotCount", "UART1", [](Module& m) { Group(m).setName("OTHER"); }, true, true},
     {"SliceOffsetsDoNotCount", "UART1", [](Module& m) { FirstSlice(m).mOffset = 0x400; }, true,
      true},
-    {"SliceConditionsDoNotCount", "UART1", [](Module& m) { FirstSlice(m).sifCondition = "x"; },
-     true, true},
+    // A shared body carries its slices' conditions, so bodies of a merged model under other
+    // conditions differ; the same devices in another order do not.
+    {"SliceConditionsCount", "UART1",
+     [](Module& m) { FirstSlice(m).sifCondition = "cpuis(\"A\")"; }, false, false},
+
     {"FieldOrderDoesNotCount", "UART1",
      [](Module& m) {
          auto& items = Ctrl(m).Fields->Items;
@@ -84,6 +87,15 @@ TEST_P(ModuleCompare, ComparesBodies) {
 
 INSTANTIATE_TEST_SUITE_P(Bodies, ModuleCompare, testing::ValuesIn(kCompareCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ModuleCompare, SliceConditionsNamingTheSameDevicesInAnotherOrderAreEqual) {
+    const Module one =
+        Body("UART1", [](Module& m) { FirstSlice(m).sifCondition = "cpuis(\"A\")||cpuis(\"B\")"; });
+    const Module other =
+        Body("UART2", [](Module& m) { FirstSlice(m).sifCondition = "cpuis(\"B\")||cpuis(\"A\")"; });
+    EXPECT_TRUE(one.CompareContents(other));
+    EXPECT_TRUE(one.Compare(other));
+}
 
 TEST(ModuleCompare, AModuleEqualsItself) {
     Module module;

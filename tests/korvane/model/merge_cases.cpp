@@ -171,6 +171,21 @@ const std::vector<Case>& HandMadeFamilies() {
               return Device("DEVB", {Gpio("xml0", "UART0")},
                             Sub("UART0", Inst("UART0", "0x1000", "xml0")));
           }}},
+        {"EqualBodiesUnderOtherConditionsAreNotShared",
+         {[] {
+              return Device(
+                  "DEVA",
+                  {Mod("xml0", "TIM0", Group("", Slice(0x0, "CR1"), Slice(0x4, "CNT"))),
+                   Mod("xml1", "TIM1", Group("", Slice(0x0, "CR1"), Slice(0x4, "CNT")))},
+                  Sub("Timers", Inst("TIM0", "0x1000", "xml0"), Inst("TIM1", "0x2000", "xml1")));
+          },
+          [] {
+              return Device(
+                  "DEVB",
+                  {Mod("xml0", "TIM0", Group("", Slice(0x0, "CR1"))),
+                   Mod("xml1", "TIM1", Group("", Slice(0x0, "CR1"), Slice(0x4, "CNT")))},
+                  Sub("Timers", Inst("TIM0", "0x1000", "xml0"), Inst("TIM1", "0x2000", "xml1")));
+          }}},
     };
     return cases;
 }

@@ -10,7 +10,7 @@ tree "UART (Universal Asynchronous Receiver/Transmitter)"
     sif cpuis("DEVA")
         tree "UART1"
             base 0x2000
-            %include ph/uart0.ph
+            %include ph/uart1.ph
         tree.end
     endif
 tree.end
