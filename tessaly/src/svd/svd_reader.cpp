@@ -8,6 +8,25 @@
 
 namespace tessaly {
 
+namespace {
+
+// libxml2 names other lines inside some messages ("... line 276 and ..."); those count in the
+// assembled text too.
+std::string FileLinesInText(std::string text) {
+    static constexpr std::string_view kLine = " line ";
+    for (auto at = text.find(kLine); at != std::string::npos; at = text.find(kLine, at + 1)) {
+        const std::size_t digits = at + kLine.size();
+        std::size_t end = digits;
+        while (end < text.size() && end - digits < 9 && text[end] >= '0' && text[end] <= '9') ++end;
+        if (end == digits) continue;
+        const int line = SvdFileLine(std::stoi(text.substr(digits, end - digits)));
+        text.replace(digits, end - digits, std::to_string(line));
+    }
+    return text;
+}
+
+}  // namespace
+
 SvdReader::SvdReader(std::string_view text, xmlSchemaPtr schema, TopArchitecture& architecture)
     : m_architecture(architecture), m_fallbackErrors(&SvdReader::OnError, this) {
     // Entities of our own internal subset are expanded; nothing is ever fetched: no network,
@@ -43,7 +62,7 @@ void SvdReader::OnError(void* self, xmlErrorPtr error) {
     // and then honours; that report is no fault of the SVD file.
     if (error->domain == XML_FROM_TREE && error->code == XML_ERR_ENTITY_PROCESSING) return;
     if (error->level >= XML_ERR_ERROR && !reader->m_failure) {
-        reader->m_failure = XmlErrorText(*error, SvdFileLine(error->line));
+        reader->m_failure = FileLinesInText(XmlErrorText(*error, SvdFileLine(error->line)));
     }
 }
 

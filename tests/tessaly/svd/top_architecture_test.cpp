@@ -106,7 +106,7 @@ TEST(LoadArchitecture, RefusedFilesSendOneLoadExceptionLine) {
          "Load architecture exception: The SVD file carries its own document type declaration, "
          "which is not allowed. "},
         {"broken later", Device(Register("          <description>a</descr>\n")),
-         "Load architecture exception: Opening and ending tag mismatch: description line 256 "
+         "Load architecture exception: Opening and ending tag mismatch: description line 15 "
          "and descr Line 15, position 33. "},
         {"wrong root", "<?xml version=\"1.0\"?>\n<chip/>\n",
          "Load architecture exception: The root element <chip> was not expected; it must be "
