@@ -1,19 +1,22 @@
 #include "batch.hpp"
 
+#include <libxml/parser.h>
+#include <libxml/xmlschemastypes.h>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <sstream>
 #include <thread>
 #include <vector>
 
-#include <libxml/parser.h>
-#include <libxml/xmlschemastypes.h>
-
 #include "pipeline.hpp"
+#include "tessaly/logger.hpp"
 
 namespace korvane::cli {
 namespace fs = std::filesystem;
@@ -53,8 +56,39 @@ void drawProgress(std::ostream& err, std::size_t done, std::size_t total, std::s
     constexpr std::size_t width = 30;
     const std::size_t filled = total == 0 ? width : done * width / total;
     err << "\r[" << std::string(filled, '#') << std::string(width - filled, '.') << "] " << done
-        << "/" << total << (failed ? " (" + std::to_string(failed) + " failed)" : "")
-        << std::flush;
+        << "/" << total << (failed ? " (" + std::to_string(failed) + " failed)" : "") << std::flush;
+}
+
+// Converts and compiles one file; every failure ends up in the outcome, never in the caller.
+void buildOne(Outcome& job, Options& mine, std::ostream& err) {
+    std::unique_ptr<tessaly::Logger> logger;
+    std::unique_ptr<MessagePump> pump;
+    try {
+        // With --log each file gets its own conversion log in its output folder.
+        std::function<void(const std::string&)> log;
+        if (mine.logFile) {
+            fs::create_directories(mine.outputDir);
+            logger = std::make_unique<tessaly::Logger>(
+                (fs::path(mine.outputDir) / "svdlog.log").string());
+            logger->create();
+            log = [&logger](const std::string& line) { logger->addMessage(line); };
+        }
+        // Warnings of parallel jobs would garble the bar; they are counted and, with -v, printed
+        // with the file's name in front.
+        pump = std::make_unique<MessagePump>(err, mine.verbose, !mine.verbose,
+                                             "[" + job.outputName + "] ", log);
+        std::vector<IntermediateDocuments> devices{ConvertSvd(job.svd.string(), mine, *pump)};
+        if (!mine.stem) mine.stem = StemFor(devices.front().deviceName);
+        CompileDevices(devices, mine, *pump);
+        job.built = true;
+    } catch (...) {
+        job.firstErrorLine = firstLine(CurrentErrorText());
+    }
+    if (pump) {
+        pump->stop();
+        job.warnings = pump->warnings();
+    }
+    if (logger) logger->close();
 }
 
 }  // namespace
@@ -77,19 +111,7 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
             Outcome& job = jobs[i];
             Options mine = options;
             mine.outputDir = (fs::path(options.outputDir) / job.outputName).string();
-            // Warnings of parallel jobs would garble the bar; they are counted and, with -v,
-            // printed with the file's name in front.
-            MessagePump pump(err, options.verbose, !options.verbose, "[" + job.outputName + "] ");
-            try {
-                std::vector<IntermediateDocuments> devices{ConvertSvd(job.svd.string(), mine, pump)};
-                if (!mine.stem) mine.stem = StemFor(devices.front().deviceName);
-                CompileDevices(devices, mine, pump);
-                job.built = true;
-            } catch (...) {
-                job.firstErrorLine = firstLine(CurrentErrorText());
-            }
-            pump.stop();
-            job.warnings = pump.warnings();
+            buildOne(job, mine, err);
             std::lock_guard<std::mutex> lock(progressMutex);
             ++done;
             failed += job.built ? 0 : 1;

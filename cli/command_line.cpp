@@ -1,9 +1,8 @@
 #include "command_line.hpp"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <ostream>
-
-#include <CLI/CLI.hpp>
 
 namespace korvane::cli {
 namespace {
@@ -25,7 +24,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     auto& inputs = command.inputs;
     addVerbosity(app, o);
 
-    auto* build = app.add_subcommand("build", "convert SVD files and compile them (several: one family)");
+    auto* build =
+        app.add_subcommand("build", "convert SVD files and compile them (several: one family)");
     build->add_option("svd", inputs, "CMSIS-SVD files; the first names the family")->required();
     build->add_option("-o,--output", o.outputDir, "output directory")->capture_default_str();
     AddConversionOptions(*build, o);
@@ -38,7 +38,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     AddConversionOptions(*convert, o);
     addVerbosity(*convert, o);
 
-    auto* compile = app.add_subcommand("compile", "compile intermediate XML directories (several: one family)");
+    auto* compile =
+        app.add_subcommand("compile", "compile intermediate XML directories (several: one family)");
     compile->add_option("dir", inputs, "directories written by convert")->required();
     compile->add_option("-o,--output", o.outputDir, "output directory")->capture_default_str();
     compile->add_option("--device", o.devices,
@@ -46,7 +47,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     AddCompilationOptions(*compile, o);
     addVerbosity(*compile, o);
 
-    auto* batch = app.add_subcommand("batch", "build every *.svd file below a directory on its own");
+    auto* batch =
+        app.add_subcommand("batch", "build every *.svd file below a directory on its own");
     batch->add_option("dir", inputs, "directory to search")->required()->expected(1);
     batch->add_option("-o,--output", o.outputDir, "output directory")->required();
     batch->add_option("-j,--jobs", o.jobs, "files built in parallel (default: all cores)");

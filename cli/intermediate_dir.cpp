@@ -1,11 +1,11 @@
 #include "intermediate_dir.hpp"
 
+#include <libxml/xmlreader.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-#include <libxml/xmlreader.h>
 
 namespace korvane::cli {
 namespace fs = std::filesystem;

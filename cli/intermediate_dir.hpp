@@ -19,7 +19,8 @@ struct IntermediateDocuments {
 
 /// Writes `docs` as DIR/top.xml and DIR/<id>.xml; ids must be "xml" followed by digits, so no
 /// name taken from the input can place a file elsewhere.
-void WriteIntermediateDirectory(const IntermediateDocuments& docs, const std::filesystem::path& dir);
+void WriteIntermediateDirectory(const IntermediateDocuments& docs,
+                                const std::filesystem::path& dir);
 
 /// Reads DIR/top.xml and the DIR/xml<K>.xml documents in the order of K. The device name is the
 /// `Name` attribute of the `Top` element unless `device` is given.

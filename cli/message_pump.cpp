@@ -11,7 +11,11 @@ static std::mutex gOutputMutex;
 
 MessagePump::MessagePump(std::ostream& err, bool verbose, bool quiet, std::string prefix,
                          std::function<void(const std::string&)> log)
-    : mErr(err), mVerbose(verbose), mQuiet(quiet), mPrefix(std::move(prefix)), mLog(std::move(log)) {
+    : mErr(err),
+      mVerbose(verbose),
+      mQuiet(quiet),
+      mPrefix(std::move(prefix)),
+      mLog(std::move(log)) {
     mReader = std::thread([this] { drain(); });
 }
 

@@ -21,7 +21,8 @@ int Options::valueLabelMode() const {
 }
 
 void AddConversionOptions(CLI::App& app, Options& o) {
-    app.add_option("--schema", o.schemaFile, "SVD schema file to validate with instead of the built-in one")
+    app.add_option("--schema", o.schemaFile,
+                   "SVD schema file to validate with instead of the built-in one")
         ->check(CLI::ExistingFile);
     app.add_option("--special", o.specialFile, "special-registers file (forced register access)")
         ->check(CLI::ExistingFile);
@@ -31,7 +32,8 @@ void AddConversionOptions(CLI::App& app, Options& o) {
     app.add_option("--value-label", o.valueLabel, "text that labels a bit-field value")
         ->check(CLI::IsMember({"name", "description", "longer"}))
         ->capture_default_str();
-    app.add_flag("--upper-case", o.upperCase, "write register, field and value names in upper case");
+    app.add_flag("--upper-case", o.upperCase,
+                 "write register, field and value names in upper case");
     app.add_option("--log", o.logFile, "write the conversion log next to this path (svdlog.log)");
 }
 
@@ -42,11 +44,13 @@ void AddCompilationOptions(CLI::App& app, Options& o) {
     app.add_flag("--no-per", o.noPer, "do not write the peripheral file and the menu file");
     app.add_flag("--no-p", o.noP, "do not write the P file, the M file and the PH files");
     app.add_option("--memory-class", o.memoryClass, "memory class put before base addresses");
-    app.add_option("--columns", o.columns, "bit fields side by side under a register: 1-5, 7 or more, or auto")
+    app.add_option("--columns", o.columns,
+                   "bit fields side by side under a register: 1-5, 7 or more, or auto")
         ->capture_default_str();
     app.add_flag("--repeat", o.repeat, "write repeated structures once with repeat commands");
     app.add_flag("--open-trees", o.openTrees, "write trees that may open as opened trees");
-    app.add_flag("--simple-menu", o.simpleMenu, "one plain menu item per top-level peripheral group");
+    app.add_flag("--simple-menu", o.simpleMenu,
+                 "one plain menu item per top-level peripheral group");
     app.add_flag("--sort-top", o.sortTop, "sort the top level of the tree by name");
     app.add_flag("--no-sort-fields", o.noSortFields, "keep bit fields in document order");
     app.add_flag("--ascending-fields", o.ascendingFields, "sort bit fields lowest bit first");
@@ -79,8 +83,8 @@ void ApplyTo(const Options& o, QuarlinXMLCompilationSettings& s) {
         const auto* end = o.columns.data() + o.columns.size();
         const auto [ptr, ec] = std::from_chars(o.columns.data(), end, n);
         if (ec != std::errc() || ptr != end || n == 0 || n == 6 || n > 64) {
-            throw CLI::ValidationError("--columns",
-                                       "expects 1 to 64 (except 6) or auto, not '" + o.columns + "'");
+            throw CLI::ValidationError(
+                "--columns", "expects 1 to 64 (except 6) or auto, not '" + o.columns + "'");
         }
         s.setColumnsCountInRow(n);
     }

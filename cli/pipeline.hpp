@@ -17,8 +17,8 @@ IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& opti
 
 /// Loads every device, merges the others into the first (a family) and compiles the result into
 /// the options' output directory. Returns the stem used for the file names.
-std::string CompileDevices(const std::vector<IntermediateDocuments>& devices, const Options& options,
-                           MessagePump& pump);
+std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
+                           const Options& options, MessagePump& pump);
 
 /// The header time fixed by SOURCE_DATE_EPOCH (seconds since 1970, UTC) for reproducible
 /// output; none when the variable is unset or not a number.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -20,6 +21,8 @@ namespace {
 std::unique_ptr<tessaly::Logger> openLog(const Options& o) {
     if (!o.logFile) return nullptr;
     auto logger = std::make_unique<tessaly::Logger>(*o.logFile);
+    const auto dir = std::filesystem::path(logger->getOutputLogFilePath()).parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir);
     logger->create();
     return logger;
 }

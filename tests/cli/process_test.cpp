@@ -116,3 +116,17 @@ TEST(CommandProcess, BatchBuildsEveryFileAndReportsFailures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandProcess, LogGoesNextToTheGivenPathEvenInANewFolder) {
+    TempDir dir;
+    const auto logDir = dir.path() / "new" / "logs";
+    const auto r = runKorvane("build " + example("acme_mc1.svd") + " -o " +
+                              (dir.path() / "out").string() + " --log " +
+                              (logDir / "conversion.log").string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(ReadFile(logDir / "svdlog.log").rfind("SVD Version 1.7.2\n", 0), 0u);
+}
+
+}  // namespace
