@@ -1,3 +1,4 @@
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -36,15 +37,13 @@ const SubSystem* AsSubSystem(const SubSystemItem& item) {
     return held ? held->get() : nullptr;
 }
 
-bool SameNames(const SubSystemContainer& a, const SubSystemContainer& b) {
-    return a.ShortName() == b.ShortName() && a.LongName() == b.LongName();
-}
-
 std::string NameKey(const std::optional<std::string>& name) { return name ? "+" + *name : "-"; }
 
-std::string InstanceKey(const SubSystemContainer& instance) {
+// Length-prefixed texts, so that no two different lists share a key and absent differs
+// from empty.
+std::string TextsKey(std::initializer_list<const std::optional<std::string>*> texts) {
     std::string key;
-    for (const auto* text : {&instance.ShortName(), &instance.LongName(), &instance.base}) {
+    for (const auto* text : texts) {
         if (*text) {
             key += std::to_string((*text)->size());
             key += ':';
@@ -54,6 +53,14 @@ std::string InstanceKey(const SubSystemContainer& instance) {
         }
     }
     return key;
+}
+
+std::string NamesKey(const SubSystemContainer& instance) {
+    return TextsKey({&instance.ShortName(), &instance.LongName()});
+}
+
+std::string InstanceKey(const SubSystemContainer& instance) {
+    return TextsKey({&instance.ShortName(), &instance.LongName(), &instance.base});
 }
 
 // Pairs the k-th element of one list that has a key with the k-th element of the other list
@@ -138,7 +145,12 @@ void MergeSubSystems(MergeContext& context, SubSystem& mine, const SubSystem& th
     }
 
     // Phase 2: what only the other device has is added after the old items.
-    const std::size_t oldCount = mine.Items.size();
+    std::unordered_map<std::string, SubSystemContainer*> lastByNames;
+    for (SubSystemItem& item : mine.Items) {
+        if (SubSystemContainer* instance = AsInstance(item)) {
+            lastByNames[NamesKey(*instance)] = instance;
+        }
+    }
     std::vector<SubSystemItem> added;
     for (std::size_t i = 0; i < theirs.Items.size(); ++i) {
         if (partner[i] == Partner::kJoined) continue;
@@ -154,11 +166,8 @@ void MergeSubSystems(MergeContext& context, SubSystem& mine, const SubSystem& th
         if (partner[i] == Partner::kNone) {
             // Another instance of the same module at another base shares the module of the
             // last such instance of this device.
-            SubSystemContainer* last = nullptr;
-            for (std::size_t j = 0; j < oldCount; ++j) {
-                SubSystemContainer* candidate = AsInstance(mine.Items[j]);
-                if (candidate && SameNames(*candidate, other)) last = candidate;
-            }
+            const auto found = lastByNames.find(NamesKey(other));
+            SubSystemContainer* last = found == lastByNames.end() ? nullptr : found->second;
             if (last) {
                 const auto selfModule = context.SelfModuleOf(*last);
                 const auto otherModule = context.OtherModuleOf(other);
