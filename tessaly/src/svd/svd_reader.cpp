@@ -75,7 +75,10 @@ bool SvdReader::Read() {
 
 bool SvdReader::ReadToElement() {
     while (Read()) {
-        if (IsElement()) return true;
+        if (IsElement()) {
+            m_element = reinterpret_cast<const char*>(xmlTextReaderConstName(m_reader));
+            return true;
+        }
     }
     return false;
 }

@@ -28,9 +28,9 @@ public:
     bool ReadToElement();
 
     bool IsElement() const { return xmlTextReaderNodeType(m_reader) == XML_READER_TYPE_ELEMENT; }
+    /// Whether the element that Children or ReadToElement last stood on has this name.
     bool IsNamed(const char* name) const {
-        const xmlChar* own = xmlTextReaderConstName(m_reader);
-        return own != nullptr && std::strcmp(reinterpret_cast<const char*>(own), name) == 0;
+        return m_element != nullptr && std::strcmp(m_element, name) == 0;
     }
     std::string Name() const;
     bool InNoNamespace() const { return xmlTextReaderConstNamespaceUri(m_reader) == nullptr; }
@@ -50,7 +50,11 @@ public:
             if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_reader) == depth) {
                 return;
             }
-            if (type == XML_READER_TYPE_ELEMENT) visit();
+            if (type == XML_READER_TYPE_ELEMENT) {
+                // One name lookup per element; the visitor compares it against many names.
+                m_element = reinterpret_cast<const char*>(xmlTextReaderConstName(m_reader));
+                visit();
+            }
         }
     }
 
@@ -64,6 +68,7 @@ private:
     // With a schema attached, parse errors bypass the reader's handler and reach the thread's.
     QuietLibxmlErrors m_fallbackErrors;
     std::optional<std::string> m_failure;
+    const char* m_element = nullptr;
 };
 
 }  // namespace tessaly

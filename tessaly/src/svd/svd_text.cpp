@@ -36,7 +36,10 @@ std::string ReadSvdFileText(const std::string& path) {
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
-    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    std::string bytes;
+    // Room for the text that AssembleSvdText inserts, so it needs no second copy.
+    bytes.reserve(static_cast<std::size_t>(size > 0 ? size : 0) + HTML_ENTITIES.size() + 8);
+    bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
         throw std::runtime_error("Could not read file '" + path + "'.");
     }
@@ -53,16 +56,18 @@ std::string ReadSvdFileText(const std::string& path) {
     return bytes;
 }
 
-std::string AssembleSvdText(std::string_view fileText) {
-    const auto lineEnd = fileText.find('\n');
-    std::string_view firstLine = fileText.substr(0, lineEnd);
-    if (!firstLine.empty() && firstLine.back() == '\r') firstLine.remove_suffix(1);
-    const std::string_view rest =
-        lineEnd == std::string_view::npos ? std::string_view() : fileText.substr(lineEnd + 1);
-
-    std::string text;
-    text.reserve(fileText.size() + HTML_ENTITIES.size() + 8);
-    text.append(firstLine).append("\n\n").append(HTML_ENTITIES).append(rest).append("\n\n");
+std::string AssembleSvdText(std::string text) {
+    // In place: the file text was read with room for the declarations.
+    const auto lineEnd = text.find('\n');
+    std::size_t cut = lineEnd == std::string::npos ? text.size() : lineEnd;
+    if (cut > 0 && text[cut - 1] == '\r') --cut;
+    const std::size_t removed =
+        lineEnd == std::string::npos ? text.size() - cut : lineEnd + 1 - cut;
+    std::string inserted;
+    inserted.reserve(HTML_ENTITIES.size() + 2);
+    inserted.append("\n\n").append(HTML_ENTITIES);
+    text.replace(cut, removed, inserted);
+    text.append("\n\n");
 
     // Some vendors write the base address with an upper-case prefix, which the number rule
     // refuses everywhere else.

@@ -17,7 +17,7 @@ std::string ReadSvdFileText(const std::string& path);
 
 /// The text that is parsed: first line, "\n\n", HTML_ENTITIES, the rest, "\n\n", with
 /// "<baseAddress>0X" written as "<baseAddress>0x".
-std::string AssembleSvdText(std::string_view fileText);
+std::string AssembleSvdText(std::string fileText);
 
 /// The SVD file's own line number of a line of the assembled text.
 int SvdFileLine(int assembledLine);

@@ -48,8 +48,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
 
     std::string fileText = ReadSvdFileText(svdPath);
     const bool ownDoctype = PreCheckSvdText(fileText, svdPath);
-    const std::string text = AssembleSvdText(fileText);
-    fileText = std::string();
+    const std::string text = AssembleSvdText(std::move(fileText));
 
     SvdReader reader(text, schema.get(), *this);
     try {
