@@ -84,7 +84,7 @@ std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
     settings.outputPFilename = "per" + stem + ".p";
     settings.inputsSize = static_cast<std::int32_t>(devices.size());
 
-    // Merged instances keep links into the other models, so all of them live until the end.
+    // Every model stays alive until the merged one is compiled.
     std::vector<QuarlinXML> models(devices.size());
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const auto& d = devices[i];
