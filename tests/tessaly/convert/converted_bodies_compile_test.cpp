@@ -6,9 +6,11 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
+#include "support/block_balance.hpp"
 #include "support/shared_svd.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
+#include "vendor_device.hpp"
 
 namespace {
 
@@ -25,50 +27,17 @@ std::vector<std::string> Unindented(const std::string& text, bool dropMarkers) {
     return lines;
 }
 
-// Every opening keyword has its closing one, in order.
-void ExpectBalanced(const std::vector<std::string>& lines, const std::string& module) {
-    std::vector<std::string> open;
-    for (const std::string& line : lines) {
-        const std::string word = line.substr(0, line.find(' '));
-        if (word == "tree" || word == "repeat" || word == "sif") {
-            open.push_back(word);
-        } else if (word == "tree.end" || word == "repeat.end" || word == "endif") {
-            const std::string want = word == "tree.end" ? "tree"
-                                     : word == "endif"  ? "sif"
-                                                        : "repeat";
-            ASSERT_FALSE(open.empty()) << module << ": " << word << " without opening";
-            ASSERT_EQ(open.back(), want) << module << ": " << word << " closes " << open.back();
-            open.pop_back();
-        }
-    }
-    EXPECT_TRUE(open.empty()) << module << ": unclosed " << (open.empty() ? "" : open.back());
-}
-
 // Every module body of every converted vendor file compiles into two files that hold the same
 // lines, in 7-bit text, with every block closed, with and without repeat commands.
 TEST(ConvertedModel, EveryModuleBodyCompiles) {
     KORVANE_REQUIRE_SHARED_SVD();
-    const fs::path xsd = korvane::test::SharedSvdDir() / "CMSIS-SVD.xsd";
     for (const fs::path& svd : korvane::test::SharedSvdFiles()) {
         SCOPED_TRACE(svd.filename().string());
-        korvane::QuarlinXMLCompilationSettings settings;
-        tessaly::SvdToXmlConverter converter(settings);
-        korvane::MessageQueue queue;
-        std::mutex mutex;
+        const auto device = korvane::test::ConvertVendorFile(svd);
         korvane::QuarlinXML model;
-        try {
-            converter.convertToXML(svd.string(), xsd.string(), &queue, &mutex, false, 0);
-            model.LoadXMLs(converter.m_XMLs, converter.m_XMLsNames, converter.m_TopXML,
-                           converter.m_TopXMLID.value_or("device"), converter.m_ExportNotice,
-                           &queue, &mutex, "perdevice.p");
-            model.Sort(settings);
-        } catch (const tessaly::SvdToXmlConverterException& e) {
-            ADD_FAILURE() << e.Message.value_or("(no message)");
-            continue;
-        } catch (const korvane::QuarlinXMLException& e) {
-            ADD_FAILURE() << e.Message;
-            continue;
-        }
+        if (!device || !korvane::test::LoadConverted(*device, model)) continue;
+        korvane::QuarlinXMLCompilationSettings settings;
+        model.Sort(settings);
         for (const bool repeat : {false, true}) {
             settings.useRepeatCommands = repeat;
             for (korvane::Module& module : model.mComponents) {
@@ -90,7 +59,8 @@ TEST(ConvertedModel, EveryModuleBodyCompiles) {
                 })) << name;
                 const auto lines = Unindented(text, false);
                 EXPECT_EQ(Unindented(ph.str(), true), lines) << name;
-                ExpectBalanced(lines, name);
+                EXPECT_EQ(korvane::test::UnbalancedTreeBlocks(text), std::vector<std::string>{})
+                    << name;
             }
         }
     }

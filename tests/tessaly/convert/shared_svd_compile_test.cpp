@@ -10,11 +10,13 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
+#include "support/block_balance.hpp"
 #include "support/golden.hpp"
 #include "support/shared_svd.hpp"
 #include "support/temp_dir.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
+#include "vendor_device.hpp"
 
 namespace {
 
@@ -25,26 +27,6 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-// Every tree, repeat and sif block of a peripheral, P or PH text is closed, in order.
-void ExpectBalanced(const std::string& text, const std::string& file) {
-    std::vector<std::string> open;
-    for (const std::string& line : Lines(text)) {
-        const std::string trimmed = line.substr(std::min(line.find_first_not_of(' '), line.size()));
-        const std::string word = trimmed.substr(0, trimmed.find(' '));
-        if (word == "tree" || word == "tree.open" || word == "repeat" || word == "sif") {
-            open.push_back(word == "tree.open" ? "tree" : word);
-        } else if (word == "tree.end" || word == "repeat.end" || word == "endif") {
-            const std::string want = word == "tree.end" ? "tree"
-                                     : word == "endif"  ? "sif"
-                                                        : "repeat";
-            ASSERT_FALSE(open.empty()) << file << ": " << word << " without opening";
-            ASSERT_EQ(open.back(), want) << file << ": " << word << " closes " << open.back();
-            open.pop_back();
-        }
-    }
-    EXPECT_TRUE(open.empty()) << file << ": unclosed " << (open.empty() ? "" : open.back());
 }
 
 void ExpectSevenBit(const std::string& text, const std::string& file) {
@@ -61,7 +43,6 @@ void ExpectSevenBit(const std::string& text, const std::string& file) {
 // outside the output directory.
 TEST(SharedSvdCompilation, EveryVendorFileCompilesIntoConsistentFiles) {
     KORVANE_REQUIRE_SHARED_SVD();
-    const fs::path xsd = korvane::test::SharedSvdDir() / "CMSIS-SVD.xsd";
     for (const fs::path& svd : korvane::test::SharedSvdFiles()) {
         for (const bool repeat : {false, true}) {
             SCOPED_TRACE(svd.filename().string() + (repeat ? " with repeats" : ""));
@@ -73,19 +54,11 @@ TEST(SharedSvdCompilation, EveryVendorFileCompilesIntoConsistentFiles) {
             settings.outputPFilename = "perdevice.p";
             settings.outputPhDirectory = "ph";
             settings.useRepeatCommands = repeat;
-            tessaly::SvdToXmlConverter converter(settings);
-            korvane::MessageQueue queue;
-            std::mutex mutex;
+            const auto device = korvane::test::ConvertVendorFile(svd, settings);
             korvane::QuarlinXML model;
+            if (!device || !korvane::test::LoadConverted(*device, model)) continue;
             try {
-                converter.convertToXML(svd.string(), xsd.string(), &queue, &mutex, false, 0);
-                model.LoadXMLs(converter.m_XMLs, converter.m_XMLsNames, converter.m_TopXML,
-                               converter.m_TopXMLID.value_or("device"), converter.m_ExportNotice,
-                               &queue, &mutex, "perdevice.p");
-                model.compileAndWrite(settings, &queue, &mutex, "test");
-            } catch (const tessaly::SvdToXmlConverterException& e) {
-                ADD_FAILURE() << e.Message.value_or("(no message)");
-                continue;
+                model.compileAndWrite(settings, &device->messages, &device->mutex, "test");
             } catch (const korvane::QuarlinXMLException& e) {
                 ADD_FAILURE() << e.Message;
                 continue;
@@ -96,8 +69,10 @@ TEST(SharedSvdCompilation, EveryVendorFileCompilesIntoConsistentFiles) {
             const std::string per = korvane::test::ReadFile(out / "perdevice.per");
             const std::string p = korvane::test::ReadFile(out / "perdevice.p");
             const std::string m = korvane::test::ReadFile(out / "mendevice.m");
-            ExpectBalanced(per, "perdevice.per");
-            ExpectBalanced(p, "perdevice.p");
+            EXPECT_EQ(korvane::test::UnbalancedTreeBlocks(per), std::vector<std::string>{})
+                << "perdevice.per";
+            EXPECT_EQ(korvane::test::UnbalancedTreeBlocks(p), std::vector<std::string>{})
+                << "perdevice.p";
             ExpectSevenBit(per, "perdevice.per");
             ExpectSevenBit(p, "perdevice.p");
             ExpectSevenBit(korvane::test::ReadFile(out / "mendevice.men"), "mendevice.men");
@@ -115,7 +90,8 @@ TEST(SharedSvdCompilation, EveryVendorFileCompilesIntoConsistentFiles) {
             for (const auto& entry : fs::directory_iterator(out / "ph")) {
                 written.insert(entry.path().filename().string());
                 const std::string ph = korvane::test::ReadFile(entry.path());
-                ExpectBalanced(ph, entry.path().filename().string());
+                EXPECT_EQ(korvane::test::UnbalancedTreeBlocks(ph), std::vector<std::string>{})
+                    << entry.path().filename().string();
                 ExpectSevenBit(ph, entry.path().filename().string());
             }
             EXPECT_EQ(included, written);

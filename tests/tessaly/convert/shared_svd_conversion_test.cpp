@@ -10,6 +10,7 @@
 #include "support/shared_svd.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
+#include "vendor_device.hpp"
 
 namespace {
 
@@ -40,16 +41,10 @@ TEST(SharedSvdConversion, EveryFileConvertsAndWarnsLikeLibxml2) {
     const fs::path xsd = korvane::test::SharedSvdDir() / "CMSIS-SVD.xsd";
     for (const fs::path& svd : korvane::test::SharedSvdFiles()) {
         SCOPED_TRACE(svd.filename().string());
-        korvane::QuarlinXMLCompilationSettings settings;
-        tessaly::SvdToXmlConverter converter(settings);
-        korvane::MessageQueue queue;
-        std::mutex mutex;
-        try {
-            converter.convertToXML(svd.string(), xsd.string(), &queue, &mutex, false, 0);
-        } catch (const tessaly::SvdToXmlConverterException& e) {
-            ADD_FAILURE() << e.Message.value_or("(no message)");
-            continue;
-        }
+        const auto device = korvane::test::ConvertVendorFile(svd);
+        if (!device) continue;
+        const auto& queue = device->messages;
+        const auto& converter = device->converter;
         // Validation warnings carry a line number; the stages' own warnings name elements.
         const auto warnings = std::count_if(queue.begin(), queue.end(), [](const std::string& l) {
             return l.rfind("Warning (", 0) == 0 && l.size() > 9 &&

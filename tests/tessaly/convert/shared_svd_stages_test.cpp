@@ -18,6 +18,7 @@
 #include "support/temp_dir.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
+#include "vendor_device.hpp"
 
 namespace {
 
@@ -208,20 +209,12 @@ std::set<std::string> PlaceholderNames(const std::string& text) {
 // with a placeholder.
 TEST(SharedSvdStages, EveryFileExpandsAndCompilesCompletely) {
     KORVANE_REQUIRE_SHARED_SVD();
-    const fs::path xsd = korvane::test::SharedSvdDir() / "CMSIS-SVD.xsd";
     for (const fs::path& svd : korvane::test::SharedSvdFiles()) {
         SCOPED_TRACE(svd.filename().string());
-        korvane::QuarlinXMLCompilationSettings settings;
-        tessaly::SvdToXmlConverter converter(settings);
-        korvane::MessageQueue queue;
-        std::mutex mutex;
-        try {
-            converter.convertToXML(svd.string(), xsd.string(), &queue, &mutex, false, 0);
-        } catch (const tessaly::SvdToXmlConverterException& e) {
-            ADD_FAILURE() << e.Message.value_or("(no message)");
-            continue;
-        }
-        for (const std::string& line : queue) {
+        const auto device = korvane::test::ConvertVendorFile(svd);
+        if (!device) continue;
+        const auto& converter = device->converter;
+        for (const std::string& line : device->messages) {
             EXPECT_NE(line.rfind("Load architecture exception", 0), 0u) << line;
         }
         std::uint64_t slices = 0;
