@@ -68,6 +68,8 @@ std::string SafeFileName(std::string_view name) {
     }
     const std::size_t firstNonDot = safe.find_first_not_of('.');
     safe.erase(0, firstNonDot == std::string::npos ? safe.size() : firstNonDot);
+    // File systems refuse names above 255 bytes; room is left for ".ph" and a "_<n>" suffix.
+    if (safe.size() > kMaxSafeFileNameLength) safe.resize(kMaxSafeFileNameLength);
     return safe.empty() ? std::string("unnamed") : safe;
 }
 

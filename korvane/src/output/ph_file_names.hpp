@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -10,9 +11,13 @@
 
 namespace korvane {
 
+/// Longest name that SafeFileName gives.
+inline constexpr std::size_t kMaxSafeFileNameLength = 200;
+
 /// `name` as a plain file name: letters, digits, "_", "-" and "." stay, every other character
-/// becomes "_", leading dots go, and an empty result becomes "unnamed". Safe names stay as they
-/// are, so instance names can never reach outside the PH directory.
+/// becomes "_", leading dots go, the rest is cut to kMaxSafeFileNameLength characters, and an
+/// empty result becomes "unnamed". Safe names stay as they are, so instance names can never
+/// reach outside the PH directory.
 std::string SafeFileName(std::string_view name);
 
 /// The PH file names of one compilation run. Equal bodies share a file; a body that differs

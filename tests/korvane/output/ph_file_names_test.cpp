@@ -28,6 +28,7 @@ TEST(SafeFileName, ReducesNamesToPlainFileNames) {
          "ber",
          "_ber"},  // one "_" per character, not per byte
         {std::string("nul\0byte", 8), "nul_byte"},
+        {std::string(3000, 'n'), std::string(200, 'n')},  // fits a file system's name limit
     };
     for (const Case& c : cases) EXPECT_EQ(SafeFileName(c.name), c.safe) << c.name;
 }
