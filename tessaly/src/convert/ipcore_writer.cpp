@@ -80,7 +80,7 @@ void WriteValues(XmlTextWriter& xml, Field& field, const Register& reg, std::uin
                 label = Label(entry, options);
             }
             xml.StartElement("Entry");
-            xml.Element("Value", entry.mSValue);
+            xml.Element("Value", OrEmpty(entry.mSValue));
             xml.Element("Description",
                         FormattedValue(value, width, options) + ": " + Cased(label, options));
             xml.EndElement();
@@ -104,11 +104,11 @@ void WriteField(XmlTextWriter& xml, Field& field, const Register& reg, bool read
     xml.StartElement("Field");
     xml.Attribute("range", std::to_string(field.m_i_msb) + ":" + std::to_string(field.m_i_lsb));
     xml.Element("ShortName", Cased(field.m_name(), options));
-    xml.Element("LongName", field.m_description());
+    xml.Element("LongName", OrEmpty(field.m_description()));
     xml.Element("Access", FieldAccessText(field.m_e_access, field.m_i_msb, field.m_i_lsb));
     xml.Element("RGAccess", RGAccessText(readWriteSlice, field.m_e_access));
     if (field.m_e_modifiedWriteValues == Field::ModifiedWriteValuesType::OneToClear) {
-        xml.Element("modifiedWriteValues", field.m_modifiedWriteValues());
+        xml.Element("modifiedWriteValues", OrEmpty(field.m_modifiedWriteValues()));
     }
     if (field.m_i_msb >= field.m_i_lsb) {
         const std::uint32_t width = field.m_i_msb - field.m_i_lsb + 1;
@@ -123,7 +123,7 @@ void WriteClusters(XmlTextWriter& xml, std::vector<Cluster>& clusters,
                    const WriterOptions& options) {
     for (Cluster& cluster : clusters) {
         xml.StartElement("SubSlices");
-        xml.Attribute("Name", cluster.m_name.value_or(""));
+        xml.Attribute("Name", OrEmpty(cluster.m_name));
         for (Register& reg : cluster.m_register) {
             WriteRegisterSlices(xml, reg, cluster.m_name.value_or(""), options);
         }
@@ -162,7 +162,7 @@ void WriteRegisterSlices(XmlTextWriter& xml, Register& reg, const std::string& m
         xml.Element("ShortName", split ? name + std::to_string(k) : name);
         std::optional<std::string> longName = reg.m_description();
         if (split) longName = longName.value_or("") + " " + std::to_string(k);
-        xml.Element("LongName", longName);
+        xml.Element("LongName", OrEmpty(longName));
         if (reg.m_fields && !reg.m_fields->m_field.empty()) {
             xml.StartElement("Fields");
             for (Field& field : reg.m_fields->m_field) {
@@ -182,8 +182,8 @@ std::string WriteIPCore(Peripheral& peripheral, std::size_t index, const WriterO
     xml.SchemaNamespaces();
     xml.Element("id", "xml" + std::to_string(index));
     xml.Element("ShortName", peripheral.m_name());
-    xml.Element("LongName", peripheral.m_description());
-    xml.Element("DerivedFrom", peripheral.m_derivated().value_or(""));
+    xml.Element("LongName", OrEmpty(peripheral.m_description()));
+    xml.Element("DerivedFrom", OrEmpty(peripheral.m_derivated()));
     xml.StartElement("Slices");
     xml.Attribute("Name", "");
     if (peripheral.m_registers) {

@@ -14,7 +14,7 @@ void WriteModule(XmlTextWriter& xml, const Peripheral& peripheral, std::size_t i
     xml.Attribute("id", "xml" + std::to_string(index));
     xml.Attribute("base", peripheral.m_baseaddr());
     xml.Element("ShortName", peripheral.m_name());
-    xml.Element("LongName", peripheral.m_description());
+    xml.Element("LongName", OrEmpty(peripheral.m_description()));
     xml.EndElement();
 }
 
@@ -31,13 +31,13 @@ std::string WriteTop(const device& top) {
 
     XmlTextWriter xml;
     xml.StartElement("Top");
-    xml.Attribute("Name", top.m_name());
+    xml.Attribute("Name", OrEmpty(top.m_name()));
     xml.SchemaNamespaces();
     for (const std::optional<std::string>& group : groups) {
         const bool ungrouped = !group || group->empty();
         if (!ungrouped) {
             xml.StartElement("SubSystem");
-            xml.Attribute("Name", group);
+            xml.Attribute("Name", OrEmpty(group));
         }
         for (std::size_t index = 0; index < peripherals.size(); ++index) {
             const Peripheral& peripheral = peripherals[index];

@@ -1,84 +1,150 @@
 #include "convert/xml_text_writer.hpp"
 
-#include <cstring>
+#include <libxml/entities.h>
+#include <libxml/tree.h>
+
+#include <memory>
 #include <stdexcept>
 
 namespace tessaly {
 namespace {
 
-const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+// Every text goes out as it is unless it holds a character that needs escaping; the rare
+// rest is escaped by libxml2's own routines, the ones its text writer uses.
+
+bool NeedsTextEscape(std::string_view text) {
+    for (const char c : text) {
+        if (c == '&' || c == '<' || c == '>' || c == '\r') return true;
+    }
+    return false;
+}
+
+bool NeedsAttributeEscape(std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+            case '<':
+            case '>':
+            case '"':
+            case '\n':
+            case '\r':
+            case '\t':
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+struct XmlFree {
+    void operator()(void* text) const { xmlFree(text); }
+};
+struct BufferFree {
+    void operator()(xmlBufferPtr buffer) const { xmlBufferFree(buffer); }
+};
+struct DocFree {
+    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+};
+
+[[noreturn]] void Fail() {
+    throw std::runtime_error("Could not write the intermediate XML document.");
+}
+
+// Element text: the characters "&<>\"" and carriage return become references.
+void AppendEscapedText(std::string& out, std::string_view text) {
+    const std::string copy(text);
+    std::unique_ptr<xmlChar, XmlFree> escaped(
+        xmlEncodeSpecialChars(nullptr, reinterpret_cast<const xmlChar*>(copy.c_str())));
+    if (!escaped) Fail();
+    out.append(reinterpret_cast<const char*>(escaped.get()));
+}
+
+// Attribute values are escaped for a document that declares UTF-8, so characters outside
+// ASCII stay as they are.
+void AppendEscapedAttribute(std::string& out, std::string_view text) {
+    static const std::unique_ptr<xmlDoc, DocFree> utf8Document = [] {
+        std::unique_ptr<xmlDoc, DocFree> doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+        if (doc) doc->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
+        return doc;
+    }();
+    if (!utf8Document || utf8Document->encoding == nullptr) Fail();
+    std::unique_ptr<xmlBuffer, BufferFree> buffer(xmlBufferCreate());
+    if (!buffer) Fail();
+    const std::string copy(text);
+    xmlAttrSerializeTxtContent(buffer.get(), utf8Document.get(), nullptr,
+                               reinterpret_cast<const xmlChar*>(copy.c_str()));
+    out.append(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+               static_cast<std::size_t>(xmlBufferLength(buffer.get())));
+}
 
 }  // namespace
 
-int XmlTextWriter::Append(void* text, const char* data, int length) {
-    static_cast<std::string*>(text)->append(data, static_cast<std::size_t>(length));
-    return length;
-}
+XmlTextWriter::XmlTextWriter() { m_text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; }
 
-XmlTextWriter::XmlTextWriter() {
-    xmlOutputBufferPtr output =
-        xmlOutputBufferCreateIO(&XmlTextWriter::Append, nullptr, &m_text, nullptr);
-    if (output == nullptr) throw std::runtime_error("Could not create the XML output buffer.");
-    // The writer owns the output buffer from here on, also when it fails to start.
-    m_writer = xmlNewTextWriter(output);
-    if (m_writer == nullptr) {
-        xmlOutputBufferClose(output);
-        throw std::runtime_error("Could not create the XML writer.");
+void XmlTextWriter::NewChildLine() {
+    OpenElement& parent = m_open.back();
+    if (parent.tagOpen) {
+        m_text += '>';
+        parent.tagOpen = false;
     }
-    Check(xmlTextWriterStartDocument(m_writer, "1.0", "UTF-8", nullptr));
-}
-
-XmlTextWriter::~XmlTextWriter() { xmlFreeTextWriter(m_writer); }
-
-void XmlTextWriter::Check(int rc) const {
-    if (rc < 0) throw std::runtime_error("Could not write the intermediate XML document.");
-}
-
-void XmlTextWriter::Indent(std::size_t depth) {
-    m_indent.assign(1, '\n');
-    m_indent.append(2 * depth, ' ');
-    Check(
-        xmlTextWriterWriteRawLen(m_writer, X(m_indent.c_str()), static_cast<int>(m_indent.size())));
+    parent.hasChildren = true;
+    m_text += '\n';
+    m_text.append(2 * m_open.size(), ' ');
 }
 
 void XmlTextWriter::StartElement(const char* name) {
-    if (!m_hasChildren.empty()) {
-        m_hasChildren.back() = true;
-        Indent(m_hasChildren.size());
+    if (!m_open.empty()) {
+        NewChildLine();
     }
-    Check(xmlTextWriterStartElement(m_writer, X(name)));
-    m_hasChildren.push_back(false);
+    m_text += '<';
+    m_text += name;
+    m_open.push_back({name, false, true});
 }
 
-void XmlTextWriter::Attribute(const char* name, const std::optional<std::string>& value) {
-    Check(xmlTextWriterWriteAttribute(m_writer, X(name), X(value ? value->c_str() : "")));
+void XmlTextWriter::Attribute(const char* name, std::string_view value) {
+    if (m_open.empty() || !m_open.back().tagOpen) Fail();
+    m_text += ' ';
+    m_text += name;
+    m_text += "=\"";
+    if (NeedsAttributeEscape(value)) {
+        AppendEscapedAttribute(m_text, value);
+    } else {
+        m_text += value;
+    }
+    m_text += '"';
 }
 
 void XmlTextWriter::EndElement() {
-    const bool hasChildren = m_hasChildren.back();
-    m_hasChildren.pop_back();
-    if (hasChildren) Indent(m_hasChildren.size());
-    Check(xmlTextWriterEndElement(m_writer));
-}
-
-void XmlTextWriter::Element(const char* name, const std::optional<std::string>& text) {
-    const char* content = text ? text->c_str() : "";
-    // Most leaves hold text without markup characters: their whole line goes out in one raw
-    // write, which keeps the writer's per-element bookkeeping off the hot path. libxml2
-    // escapes the rest.
-    if (!m_hasChildren.empty() && std::strpbrk(content, "&<>\r") == nullptr) {
-        m_hasChildren.back() = true;
-        m_indent.assign(1, '\n');
-        m_indent.append(2 * m_hasChildren.size(), ' ');
-        m_indent.append(1, '<').append(name).append(1, '>').append(content);
-        m_indent.append("</").append(name).append(1, '>');
-        Check(xmlTextWriterWriteRawLen(m_writer, X(m_indent.c_str()),
-                                       static_cast<int>(m_indent.size())));
+    if (m_open.empty()) Fail();
+    const OpenElement element = m_open.back();
+    m_open.pop_back();
+    if (element.tagOpen) {
+        m_text += "/>";
         return;
     }
+    if (element.hasChildren) {
+        m_text += '\n';
+        m_text.append(2 * m_open.size(), ' ');
+    }
+    m_text += "</";
+    m_text += element.name;
+    m_text += '>';
+}
+
+void XmlTextWriter::Element(const char* name, std::string_view text) {
     StartElement(name);
-    Check(xmlTextWriterWriteString(m_writer, X(content)));
-    EndElement();
+    m_text += '>';
+    m_open.back().tagOpen = false;
+    if (NeedsTextEscape(text)) {
+        AppendEscapedText(m_text, text);
+    } else {
+        m_text += text;
+    }
+    m_open.pop_back();
+    m_text += "</";
+    m_text += name;
+    m_text += '>';
 }
 
 void XmlTextWriter::SchemaNamespaces() {
@@ -87,9 +153,8 @@ void XmlTextWriter::SchemaNamespaces() {
 }
 
 std::string XmlTextWriter::Finish() {
-    while (!m_hasChildren.empty()) EndElement();
-    Check(xmlTextWriterEndDocument(m_writer));
-    Check(xmlTextWriterFlush(m_writer));
+    while (!m_open.empty()) EndElement();
+    m_text += '\n';
     return std::move(m_text);
 }
 

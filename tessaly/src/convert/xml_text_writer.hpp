@@ -1,46 +1,47 @@
 #pragma once
 
-#include <libxml/xmlwriter.h>
-
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessaly {
 
-/// An indented UTF-8 XML document written into memory through libxml2.
+/// An indented UTF-8 XML document written into memory, byte for byte as libxml2's
+/// xmlTextWriter writes it (no self-indentation; two blanks per level added here).
 class XmlTextWriter {
 public:
     /// Starts a document with the XML declaration (version 1.0, UTF-8).
     XmlTextWriter();
-    ~XmlTextWriter();
-    XmlTextWriter(const XmlTextWriter&) = delete;
-    XmlTextWriter& operator=(const XmlTextWriter&) = delete;
 
     void StartElement(const char* name);
-    /// An absent value is written as the empty value.
-    void Attribute(const char* name, const std::optional<std::string>& value);
+    void Attribute(const char* name, std::string_view value);
     void EndElement();
-    /// A whole element holding `text`; an absent text gives an empty element.
-    void Element(const char* name, const std::optional<std::string>& text);
+    /// A whole element holding `text`.
+    void Element(const char* name, std::string_view text);
     /// Declares the "xsi" and "xsd" prefixes on the current element.
     void SchemaNamespaces();
     /// Closes every open element and returns the document text.
     std::string Finish();
 
 private:
-    void Check(int rc) const;
+    struct OpenElement {
+        const char* name;
+        bool hasChildren;
+        // The start tag still waits for its ">" or "/>".
+        bool tagOpen;
+    };
 
-    static int Append(void* text, const char* data, int length);
+    /// Ends the start tag of the innermost element and starts a new line below it.
+    void NewChildLine();
 
-    void Indent(std::size_t depth);
-
-    // libxml2 writes through an output buffer straight into this text.
     std::string m_text;
-    // Indentation is ours: one raw write per line instead of one call per level.
-    std::vector<bool> m_hasChildren;
-    std::string m_indent;
-    xmlTextWriterPtr m_writer = nullptr;
+    std::vector<OpenElement> m_open;
 };
+
+/// The text of an optional value; an absent value is written as the empty text.
+inline std::string_view OrEmpty(const std::optional<std::string>& text) {
+    return text ? std::string_view(*text) : std::string_view();
+}
 
 }  // namespace tessaly

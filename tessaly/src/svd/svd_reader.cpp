@@ -101,10 +101,9 @@ std::string SvdReader::ReadText() {
     if (xmlTextReaderIsEmptyElement(m_reader) == 1) return text;
     const int depth = xmlTextReaderDepth(m_reader);
     while (Read()) {
-        const int type = xmlTextReaderNodeType(m_reader);
+        const int type = Kind();
         if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_reader) == depth) break;
-        if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA ||
-            type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE || type == XML_READER_TYPE_WHITESPACE) {
+        if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
             const xmlChar* value = xmlTextReaderConstValue(m_reader);
             if (value != nullptr) text += reinterpret_cast<const char*>(value);
         }
@@ -116,8 +115,7 @@ void SvdReader::Skip() {
     if (xmlTextReaderIsEmptyElement(m_reader) == 1) return;
     const int depth = xmlTextReaderDepth(m_reader);
     while (Read()) {
-        if (xmlTextReaderNodeType(m_reader) == XML_READER_TYPE_END_ELEMENT &&
-            xmlTextReaderDepth(m_reader) == depth) {
+        if (Kind() == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_reader) == depth) {
             return;
         }
     }

@@ -27,7 +27,7 @@ public:
     /// Moves to the first element; false when there is none.
     bool ReadToElement();
 
-    bool IsElement() const { return xmlTextReaderNodeType(m_reader) == XML_READER_TYPE_ELEMENT; }
+    bool IsElement() const { return Kind() == XML_READER_TYPE_ELEMENT; }
     /// Whether the element that Children or ReadToElement last stood on has this name.
     bool IsNamed(const char* name) const {
         return m_element != nullptr && std::strcmp(m_element, name) == 0;
@@ -46,7 +46,7 @@ public:
         if (xmlTextReaderIsEmptyElement(m_reader) == 1) return;
         const int depth = xmlTextReaderDepth(m_reader);
         while (Read()) {
-            const int type = xmlTextReaderNodeType(m_reader);
+            const int type = Kind();
             if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_reader) == depth) {
                 return;
             }
@@ -61,6 +61,15 @@ public:
     xmlTextReaderPtr get() const { return m_reader; }
 
 private:
+    /// The reader's node type, except that every text node reads as XML_READER_TYPE_TEXT.
+    int Kind() const {
+        // xmlTextReaderNodeType tells whitespace from text by walking up the tree for
+        // xml:space on every text node; no caller needs that difference.
+        const xmlNodePtr node = xmlTextReaderCurrentNode(m_reader);
+        if (node != nullptr && node->type == XML_TEXT_NODE) return XML_READER_TYPE_TEXT;
+        return xmlTextReaderNodeType(m_reader);
+    }
+
     static void OnError(void* self, xmlErrorPtr error);
 
     xmlTextReaderPtr m_reader = nullptr;
