@@ -33,7 +33,8 @@ void TakeOver(Cluster& derived, const Cluster& base) {
 }  // namespace
 
 void InheritsClusters(TopArchitecture& architecture, std::vector<Cluster>& clusters,
-                      const std::string& peripheralName, const std::string& scopeLabel) {
+                      const std::string& peripheralName, const std::string& scopeLabel,
+                      OuterBlockReferences& outer) {
     NameTable table;
     std::vector<NotedReference> noted;
     for (std::size_t i = 0; i < clusters.size(); ++i) {
@@ -44,11 +45,11 @@ void InheritsClusters(TopArchitecture& architecture, std::vector<Cluster>& clust
         const std::string label =
             cluster.m_name ? scopeLabel + "' Cluster: " + *cluster.m_name : scopeLabel;
         if (!cluster.m_register.empty()) {
-            InheritsRegisters(architecture, cluster.m_register, label);
+            InheritsRegisters(architecture, cluster.m_register, label, outer);
         }
         // Inner lists first, so that a base is complete before it is copied.
         if (!cluster.m_cluster.empty()) {
-            InheritsClusters(architecture, cluster.m_cluster, peripheralName, label);
+            InheritsClusters(architecture, cluster.m_cluster, peripheralName, label, outer);
         }
     }
     auto where = [&](const NotedReference& ref) {

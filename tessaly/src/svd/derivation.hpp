@@ -3,14 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "svd/outer_block_references.hpp"
 #include "svd/top_architecture.hpp"
 
 namespace tessaly {
 
 /// Resolves the register, field and enumerated-values references inside one register list;
-/// `scopeLabel` names the list in warnings.
+/// `scopeLabel` names the list in warnings. Plain block names that only a wider scope holds
+/// are noted in `outer`.
 void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& registers,
-                       const std::string& scopeLabel);
+                       const std::string& scopeLabel, OuterBlockReferences& outer);
 
 /// Resolves a dotted enumerated-values path of two parts (field.block) among `fields`.
 void FindValueInElementChain(std::vector<Field>& fields, EnumeratedValues& deriving,
@@ -26,6 +28,7 @@ void FindValueInElementChain(device& top, EnumeratedValues& deriving,
 /// references inside their register lists. A derived cluster without registers takes copies of
 /// its base's registers, placed at its own address.
 void InheritsClusters(TopArchitecture& architecture, std::vector<Cluster>& clusters,
-                      const std::string& peripheralName, const std::string& scopeLabel);
+                      const std::string& peripheralName, const std::string& scopeLabel,
+                      OuterBlockReferences& outer);
 
 }  // namespace tessaly

@@ -30,7 +30,8 @@ void ApplyWaitingSizes(device& top) {
     }
 }
 
-void ResolvePeripherals(TopArchitecture& architecture, std::vector<Peripheral>& peripherals) {
+void ResolvePeripherals(TopArchitecture& architecture, std::vector<Peripheral>& peripherals,
+                        OuterBlockReferences& outer) {
     NameTable table;
     std::vector<NotedReference> noted;
     for (std::size_t i = 0; i < peripherals.size(); ++i) {
@@ -45,12 +46,12 @@ void ResolvePeripherals(TopArchitecture& architecture, std::vector<Peripheral>& 
         if (peripheral.m_p_derivated) noted.push_back({i, *peripheral.m_p_derivated});
         if (!peripheral.m_registers) continue;
         if (!peripheral.m_registers->m_register.empty()) {
-            InheritsRegisters(architecture, peripheral.m_registers->m_register,
-                              peripheral.m_name());
+            InheritsRegisters(architecture, peripheral.m_registers->m_register, peripheral.m_name(),
+                              outer);
         }
         if (!peripheral.m_registers->m_cluster.empty()) {
             InheritsClusters(architecture, peripheral.m_registers->m_cluster, peripheral.m_name(),
-                             peripheral.m_name());
+                             peripheral.m_name(), outer);
         }
     }
     auto where = [&](const NotedReference& ref) {
@@ -81,12 +82,15 @@ void InheritsComponents(TopArchitecture& architecture) {
     if (!architecture.m_Top || !architecture.m_Top->m_peripherals) return;
     std::vector<Peripheral>& peripherals = architecture.m_Top->m_peripherals->m_peripheral;
     if (peripherals.empty()) return;
+    OuterBlockReferences outer(*architecture.m_Top);
     try {
-        ResolvePeripherals(architecture, peripherals);
+        ResolvePeripherals(architecture, peripherals, outer);
     } catch (...) {
+        outer.Resolve(architecture);
         ApplyWaitingSizes(*architecture.m_Top);
         throw;
     }
+    outer.Resolve(architecture);
     ApplyWaitingSizes(*architecture.m_Top);
 }
 

@@ -49,7 +49,7 @@ void FindInRegisters(std::vector<Register>& registers, const std::string& regist
 
 void ResolveBlocks(TopArchitecture& architecture, std::vector<Register>& registers, Field& field,
                    std::vector<Field>& siblings, const std::string& scopeLabel,
-                   const std::string& registerName) {
+                   const std::string& registerName, OuterBlockReferences& outer) {
     std::vector<EnumeratedValues>& blocks = *field.m_enumeratedValues;
     NameTable table;
     std::vector<NotedReference> noted;
@@ -73,6 +73,11 @@ void ResolveBlocks(TopArchitecture& architecture, std::vector<Register>& registe
     ResolveReferences(
         blocks.size(), noted, table,
         [&](const NotedReference& ref) {
+            // Names that are unique in the register, peripheral or device need no path.
+            if (outer.Note(blocks[ref.position], ref.name,
+                           where + ref.name + "' but the references form a cycle")) {
+                return;
+            }
             architecture.SendMessage(where + ref.name + "' but enumerated value '" + ref.name +
                                      "' cannot be found");
         },
@@ -85,7 +90,7 @@ void ResolveBlocks(TopArchitecture& architecture, std::vector<Register>& registe
 }
 
 void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registers, Register& reg,
-                   const std::string& scopeLabel) {
+                   const std::string& scopeLabel, OuterBlockReferences& outer) {
     std::vector<Field>& fields = reg.m_fields->m_field;
     const std::string registerName = reg.m_p_name.value_or("");
     NameTable table;
@@ -98,7 +103,8 @@ void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registe
         }
         if (fields[j].m_p_derivated) noted.push_back({j, *fields[j].m_p_derivated});
         if (!fields[j].m_enumeratedValues->empty()) {
-            ResolveBlocks(architecture, registers, fields[j], fields, scopeLabel, registerName);
+            ResolveBlocks(architecture, registers, fields[j], fields, scopeLabel, registerName,
+                          outer);
         }
     }
     const std::string where = Where(scopeLabel, registerName);
@@ -122,7 +128,7 @@ void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registe
 }  // namespace
 
 void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& registers,
-                       const std::string& scopeLabel) {
+                       const std::string& scopeLabel, OuterBlockReferences& outer) {
     NameTable table;
     std::vector<NotedReference> noted;
     for (std::size_t i = 0; i < registers.size(); ++i) {
@@ -137,7 +143,7 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
         }
         if (reg.m_p_derivated) noted.push_back({i, *reg.m_p_derivated});
         if (reg.m_fields && !reg.m_fields->m_field.empty()) {
-            ResolveFields(architecture, registers, reg, scopeLabel);
+            ResolveFields(architecture, registers, reg, scopeLabel, outer);
         }
     }
     ResolveReferences(
