@@ -40,7 +40,9 @@ std::string Convert(const std::string& fixture) {
 // nested_clusters     the third level and its register array are kept and expanded;
 // derived_cluster     registers taken from a base cluster lie at the derived cluster;
 // forward_references  later bases resolve, chains complete, a cycle warns per element;
-// array_descriptions  array copies keep their whole description and field access.
+// array_descriptions  array copies keep their whole description and field access;
+// outer_value_blocks  value blocks named from another field, register or peripheral resolve
+//                     where the name is unique; a name held twice stays unresolved and warns.
 class StageFixture : public testing::TestWithParam<const char*> {};
 
 TEST_P(StageFixture, ConvertsLikeItsGoldenFile) {
@@ -50,7 +52,8 @@ TEST_P(StageFixture, ConvertsLikeItsGoldenFile) {
 
 INSTANTIATE_TEST_SUITE_P(Mended, StageFixture,
                          testing::Values("peripheral_size", "nested_clusters", "derived_cluster",
-                                         "forward_references", "array_descriptions"),
+                                         "forward_references", "array_descriptions",
+                                         "outer_value_blocks"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
