@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "svd/register_copy.hpp"
 #include "svd/stages.hpp"
 #include "svd_builders.hpp"
 
@@ -40,6 +41,28 @@ EnumeratedValues Block(const std::string& name, std::vector<std::string> values)
 Field WithBlocks(Field field, std::vector<EnumeratedValues> blocks) {
     *field.m_enumeratedValues = std::move(blocks);
     return field;
+}
+
+// A block named `name` (none when empty) that derives from `reference` and holds one entry
+// of its own, so that a block left unresolved shows.
+EnumeratedValues DerivingBlock(const std::string& name, const std::string& reference) {
+    EnumeratedValues block = Block(name, {"OWN"});
+    if (name.empty()) block.m_name(std::nullopt);
+    block.m_derivated(reference);
+    return block;
+}
+
+std::vector<std::string> EntryNames(const EnumeratedValues& block) {
+    std::vector<std::string> names;
+    for (const EnumeratedValue& entry : *block.m_enumeratedValue) names.push_back(entry.mName());
+    return names;
+}
+
+const EnumeratedValues& BlockOf(Peripheral& peripheral, std::size_t reg, std::size_t field,
+                                std::size_t block = 0) {
+    return (*peripheral.m_registers->m_register[reg]
+                 .m_fields->m_field[field]
+                 .m_enumeratedValues)[block];
 }
 
 TEST(PeripheralDerivation, TakesRegistersDescriptionAndGroup) {
@@ -299,6 +322,120 @@ TEST(RegisterDerivation, DerivedRegisterTakesTheBaseSizeMended) {
     EXPECT_EQ(regs[2].m_i_size, 8u);
     EXPECT_EQ(regs[3].m_i_size, 8u);
     EXPECT_EQ(regs[4].m_i_size, 32u);
+}
+
+// Mend: a plain name that the block's own field lacks reaches a block of another field,
+// register or peripheral, whatever the order of the description, and chains through blocks
+// that derive from such a block inside their field or through a path.
+TEST(EnumeratedValuesDerivation, PlainNamesBeyondTheFieldFollowChainsMended) {
+    std::vector<EnumeratedValues> sameField;
+    sameField.push_back(DerivingBlock("A", "X"));
+    sameField.push_back(DerivingBlock("B", "A"));
+    Architecture arch(
+        {MakePeripheral(
+             "P",
+             Regs(WithFields(MakeRegister("USE", 0),
+                             {WithBlocks(MakeField("F", 0, 0), std::move(sameField))}),
+                  WithFields(MakeRegister("PATH", 4),
+                             {WithBlocks(MakeField("G", 0, 0), {DerivingBlock("C", "USE.F.A")}),
+                              WithBlocks(MakeField("H", 1, 1), {DerivingBlock("D", "B")})}))),
+         MakePeripheral("Q", Regs(WithFields(MakeRegister("DEF", 0),
+                                             {WithBlocks(MakeField("X0", 1, 0),
+                                                         {Block("X", {"ONE", "TWO"})})})))});
+    InheritsComponents(arch.top);
+    EXPECT_TRUE(arch.messages.empty());
+    const auto& base = BlockOf(arch.Get(1), 0, 0).m_enumeratedValue;
+    EXPECT_EQ(EntryNames(BlockOf(arch.Get(1), 0, 0)), (std::vector<std::string>{"ONE", "TWO"}));
+    const struct {
+        std::string_view what;
+        std::size_t reg, field, block;
+    } cases[] = {
+        {"other peripheral, later", 0, 0, 0},
+        {"same field, from a block resolved beyond it", 0, 0, 1},
+        {"path to a block resolved beyond its field", 1, 0, 0},
+        {"other register, to a block resolved beyond its field", 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BlockOf(arch.Get(0), c.reg, c.field, c.block).m_enumeratedValue, base) << c.what;
+    }
+}
+
+// Mend: plain names that lead back to their own block across fields warn once per block on
+// the cycle; those blocks keep their own entries and a block deriving from one takes them.
+TEST(EnumeratedValuesDerivation, PlainNameCycleBeyondTheFieldWarnsMended) {
+    Architecture arch({MakePeripheral(
+        "P", Regs(WithFields(MakeRegister("R", 0),
+                             {WithBlocks(MakeField("F", 0, 0), {DerivingBlock("A", "B")}),
+                              WithBlocks(MakeField("G", 1, 1), {DerivingBlock("B", "A")}),
+                              WithBlocks(MakeField("H", 2, 2), {DerivingBlock("C", "A")})})))});
+    const auto ownA = BlockOf(arch.Get(0), 0, 0).m_enumeratedValue;
+    const auto ownB = BlockOf(arch.Get(0), 0, 1).m_enumeratedValue;
+    InheritsComponents(arch.top);
+    EXPECT_EQ(arch.messages,
+              (korvane::MessageQueue{
+                  "Warning (Peripheral: 'P', Register: 'R'): Field 'F' is claimed to be derived "
+                  "from field enumerated values 'B' but the references form a cycle",
+                  "Warning (Peripheral: 'P', Register: 'R'): Field 'G' is claimed to be derived "
+                  "from field enumerated values 'A' but the references form a cycle"}));
+    EXPECT_EQ(BlockOf(arch.Get(0), 0, 0).m_enumeratedValue, ownA);
+    EXPECT_EQ(BlockOf(arch.Get(0), 0, 1).m_enumeratedValue, ownB);
+    EXPECT_EQ(BlockOf(arch.Get(0), 0, 2).m_enumeratedValue, ownA);
+}
+
+// Mend: the nearest scope that holds the name decides. A block that array copies share
+// counts once; a block of a field that takes another field's blocks is still found; a name
+// the nearest scope holds twice, or no scope holds, warns and the block keeps its entry.
+TEST(EnumeratedValuesDerivation, NearestScopeDecidesMended) {
+    Register shared = WithFields(MakeRegister("ARR0", 0),
+                                 {WithBlocks(MakeField("S", 0, 0), {Block("SHARED", {"S1"})})});
+    Register copy = PlacedCopy(shared, 4);
+    copy.m_name(std::string("ARR1"));
+    Field dropping = WithBlocks(MakeField("G", 1, 1), {Block("DROPPED", {"D1"})});
+    dropping.m_derivated(std::string("K"));
+    Register drops = WithFields(
+        MakeRegister("DROP", 8),
+        {WithBlocks(MakeField("K", 0, 0), {Block("KEPT", {"K1"})}), std::move(dropping)});
+    Register twice = WithFields(MakeRegister("TWICE", 12),
+                                {WithBlocks(MakeField("T0", 0, 0), {Block("DUP", {"P0"})}),
+                                 WithBlocks(MakeField("T1", 1, 1), {Block("DUP", {"P1"})}),
+                                 WithBlocks(MakeField("T2", 2, 2), {Block("NEAR", {"N0"})}),
+                                 WithBlocks(MakeField("T3", 3, 3), {DerivingBlock("", "DUP")})});
+    const struct {
+        std::string reference;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"SHARED", {"S1"}}, {"DROPPED", {"D1"}}, {"DUP", {"OWN"}},
+        {"NEAR", {"N0"}},   {"FAR", {"F0"}},     {"NOSUCH", {"OWN"}},
+    };
+    std::vector<Field> users;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        users.push_back(WithBlocks(MakeField("U" + std::to_string(i), i, i),
+                                   {DerivingBlock("", cases[i].reference)}));
+    }
+    // NEAR is held once in this peripheral and once in the other: this one counts.
+    Architecture arch(
+        {MakePeripheral("P",
+                        Regs(std::move(shared), std::move(copy), std::move(drops), std::move(twice),
+                             WithFields(MakeRegister("USE", 16), std::move(users)))),
+         MakePeripheral(
+             "Q", Regs(WithFields(MakeRegister("FARREG", 0),
+                                  {WithBlocks(MakeField("A", 0, 0), {Block("NEAR", {"N1"})}),
+                                   WithBlocks(MakeField("B", 1, 1), {Block("FAR", {"F0"})})})))});
+    InheritsComponents(arch.top);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(EntryNames(BlockOf(arch.Get(0), 4, i)), cases[i].entries) << cases[i].reference;
+    }
+    EXPECT_EQ(EntryNames(BlockOf(arch.Get(0), 3, 3)), (std::vector<std::string>{"OWN"}));
+    const std::string where = "Warning (Peripheral: 'P', Register: '";
+    const std::string middle = "' is claimed to be derived from field enumerated values '";
+    EXPECT_EQ(
+        arch.messages,
+        (korvane::MessageQueue{where + "TWICE'): Field 'T3" + middle +
+                                   "DUP' but enumerated value 'DUP' " + "cannot be found",
+                               where + "USE'): Field 'U2" + middle +
+                                   "DUP' but enumerated value 'DUP' " + "cannot be found",
+                               where + "USE'): Field 'U5" + middle +
+                                   "NOSUCH' but enumerated value " + "'NOSUCH' cannot be found"}));
 }
 
 }  // namespace
