@@ -54,7 +54,7 @@ std::vector<std::string> StrayFiles(const fs::path& root, const fs::path& out,
 // Converts the document, and when that succeeds loads and compiles it: every failure must be
 // one of the two library errors with a message, and nothing may be written outside the
 // output directory.
-void ExpectHandledCleanly(const korvane::test::DamagedSvd& damaged) {
+void ExpectHandledCleanly(const korvane::test::DamagedSvd& damaged, std::size_t variant) {
     SCOPED_TRACE(damaged.label);
     korvane::test::TempDir temp;
     fs::create_directories(temp.path() / "in");
@@ -69,13 +69,17 @@ void ExpectHandledCleanly(const korvane::test::DamagedSvd& damaged) {
     settings.outputQuarlinname = "perdevice.per";
     settings.outputPFilename = "perdevice.p";
     settings.outputPhDirectory = "ph";
+    // The options take turns so that every path of the writers sees damaged input.
+    settings.useRepeatCommands = variant % 2 == 1;
+    const bool upperCase = variant % 3 == 1;
+    const auto labelMode = static_cast<std::int32_t>(variant % 3);
     korvane::MessageQueue messages;
     std::mutex mutex;
     tessaly::SvdToXmlConverter converter(settings);
     bool converted = false;
     try {
         converter.convertToXMLWithSchemaText(svd.string(), tessaly::BuiltinSvdSchema(), &messages,
-                                             &mutex, false, 0);
+                                             &mutex, upperCase, labelMode);
         converted = true;
     } catch (const tessaly::SvdToXmlConverterException& e) {
         ExpectUserMessage(e.Message.value_or(""), damaged.label);
@@ -129,7 +133,7 @@ TEST_P(DamagedFixture, FailsCleanlyOrCompiles) {
     ASSERT_FALSE(text.empty());
     const auto variants = korvane::test::DamagedVariants(GetParam(), text);
     EXPECT_GE(variants.size(), 20u);
-    for (const auto& damaged : variants) ExpectHandledCleanly(damaged);
+    for (std::size_t i = 0; i < variants.size(); ++i) ExpectHandledCleanly(variants[i], i);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DamagedFixture, testing::ValuesIn(Fixtures()),
@@ -143,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, DamagedFixture, testing::ValuesIn(Fixtures())
 
 // Documents made to stress one limit each: nesting depth, array sizes, entity expansion.
 TEST(DamagedInput, HandMadeDocumentsFailCleanlyOrCompile) {
-    for (const auto& damaged : korvane::test::HandMadeDamage()) ExpectHandledCleanly(damaged);
+    const auto documents = korvane::test::HandMadeDamage();
+    for (std::size_t i = 0; i < documents.size(); ++i) ExpectHandledCleanly(documents[i], i);
 }
 
 // The mutations are the same at every run, so a failure can be replayed by its label.

@@ -197,6 +197,15 @@ std::vector<DamagedSvd> DamagedVariants(const std::string& label, const std::str
         add.add("swap " + t, swapWithNext(text, tag, 0));
     }
 
+    // Elements the format does not know, where the reader binds children by name.
+    for (const std::string_view parent : {"device", "peripheral", "register", "field", "cluster"}) {
+        if (const auto span = FindElement(text, parent, 0)) {
+            add.add("unknown element in " + std::string(parent),
+                    replaced(text, span->contentBegin, span->contentBegin,
+                             "<bogus attr=\"1\"><name>X</name><size>zz</size></bogus>"));
+        }
+    }
+
     // Bad numbers; the two examples get every value, the other fixtures a rotating few.
     const bool full = label.rfind("examples/", 0) == 0;
     for (std::size_t t = 0; t < kNumberTags.size(); ++t) {
@@ -310,6 +319,13 @@ std::vector<DamagedSvd> HandMadeDamage() {
     out.push_back({"clusters nested 3000 deep", device(nested(3000, ""))});
     out.push_back({"arrays of two nested 12 deep",
                    device(nested(12, "<dim>2</dim><dimIncrement>0x40</dimIncrement>"))});
+    std::string deepExtension;
+    for (int i = 0; i < 200; ++i) deepExtension += "<x>";
+    for (int i = 0; i < 200; ++i) deepExtension += "</x>";
+    std::string extended = device(reg);
+    extended.insert(extended.size() - 10,
+                    "<vendorExtensions>" + deepExtension + "</vendorExtensions>");
+    out.push_back({"vendor extensions nested 200 deep", extended});
     out.push_back(
         {"cluster derivation cycle",
          device("<cluster derivedFrom=\"B\"><name>A</name><description>a</description>"
