@@ -50,7 +50,7 @@ void Module::CompileAndWriteSubModules(DoubleStreamWriter& double_wr, SubModule&
                                            ? "repeat " + count + ". (increment 0 1)(increment  0 " +
                                                  repeat->offsets[1] + ")\n"
                                            : "repeat " + count + ". (increment 0 1)\n";
-            const std::string tree = ToAscii7("tree \"" + repeat->stem + "[$1]\"\n");
+            const std::string tree = "tree \"" + ToQuotedLineText(repeat->stem) + "[$1]\"\n";
             WriteLine(PER, deep, header);
             deep += 4;
             WriteLine(PER, deep, tree);
@@ -59,7 +59,8 @@ void Module::CompileAndWriteSubModules(DoubleStreamWriter& double_wr, SubModule&
             WriteLine(PH, 0, tree);
             inRepeat = true;
         } else {
-            const std::string tree = ToAscii7("tree \"" + name + "\"\n");
+            // Sub-module names are any text; a line break or quote would end the tree line.
+            const std::string tree = "tree \"" + ToQuotedLineText(name) + "\"\n";
             WriteLine(PER, deep, tree);
             deep += 4;
             WriteLine(PH, 0, tree);

@@ -20,4 +20,12 @@ std::string ToAscii7(std::string_view utf8) {
     return out;
 }
 
+std::string ToQuotedLineText(std::string_view utf8) {
+    std::string out = ToAscii7(utf8);
+    for (char& c : out) {
+        if (c == '\t' || c == '\n' || c == '\r' || c == '"') c = ' ';
+    }
+    return out;
+}
+
 }  // namespace korvane

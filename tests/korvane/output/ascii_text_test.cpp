@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/utf8_text.hpp"
@@ -15,6 +16,19 @@ struct AsciiCase {
     std::string want;
     std::size_t codePoints;
 };
+
+// Names inside a quoted text keep that text on one line and closed.
+TEST(AsciiText, QuotedLineTextKeepsOneClosedLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"CH0", "CH0"},
+        {"A\nB", "A B"},
+        {"A\r\n\tB", "A   B"},
+        {"a\"b'", "a b'"},
+        {"Z\xC3\xA4hler\n", "Z?hler "},
+        {"", ""},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(ToQuotedLineText(text), want) << text;
+}
 
 TEST(AsciiText, OneQuestionMarkPerCharacter) {
     const std::vector<AsciiCase> cases = {

@@ -11,6 +11,7 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
+#include "support/block_balance.hpp"
 #include "support/golden.hpp"
 #include "support/temp_dir.hpp"
 #include "svd_mutations.hpp"
@@ -49,6 +50,32 @@ std::vector<std::string> StrayFiles(const fs::path& root, const fs::path& out,
         if (allowed.count(entry.path()) == 0) stray.push_back(entry.path().string());
     }
     return stray;
+}
+
+// Lines of the written files that a debugger could not read: an odd number of double quotes
+// (a text broken or left open) or a byte outside 7-bit ASCII.
+std::vector<std::string> BrokenOutputLines(const fs::path& out) {
+    std::vector<std::string> broken;
+    if (!fs::exists(out)) return broken;
+    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string text = korvane::test::ReadFile(entry.path());
+        std::size_t line = 1;
+        std::size_t quotes = 0;
+        bool wide = false;
+        for (const char c : text) {
+            if (static_cast<unsigned char>(c) >= 0x80) wide = true;
+            if (c == '"') ++quotes;
+            if (c != '\n') continue;
+            if (quotes % 2 != 0 || wide) {
+                broken.push_back(entry.path().filename().string() + ":" + std::to_string(line));
+            }
+            ++line;
+            quotes = 0;
+            wide = false;
+        }
+    }
+    return broken;
 }
 
 // Converts the document, and when that succeeds loads and compiles it: every failure must be
@@ -95,6 +122,8 @@ void ExpectHandledCleanly(const korvane::test::DamagedSvd& damaged, std::size_t 
                            converter.m_TopXMLID.value_or("device"), converter.m_ExportNotice,
                            &messages, &mutex, "perdevice.p");
             model.compileAndWrite(settings, &messages, &mutex, "test");
+            EXPECT_EQ(BrokenOutputLines(out), std::vector<std::string>{});
+            korvane::test::ExpectBalancedOutputFiles(out);
         } catch (const korvane::QuarlinXMLException& e) {
             ExpectUserMessage(e.Message, damaged.label);
         } catch (const std::exception& e) {

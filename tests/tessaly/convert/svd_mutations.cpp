@@ -96,6 +96,22 @@ std::optional<std::string> renameChild(std::string_view text, std::string_view p
     return replaced(text, at->first, at->second, name);
 }
 
+// Replaces the content of the first `child` element inside the element.
+std::optional<std::string> replaceChild(std::string_view text, std::string_view parent,
+                                        std::size_t occurrence, std::string_view child,
+                                        std::string_view content) {
+    const auto span = FindElement(text, parent, occurrence);
+    if (!span) return std::nullopt;
+    const std::string_view inner = text.substr(0, span->contentEnd);
+    std::size_t index = 0;
+    for (std::size_t at = findStartTag(inner, child, 0); at != std::string_view::npos;
+         at = findStartTag(inner, child, at + 1)) {
+        if (at >= span->contentBegin) return ReplaceContent(text, child, index, content);
+        ++index;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> nameOf(std::string_view text, std::string_view parent,
                                   std::size_t occurrence) {
     const auto span = FindElement(text, parent, occurrence);
@@ -181,6 +197,8 @@ std::optional<std::string> ReplaceContent(std::string_view text, std::string_vie
 std::vector<DamagedSvd> DamagedVariants(const std::string& label, const std::string& text) {
     std::vector<DamagedSvd> out;
     Collector add{label, out};
+    // The two examples hold every construct and get every mutation; the others a share.
+    const bool full = label.rfind("examples/", 0) == 0;
 
     // Cut off at evenly spread points, some inside tags, some between them.
     constexpr std::size_t kCuts = 10;
@@ -197,6 +215,24 @@ std::vector<DamagedSvd> DamagedVariants(const std::string& label, const std::str
         add.add("swap " + t, swapWithNext(text, tag, 0));
     }
 
+    // Parts that other parts rely on.
+    for (const std::string_view tag :
+         {"description", "baseAddress", "bitRange", "bitOffset", "bitWidth", "lsb", "dim",
+          "dimIncrement", "dimIndex", "enumeratedValues", "registers", "peripherals", "size",
+          "value", "addressBlock"}) {
+        add.add("delete " + std::string(tag), deleteElement(text, tag, 0));
+    }
+    if (full) {
+        for (std::size_t occurrence = 1; occurrence < 4; ++occurrence) {
+            for (const std::string_view tag : {"register", "field", "cluster", "enumeratedValue"}) {
+                const std::string t = std::string(tag) + " " + std::to_string(occurrence);
+                add.add("delete " + t, deleteElement(text, tag, occurrence));
+                add.add("duplicate " + t, duplicateElement(text, tag, occurrence));
+                add.add("swap " + t, swapWithNext(text, tag, occurrence));
+            }
+        }
+    }
+
     // Elements the format does not know, where the reader binds children by name.
     for (const std::string_view parent : {"device", "peripheral", "register", "field", "cluster"}) {
         if (const auto span = FindElement(text, parent, 0)) {
@@ -206,8 +242,7 @@ std::vector<DamagedSvd> DamagedVariants(const std::string& label, const std::str
         }
     }
 
-    // Bad numbers; the two examples get every value, the other fixtures a rotating few.
-    const bool full = label.rfind("examples/", 0) == 0;
+    // Bad numbers.
     for (std::size_t t = 0; t < kNumberTags.size(); ++t) {
         const std::string_view tag = kNumberTags[t];
         for (std::size_t v = 0; v < kBadNumbers.size(); ++v) {
@@ -216,6 +251,28 @@ std::vector<DamagedSvd> DamagedVariants(const std::string& label, const std::str
                     ReplaceContent(text, tag, 0, kBadNumbers[v]));
         }
     }
+
+    // Numbers the schema takes that sit at the edges of the address space or use scales.
+    for (const std::string_view tag : {"baseAddress", "addressOffset", "size", "dimIncrement"}) {
+        for (const std::string_view edge :
+             {"0xFFFFFFFF", "0xFFFFFFFFFFFFFFFF", "0", "1t", "4g", "#101"}) {
+            add.add(std::string(tag) + " at edge " + std::string(edge),
+                    ReplaceContent(text, tag, 0, edge));
+        }
+    }
+    for (const std::string_view value :
+         {"0xFFFFFFFFFFFFFFFF", "#1x1x1x1x1x1x1x1x1x", "99999999999999999999", "-1", "#", "0x"}) {
+        add.add("enumerated value " + std::string(value),
+                replaceChild(text, "enumeratedValue", 0, "value", value));
+    }
+    add.add("enumerated value repeated", [&]() -> std::optional<std::string> {
+        const auto first = FindElement(text, "enumeratedValue", 0);
+        if (!first) return std::nullopt;
+        const auto value = std::string(text.substr(first->begin, first->end - first->begin));
+        std::string many;
+        for (int i = 0; i < 50; ++i) many += value;
+        return replaced(text, first->end, first->end, many);
+    }());
 
     // Array extremes.
     for (const std::string_view dim : {"0", "1", "300", "100000000"}) {
@@ -254,19 +311,26 @@ std::vector<DamagedSvd> DamagedVariants(const std::string& label, const std::str
     for (const std::string_view parent :
          {"peripheral", "register", "field", "cluster", "device", "enumeratedValue"}) {
         for (const std::string_view name :
-             {std::string_view("a\"b&quot;'"), std::string_view(".."),
+             {std::string_view("a\"b'"), std::string_view(".."),
               std::string_view("../../escape"), std::string_view("/tmp/absolute"),
               std::string_view("x/y\\z"),
               std::string_view("\xC3\x9C"
                                "ber\xE2\x82\xAC"),
               std::string_view(longName), std::string_view(""), std::string_view("%s"),
-              std::string_view("&lt;&amp;&gt;")}) {
+              std::string_view("&lt;&amp;&gt;"), std::string_view("A&#10;B"),
+              std::string_view("A&#13;&#10;&#9;B")}) {
             const std::string shown = name.size() > 20 ? "<long>" : std::string(name);
             add.add(std::string(parent) + " named '" + shown + "'",
                     renameChild(text, parent, 0, name));
         }
     }
     add.add("groupName '../..'", ReplaceContent(text, "groupName", 0, "../.."));
+    add.add("groupName with a line break", ReplaceContent(text, "groupName", 0, "G&#10;\"x\""));
+    for (std::size_t occurrence = 0; occurrence < 4; ++occurrence) {
+        add.add("description " + std::to_string(occurrence) + " with quotes and line breaks",
+                ReplaceContent(text, "description", occurrence,
+                               "say \"hi\"&#10;&#13;0: a, 1: b\t\"&#10;\"\\"));
+    }
     add.add("long description",
             ReplaceContent(text, "description", 2, std::string(20000, 'd') + " \xC3\xA9"));
 
