@@ -37,9 +37,19 @@ void PrepareFieldValues(Field& field) {
             }
         }
         if (entries.size() < 2) continue;
-        std::stable_sort(
-            entries.begin(), entries.end(),
-            [](const EnumeratedValue& a, const EnumeratedValue& b) { return a.CompareTo(b) < 0; });
+        const auto before = [](const EnumeratedValue& a, const EnumeratedValue& b) {
+            return a.CompareTo(b) < 0;
+        };
+        const auto sameValue = [](const EnumeratedValue& a, const EnumeratedValue& b) {
+            return a.GetIntValue() == b.GetIntValue();
+        };
+        // Blocks are shared by array copies and written once per slice; after the first
+        // pass they are in order and merged already.
+        if (std::is_sorted(entries.begin(), entries.end(), before) &&
+            std::adjacent_find(entries.begin(), entries.end(), sameValue) == entries.end()) {
+            continue;
+        }
+        std::stable_sort(entries.begin(), entries.end(), before);
         std::vector<EnumeratedValue> merged;
         merged.reserve(entries.size());
         for (EnumeratedValue& entry : entries) {

@@ -33,11 +33,11 @@ std::string FormattedValue(std::uint32_t value, std::uint32_t width, const Write
     return std::to_string(value);
 }
 
-std::string Label(const EnumeratedValue& entry, const WriterOptions& options) {
+const std::string& Label(const EnumeratedValue& entry, const WriterOptions& options) {
     if (options.labelMode == 1) return entry.mName();
     if (options.labelMode == 2) return entry.mDescription();
-    const std::string name = entry.mName();
-    const std::string description = entry.mDescription();
+    const std::string& name = entry.mName();
+    const std::string& description = entry.mDescription();
     return CharacterCount(description) > CharacterCount(name) ? description : name;
 }
 
@@ -69,20 +69,21 @@ void WriteValues(XmlTextWriter& xml, Field& field, const Register& reg, std::uin
             const std::uint32_t value = entry.GetIntValue();
             if (value >= limit || written.test(value)) continue;
             written.set(value);
-            std::string label;
-            if (oversize) {
-                label = entry.mName();
-                if (namesOversize) {
-                    korvane::SendMessage("\tWarrning: Value names are oversized!", options.queue,
-                                         options.mutex);
-                }
+            if (oversize && namesOversize) {
+                korvane::SendMessage("\tWarrning: Value names are oversized!", options.queue,
+                                     options.mutex);
+            }
+            const std::string& label = oversize ? entry.mName() : Label(entry, options);
+            std::string description = FormattedValue(value, width, options);
+            description += ": ";
+            if (options.upperCase) {
+                description += ToUpperText(label);
             } else {
-                label = Label(entry, options);
+                description += label;
             }
             xml.StartElement("Entry");
             xml.Element("Value", OrEmpty(entry.mSValue));
-            xml.Element("Description",
-                        FormattedValue(value, width, options) + ": " + Cased(label, options));
+            xml.Element("Description", description);
             xml.EndElement();
         }
     }
@@ -103,7 +104,11 @@ void WriteField(XmlTextWriter& xml, Field& field, const Register& reg, bool read
     }
     xml.StartElement("Field");
     xml.Attribute("range", std::to_string(field.m_i_msb) + ":" + std::to_string(field.m_i_lsb));
-    xml.Element("ShortName", Cased(field.m_name(), options));
+    if (options.upperCase) {
+        xml.Element("ShortName", ToUpperText(field.m_name()));
+    } else {
+        xml.Element("ShortName", field.m_name());
+    }
     xml.Element("LongName", OrEmpty(field.m_description()));
     xml.Element("Access", FieldAccessText(field.m_e_access, field.m_i_msb, field.m_i_lsb));
     xml.Element("RGAccess", RGAccessText(readWriteSlice, field.m_e_access));
@@ -159,10 +164,13 @@ void WriteRegisterSlices(XmlTextWriter& xml, Register& reg, const std::string& m
         xml.StartElement("Register");
         xml.Attribute("offset", "0x0");
         xml.Attribute("size", size);
-        xml.Element("ShortName", split ? name + std::to_string(k) : name);
-        std::optional<std::string> longName = reg.m_description();
-        if (split) longName = longName.value_or("") + " " + std::to_string(k);
-        xml.Element("LongName", OrEmpty(longName));
+        if (split) {
+            xml.Element("ShortName", name + std::to_string(k));
+            xml.Element("LongName", reg.m_description().value_or("") + " " + std::to_string(k));
+        } else {
+            xml.Element("ShortName", name);
+            xml.Element("LongName", OrEmpty(reg.m_description()));
+        }
         if (reg.m_fields && !reg.m_fields->m_field.empty()) {
             xml.StartElement("Fields");
             for (Field& field : reg.m_fields->m_field) {

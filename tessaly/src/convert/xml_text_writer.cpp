@@ -12,27 +12,27 @@ namespace {
 // Every text goes out as it is unless it holds a character that needs escaping; the rare
 // rest is escaped by libxml2's own routines, the ones its text writer uses.
 
+// One table lookup per character: texts are most of the output.
+struct EscapeTable {
+    bool text[256] = {};
+    bool attribute[256] = {};
+    constexpr EscapeTable() {
+        for (const unsigned char c : {'&', '<', '>', '\r'}) text[c] = true;
+        for (const unsigned char c : {'&', '<', '>', '"', '\n', '\r', '\t'}) attribute[c] = true;
+    }
+};
+constexpr EscapeTable kEscape;
+
 bool NeedsTextEscape(std::string_view text) {
     for (const char c : text) {
-        if (c == '&' || c == '<' || c == '>' || c == '\r') return true;
+        if (kEscape.text[static_cast<unsigned char>(c)]) return true;
     }
     return false;
 }
 
 bool NeedsAttributeEscape(std::string_view text) {
     for (const char c : text) {
-        switch (c) {
-            case '&':
-            case '<':
-            case '>':
-            case '"':
-            case '\n':
-            case '\r':
-            case '\t':
-                return true;
-            default:
-                break;
-        }
+        if (kEscape.attribute[static_cast<unsigned char>(c)]) return true;
     }
     return false;
 }
@@ -93,7 +93,7 @@ void XmlTextWriter::NewChildLine() {
     m_text.append(2 * m_open.size(), ' ');
 }
 
-void XmlTextWriter::StartElement(const char* name) {
+void XmlTextWriter::StartElement(std::string_view name) {
     if (!m_open.empty()) {
         NewChildLine();
     }
@@ -102,7 +102,7 @@ void XmlTextWriter::StartElement(const char* name) {
     m_open.push_back({name, false, true});
 }
 
-void XmlTextWriter::Attribute(const char* name, std::string_view value) {
+void XmlTextWriter::Attribute(std::string_view name, std::string_view value) {
     if (m_open.empty() || !m_open.back().tagOpen) Fail();
     m_text += ' ';
     m_text += name;
@@ -132,16 +132,16 @@ void XmlTextWriter::EndElement() {
     m_text += '>';
 }
 
-void XmlTextWriter::Element(const char* name, std::string_view text) {
-    StartElement(name);
+void XmlTextWriter::Element(std::string_view name, std::string_view text) {
+    if (!m_open.empty()) NewChildLine();
+    m_text += '<';
+    m_text += name;
     m_text += '>';
-    m_open.back().tagOpen = false;
     if (NeedsTextEscape(text)) {
         AppendEscapedText(m_text, text);
     } else {
         m_text += text;
     }
-    m_open.pop_back();
     m_text += "</";
     m_text += name;
     m_text += '>';

@@ -14,11 +14,12 @@ public:
     /// Starts a document with the XML declaration (version 1.0, UTF-8).
     XmlTextWriter();
 
-    void StartElement(const char* name);
-    void Attribute(const char* name, std::string_view value);
+    /// `name` must outlive the element; the writers pass literals.
+    void StartElement(std::string_view name);
+    void Attribute(std::string_view name, std::string_view value);
     void EndElement();
     /// A whole element holding `text`.
-    void Element(const char* name, std::string_view text);
+    void Element(std::string_view name, std::string_view text);
     /// Declares the "xsi" and "xsd" prefixes on the current element.
     void SchemaNamespaces();
     /// Closes every open element and returns the document text.
@@ -26,7 +27,7 @@ public:
 
 private:
     struct OpenElement {
-        const char* name;
+        std::string_view name;
         bool hasChildren;
         // The start tag still waits for its ">" or "/>".
         bool tagOpen;

@@ -1,6 +1,7 @@
 #include "svd/enumerated_value.hpp"
 
 #include <stdexcept>
+#include <utility>
 
 #include "svd/number_parsing.hpp"
 #include "svd/string_normalizator.hpp"
@@ -46,10 +47,13 @@ EnumeratedValue::EnumeratedValue(const EnumeratedValue& other, const std::string
     mValue(value);
 }
 
-std::string EnumeratedValue::mDescription() const { return mPDescription.value_or("UNKN_DESC"); }
+const std::string& EnumeratedValue::mDescription() const {
+    static const std::string unknown = "UNKN_DESC";
+    return mPDescription ? *mPDescription : unknown;
+}
 
-void EnumeratedValue::mDescription(const std::optional<std::string>& text) {
-    mPDescription = StringNormalizator::NormalizeDescString(text);
+void EnumeratedValue::mDescription(std::optional<std::string> text) {
+    mPDescription = StringNormalizator::NormalizeDescString(std::move(text));
 }
 
 void EnumeratedValue::mValue(const std::string& text) {
@@ -67,10 +71,13 @@ void EnumeratedValue::mValue(const std::string& text) {
     }
 }
 
-std::string EnumeratedValue::mName() const { return mPName.value_or("UNKN_MNEMO"); }
+const std::string& EnumeratedValue::mName() const {
+    static const std::string unknown = "UNKN_MNEMO";
+    return mPName ? *mPName : unknown;
+}
 
-void EnumeratedValue::mName(const std::optional<std::string>& text) {
-    mPName = StringNormalizator::NormalizeEnumString(text);
+void EnumeratedValue::mName(std::optional<std::string> text) {
+    mPName = StringNormalizator::NormalizeEnumString(std::move(text));
 }
 
 bool EnumeratedValue::CheckDontCareBits() const { return mSValue && HasDontCare(*mSValue); }

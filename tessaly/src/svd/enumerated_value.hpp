@@ -25,15 +25,15 @@ public:
     EnumeratedValue& operator=(EnumeratedValue&&) = default;
 
     /// Element "description"; reads "UNKN_DESC" if absent.
-    std::string mDescription() const;
-    void mDescription(const std::optional<std::string>& text);
+    const std::string& mDescription() const;
+    void mDescription(std::optional<std::string> text);
     /// Element "value"; reads the value text.
     const std::optional<std::string>& mValue() const { return mSValue; }
     /// Parses "0x", "#", "0b" or decimal; "#"/"0b" with don't-care digits keep the digits.
     void mValue(const std::string& text);
     /// Element "name"; reads "UNKN_MNEMO" if absent.
-    std::string mName() const;
-    void mName(const std::optional<std::string>& text);
+    const std::string& mName() const;
+    void mName(std::optional<std::string> text);
 
     /// True when the value text holds "x" or "X".
     bool CheckDontCareBits() const;

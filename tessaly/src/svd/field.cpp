@@ -1,5 +1,6 @@
 #include "svd/field.hpp"
 
+#include <utility>
 #include <vector>
 
 #include "svd/access_tables.hpp"
@@ -24,8 +25,8 @@ void Field::m_access(const std::string& text) {
     ReadAccess(text, m_e_access);
 }
 
-void Field::m_description(const std::optional<std::string>& text) {
-    m_p_description = StringNormalizator::NormalizeDescString(text);
+void Field::m_description(std::optional<std::string> text) {
+    m_p_description = StringNormalizator::NormalizeDescString(std::move(text));
 }
 
 void Field::m_bitOffset(const std::string& text) { m_i_bitOffset = ParseSvdNumber32(text, false); }
@@ -62,10 +63,13 @@ void Field::m_lsb(const std::string& text) { m_i_lsb = ParseSvdNumber32(text); }
 
 void Field::m_msb(const std::string& text) { m_i_msb = ParseSvdNumber32(text); }
 
-std::string Field::m_name() const { return m_p_name.value_or("UNKN_MNEMO"); }
+const std::string& Field::m_name() const {
+    static const std::string unknown = "UNKN_MNEMO";
+    return m_p_name ? *m_p_name : unknown;
+}
 
-void Field::m_name(const std::optional<std::string>& text) {
-    m_p_name = StringNormalizator::Normalize(text, false);
+void Field::m_name(std::optional<std::string> text) {
+    m_p_name = StringNormalizator::Normalize(std::move(text), false);
 }
 
 void Field::m_derivated(const std::optional<std::string>& text) {

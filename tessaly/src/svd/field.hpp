@@ -39,7 +39,7 @@ public:
     const std::optional<std::string>& m_access() const { return m_s_access; }
     void m_access(const std::string& text);
     const std::optional<std::string>& m_description() const { return m_p_description; }
-    void m_description(const std::optional<std::string>& text);
+    void m_description(std::optional<std::string> text);
     std::string m_bitOffset() const { return std::to_string(m_i_bitOffset); }
     void m_bitOffset(const std::string& text);
     std::string m_bitWidth() const { return std::to_string(m_i_bitWidth); }
@@ -53,8 +53,8 @@ public:
     std::string m_msb() const { return std::to_string(m_i_msb); }
     void m_msb(const std::string& text);
     /// Reads "UNKN_MNEMO" if absent.
-    std::string m_name() const;
-    void m_name(const std::optional<std::string>& text);
+    const std::string& m_name() const;
+    void m_name(std::optional<std::string> text);
     const std::optional<std::string>& m_derivated() const { return m_p_derivated; }
     void m_derivated(const std::optional<std::string>& text);
     std::string m_dimIncrement() const { return std::to_string(m_i_dimIncrement); }

@@ -1,5 +1,7 @@
 #include "svd/register.hpp"
 
+#include <utility>
+
 #include "svd/access_tables.hpp"
 #include "svd/number_parsing.hpp"
 #include "svd/string_normalizator.hpp"
@@ -36,8 +38,8 @@ void Register::m_readAction(const std::string& text) {
     ReadReadAction(text, m_e_readAction);
 }
 
-void Register::m_description(const std::optional<std::string>& text) {
-    m_p_description = StringNormalizator::NormalizeDescString(text);
+void Register::m_description(std::optional<std::string> text) {
+    m_p_description = StringNormalizator::NormalizeDescString(std::move(text));
 }
 
 void Register::m_size(const std::string& text) { m_i_size = ParseSvdNumber32(text); }
@@ -46,12 +48,12 @@ std::string Register::m_offset() const { return ToHexText(m_i_offset); }
 
 void Register::m_offset(const std::string& text) { m_i_offset = ParseSvdNumber32(text); }
 
-void Register::m_displayName(const std::optional<std::string>& text) {
-    m_p_displayName = StringNormalizator::Normalize(text, false);
+void Register::m_displayName(std::optional<std::string> text) {
+    m_p_displayName = StringNormalizator::Normalize(std::move(text), false);
 }
 
-void Register::m_name(const std::optional<std::string>& text) {
-    m_p_name = StringNormalizator::Normalize(text, false);
+void Register::m_name(std::optional<std::string> text) {
+    m_p_name = StringNormalizator::Normalize(std::move(text), false);
 }
 
 void Register::m_derivated(const std::optional<std::string>& text) {

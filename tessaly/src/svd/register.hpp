@@ -40,17 +40,17 @@ public:
     const std::optional<std::string>& m_readAction() const { return m_s_readAction; }
     void m_readAction(const std::string& text);
     const std::optional<std::string>& m_description() const { return m_p_description; }
-    void m_description(const std::optional<std::string>& text);
+    void m_description(std::optional<std::string> text);
     std::string m_size() const { return std::to_string(m_i_size); }
     void m_size(const std::string& text);
     /// "0x" + upper-case hexadecimal.
     std::string m_offset() const;
     void m_offset(const std::string& text);
     const std::optional<std::string>& m_displayName() const { return m_p_displayName; }
-    void m_displayName(const std::optional<std::string>& text);
+    void m_displayName(std::optional<std::string> text);
     /// Absent if not given.
     const std::optional<std::string>& m_name() const { return m_p_name; }
-    void m_name(const std::optional<std::string>& text);
+    void m_name(std::optional<std::string> text);
     const std::optional<std::string>& m_derivated() const { return m_p_derivated; }
     void m_derivated(const std::optional<std::string>& text);
 

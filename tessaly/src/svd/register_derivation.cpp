@@ -51,10 +51,8 @@ void ResolveBlocks(TopArchitecture& architecture, std::vector<Register>& registe
                    std::vector<Field>& siblings, const std::string& scopeLabel,
                    const std::string& registerName, OuterBlockReferences& outer) {
     std::vector<EnumeratedValues>& blocks = *field.m_enumeratedValues;
-    NameTable table;
     std::vector<NotedReference> noted;
     for (std::size_t k = 0; k < blocks.size(); ++k) {
-        table.Enter(blocks[k].m_name(), k);
         const auto& reference = blocks[k].m_p_derivated;
         if (!reference) continue;
         if (reference->find('.') == std::string::npos) {
@@ -68,6 +66,10 @@ void ResolveBlocks(TopArchitecture& architecture, std::vector<Register>& registe
             FindValueInElementChain(*architecture.m_Top, blocks[k], parts);
         }
     }
+    // Most blocks derive from nothing by name; they need neither the table nor the texts.
+    if (noted.empty()) return;
+    NameTable table;
+    for (std::size_t k = 0; k < blocks.size(); ++k) table.Enter(blocks[k].m_name(), k);
     const std::string where = Where(scopeLabel, registerName) + "Field '" + field.m_name() +
                               "' is claimed to be derived from field enumerated values '";
     ResolveReferences(
@@ -107,6 +109,7 @@ void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registe
                           outer);
         }
     }
+    if (noted.empty()) return;
     const std::string where = Where(scopeLabel, registerName);
     ResolveReferences(
         fields.size(), noted, table,

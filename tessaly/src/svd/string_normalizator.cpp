@@ -6,14 +6,16 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "svd/pattern.hpp"
 
 namespace tessaly {
 namespace {
 
-// Unicode-aware trim: SVD descriptions from vendors carry non-breaking spaces at times.
-std::string TrimWhiteSpace(const std::string& text) {
+// Unicode-aware trim: SVD descriptions from vendors carry non-breaking spaces at times. Works
+// in place on the caller's copy, so a trimmed text needs no second buffer.
+void TrimWhiteSpace(std::string& text) {
     // Most texts are ASCII at both ends; only a non-ASCII end needs decoding.
     auto asciiSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     std::size_t first = 0;
@@ -22,32 +24,46 @@ std::string TrimWhiteSpace(const std::string& text) {
     while (last > first && asciiSpace(text[last - 1])) --last;
     const bool asciiEnds = (first == last) || (static_cast<unsigned char>(text[first]) < 0x80 &&
                                                static_cast<unsigned char>(text[last - 1]) < 0x80);
-    if (asciiEnds) return text.substr(first, last - first);
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t begin = 0;
-    while (begin < length) {
-        int32_t next = begin;
-        UChar32 c = 0;
-        U8_NEXT(s, next, length, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
-        begin = next;
+    if (!asciiEnds) {
+        const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+        const auto length = static_cast<int32_t>(text.size());
+        int32_t begin = 0;
+        while (begin < length) {
+            int32_t next = begin;
+            UChar32 c = 0;
+            U8_NEXT(s, next, length, c);
+            if (c < 0 || !u_isUWhiteSpace(c)) break;
+            begin = next;
+        }
+        int32_t end = length;
+        while (end > begin) {
+            int32_t previous = end;
+            UChar32 c = 0;
+            U8_PREV(s, 0, previous, c);
+            if (c < 0 || !u_isUWhiteSpace(c)) break;
+            end = previous;
+        }
+        first = static_cast<std::size_t>(begin);
+        last = static_cast<std::size_t>(end);
     }
-    int32_t end = length;
-    while (end > begin) {
-        int32_t previous = end;
-        UChar32 c = 0;
-        U8_PREV(s, 0, previous, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) break;
-        end = previous;
-    }
-    return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+    text.erase(last);
+    text.erase(0, first);
 }
 
-void ReplaceChars(std::string& text, std::string_view chars, char by) {
+// The sets are fixed, so each test is a few comparisons, not a library call per character.
+template <class Replaced>
+void ReplaceChars(std::string& text, Replaced replaced, char by) {
     for (char& c : text) {
-        if (chars.find(c) != std::string_view::npos) c = by;
+        if (replaced(c)) c = by;
     }
+}
+
+bool IsNameBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool IsComma(char c) { return c == ','; }
+
+bool IsDescriptionBreak(char c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == '"' || c == ',' || c == ';';
 }
 
 void CollapseBlanks(std::string& text) {
@@ -56,10 +72,10 @@ void CollapseBlanks(std::string& text) {
     text.erase(last, text.end());
 }
 
-std::string NameSteps(const std::optional<std::string>& text) {
-    std::string result = TrimWhiteSpace(*text);
-    ReplaceChars(result, " \t\n\r", '_');
-    return result;
+std::string NameSteps(std::string text) {
+    TrimWhiteSpace(text);
+    ReplaceChars(text, IsNameBreak, '_');
+    return text;
 }
 
 }  // namespace
@@ -79,32 +95,32 @@ std::string ToUpperText(const std::string& text) {
     return result;
 }
 
-std::string StringNormalizator::Normalize(const std::optional<std::string>& text, bool upperCase) {
+std::string StringNormalizator::Normalize(std::optional<std::string> text, bool upperCase) {
     if (!text) return "UNKN_MNEMO";
-    std::string result = NameSteps(text);
+    std::string result = NameSteps(std::move(*text));
     if (upperCase) result = ToUpperText(result);
     return result.empty() ? "UNKN_MNEMO" : result;
 }
 
-std::string StringNormalizator::NormalizeGroupName(const std::optional<std::string>& text) {
+std::string StringNormalizator::NormalizeGroupName(std::optional<std::string> text) {
     if (!text) return "";
-    return NameSteps(text);
+    return NameSteps(std::move(*text));
 }
 
-std::string StringNormalizator::NormalizeEnumString(const std::optional<std::string>& text) {
+std::string StringNormalizator::NormalizeEnumString(std::optional<std::string> text) {
     if (!text) return "UNKN_MNEMO";
-    std::string result = NameSteps(text);
-    ReplaceChars(result, ",", ' ');
+    std::string result = NameSteps(std::move(*text));
+    ReplaceChars(result, IsComma, ' ');
     CollapseBlanks(result);
     return result.empty() ? "UNKN_MNEMO" : result;
 }
 
-std::string StringNormalizator::NormalizeDescString(const std::optional<std::string>& text) {
+std::string StringNormalizator::NormalizeDescString(std::optional<std::string> text) {
     if (!text) return "UNKN_DESC";
-    std::string result = *text;
+    std::string result = std::move(*text);
     if (result != " ") {
-        result = TrimWhiteSpace(result);
-        ReplaceChars(result, "\t\n\r\",;", ' ');
+        TrimWhiteSpace(result);
+        ReplaceChars(result, IsDescriptionBreak, ' ');
     }
     CollapseBlanks(result);
     static const Pattern sizedBinary("(\\d+'b)\\s+([01]+)");

@@ -31,9 +31,11 @@ SvdReader::SvdReader(std::string_view text, xmlSchemaPtr schema, TopArchitecture
     : m_architecture(architecture), m_fallbackErrors(&SvdReader::OnError, this) {
     // Entities of our own internal subset are expanded; nothing is ever fetched: no network,
     // no external DTD, and files with a DOCTYPE of their own are refused before this point.
+    // The text is UTF-8 already and its declaration is ignored; naming no encoding spares the
+    // parser a converting copy of the whole input.
     const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC;
     m_reader =
-        xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", options);
+        xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options);
     if (m_reader == nullptr) throw std::runtime_error("Could not create the XML reader.");
     xmlTextReaderSetStructuredErrorHandler(m_reader, &SvdReader::OnError, this);
     if (schema != nullptr && xmlTextReaderSetSchema(m_reader, schema) != 0) {

@@ -30,7 +30,8 @@ public:
     bool IsElement() const { return Kind() == XML_READER_TYPE_ELEMENT; }
     /// Whether the element that Children or ReadToElement last stood on has this name.
     bool IsNamed(const char* name) const {
-        return m_element != nullptr && std::strcmp(m_element, name) == 0;
+        // The first letters mostly differ; comparing them inline spares a call per candidate.
+        return m_element != nullptr && m_element[0] == name[0] && std::strcmp(m_element, name) == 0;
     }
     std::string Name() const;
     bool InNoNamespace() const { return xmlTextReaderConstNamespaceUri(m_reader) == nullptr; }
