@@ -17,7 +17,11 @@ namespace tessaly {
 class OuterBlockReferences {
 public:
     /// Indexes the blocks of `top` as they stand before any derivation.
-    explicit OuterBlockReferences(device& top) : m_index(top) {}
+    /// Without any plain-name block reference nothing is ever looked up, so most devices skip
+    /// building the index.
+    explicit OuterBlockReferences(device& top)
+        : m_index(ValueBlockIndex::AnyPlainReference(top) ? ValueBlockIndex(top)
+                                                          : ValueBlockIndex()) {}
 
     /// Notes that `deriving` takes the entries of the one block named `name` in the nearest
     /// scope that holds the name; false when there is no such block. `cycleWarning` is sent

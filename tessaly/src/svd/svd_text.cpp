@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 namespace tessaly::resources {
@@ -72,8 +73,11 @@ std::string AssembleSvdText(std::string text) {
     // Some vendors write the base address with an upper-case prefix, which the number rule
     // refuses everywhere else.
     static constexpr std::string_view kWrong = "<baseAddress>0X";
-    for (auto at = text.find(kWrong); at != std::string::npos; at = text.find(kWrong, at + 1)) {
-        text[at + kWrong.size() - 1] = 'x';
+    // A skipping search: a plain find stops at every "<" of the file.
+    const std::boyer_moore_horspool_searcher wrong(kWrong.begin(), kWrong.end());
+    for (auto at = std::search(text.begin(), text.end(), wrong); at != text.end();
+         at = std::search(at + 1, text.end(), wrong)) {
+        at[kWrong.size() - 1] = 'x';
     }
     return text;
 }

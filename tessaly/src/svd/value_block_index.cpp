@@ -31,6 +31,41 @@ void ValueBlockIndex::Enter(const Cluster& cluster, std::size_t peripheral) {
     for (const Cluster& nested : cluster.m_cluster) Enter(nested, peripheral);
 }
 
+bool ValueBlockIndex::AnyPlainReference(const device& top) {
+    if (!top.m_peripherals) return false;
+    for (const Peripheral& peripheral : top.m_peripherals->m_peripheral) {
+        if (!peripheral.m_registers) continue;
+        for (const Register& reg : peripheral.m_registers->m_register) {
+            if (AnyPlainReference(reg)) return true;
+        }
+        for (const Cluster& cluster : peripheral.m_registers->m_cluster) {
+            if (AnyPlainReference(cluster)) return true;
+        }
+    }
+    return false;
+}
+
+bool ValueBlockIndex::AnyPlainReference(const Register& reg) {
+    if (!reg.m_fields) return false;
+    for (const Field& field : reg.m_fields->m_field) {
+        for (const EnumeratedValues& block : *field.m_enumeratedValues) {
+            const auto& reference = block.m_p_derivated;
+            if (reference && reference->find('.') == std::string::npos) return true;
+        }
+    }
+    return false;
+}
+
+bool ValueBlockIndex::AnyPlainReference(const Cluster& cluster) {
+    for (const Register& reg : cluster.m_register) {
+        if (AnyPlainReference(reg)) return true;
+    }
+    for (const Cluster& nested : cluster.m_cluster) {
+        if (AnyPlainReference(nested)) return true;
+    }
+    return false;
+}
+
 std::optional<std::size_t> ValueBlockIndex::Position(const EnumeratedValues& block) const {
     const auto found = m_positions.find(&block);
     if (found == m_positions.end()) return std::nullopt;

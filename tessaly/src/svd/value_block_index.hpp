@@ -16,8 +16,14 @@ namespace tessaly {
 /// Array copies share their blocks, so each block object is entered once.
 class ValueBlockIndex {
 public:
+    /// An index of no blocks.
+    ValueBlockIndex() = default;
     /// Indexes the blocks of every peripheral's own registers and clusters, nested ones too.
     explicit ValueBlockIndex(device& top);
+
+    /// Whether any of those blocks derives from a plain name (one without a dot); only such a
+    /// block is ever looked up.
+    static bool AnyPlainReference(const device& top);
 
     /// The position of `block`, when it is one of the indexed blocks.
     std::optional<std::size_t> Position(const EnumeratedValues& block) const;
@@ -43,6 +49,8 @@ private:
 
     void Enter(const Register& reg, std::size_t peripheral);
     void Enter(const Cluster& cluster, std::size_t peripheral);
+    static bool AnyPlainReference(const Register& reg);
+    static bool AnyPlainReference(const Cluster& cluster);
 
     std::vector<Entry> m_entries;
     std::unordered_map<const EnumeratedValues*, std::size_t> m_positions;
