@@ -143,6 +143,12 @@ TEST(TextProperties, CommasInTopNamesBecomeUnderscores) {
     EXPECT_FALSE(sub.Name().has_value());
 }
 
+TEST(TextProperties, SubsystemNamesStayOnOneQuotedLine) {
+    SubSystem sub;
+    sub.setName("A\nB\r\tC\"D,E");
+    EXPECT_EQ(sub.Name(), "A B  C D_E");
+}
+
 TEST(TextProperties, DollarSignsLeaveFieldTextsButNotRegisterLongNames) {
     Field field;
     field.setLongName("$a$b$");

@@ -180,6 +180,64 @@ TEST(DamagedInput, HandMadeDocumentsFailCleanlyOrCompile) {
     for (std::size_t i = 0; i < documents.size(); ++i) ExpectHandledCleanly(documents[i], i);
 }
 
+// Loads and compiles the documents; failures must be korvane's error with a message, and the
+// written files must stay inside the output directory and be readable.
+void ExpectLoadedCleanly(const std::string& label, const std::vector<std::string>& xmls,
+                         const std::vector<std::string>& names, const std::string& top,
+                         std::size_t variant) {
+    SCOPED_TRACE(label);
+    korvane::test::TempDir temp;
+    const fs::path out = temp.path() / "a" / "b" / "out";
+    korvane::QuarlinXMLCompilationSettings settings;
+    settings.outputPath = out.string();
+    settings.outputQuarlinname = "perdevice.per";
+    settings.outputPFilename = "perdevice.p";
+    settings.outputPhDirectory = "ph";
+    settings.useRepeatCommands = variant % 2 == 1;
+    korvane::MessageQueue messages;
+    std::mutex mutex;
+    try {
+        korvane::QuarlinXML model;
+        model.LoadXMLs(xmls, names, top, "device", "", &messages, &mutex, "perdevice.p");
+        model.compileAndWrite(settings, &messages, &mutex, "test");
+        EXPECT_EQ(BrokenOutputLines(out), std::vector<std::string>{});
+        korvane::test::ExpectBalancedOutputFiles(out);
+    } catch (const korvane::QuarlinXMLException& e) {
+        ExpectUserMessage(e.Message, label);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << label << ": loading let through \"" << Shown(e.what()) << "\"";
+    } catch (...) {
+        ADD_FAILURE() << label << ": loading let through an unknown exception";
+    }
+    EXPECT_EQ(StrayFiles(temp.path(), out, {}), std::vector<std::string>{});
+}
+
+// Intermediate documents written by hand can hold what the converter never writes: each damaged
+// form of the converted example is loaded and compiled in place of the sound one.
+TEST(DamagedInput, DamagedIntermediateDocumentsFailCleanlyOrCompile) {
+    korvane::QuarlinXMLCompilationSettings settings;
+    tessaly::SvdToXmlConverter converter(settings);
+    converter.convertToXMLWithSchemaText(
+        (fs::path(KORVANE_SOURCE_DIR) / "examples/acme_mc1.svd").string(),
+        tessaly::BuiltinSvdSchema(), nullptr, nullptr, false, 0);
+    ASSERT_GE(converter.m_XMLs.size(), 3u);
+    std::size_t variant = 0;
+    for (std::size_t doc = 0; doc < 3; ++doc) {
+        for (const auto& damaged : korvane::test::DamagedIntermediateVariants(
+                 "IPCore " + converter.m_XMLsNames[doc], converter.m_XMLs[doc])) {
+            std::vector<std::string> xmls = converter.m_XMLs;
+            xmls[doc] = damaged.text;
+            ExpectLoadedCleanly(damaged.label, xmls, converter.m_XMLsNames, converter.m_TopXML,
+                                variant++);
+        }
+    }
+    for (const auto& damaged :
+         korvane::test::DamagedIntermediateVariants("Top", converter.m_TopXML)) {
+        ExpectLoadedCleanly(damaged.label, converter.m_XMLs, converter.m_XMLsNames, damaged.text,
+                            variant++);
+    }
+}
+
 // The mutations are the same at every run, so a failure can be replayed by its label.
 TEST(DamagedInput, MutationsAreDeterministic) {
     const std::string text =

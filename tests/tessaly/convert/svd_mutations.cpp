@@ -311,9 +311,8 @@ std::vector<DamagedSvd> DamagedVariants(const std::string& label, const std::str
     for (const std::string_view parent :
          {"peripheral", "register", "field", "cluster", "device", "enumeratedValue"}) {
         for (const std::string_view name :
-             {std::string_view("a\"b'"), std::string_view(".."),
-              std::string_view("../../escape"), std::string_view("/tmp/absolute"),
-              std::string_view("x/y\\z"),
+             {std::string_view("a\"b'"), std::string_view(".."), std::string_view("../../escape"),
+              std::string_view("/tmp/absolute"), std::string_view("x/y\\z"),
               std::string_view("\xC3\x9C"
                                "ber\xE2\x82\xAC"),
               std::string_view(longName), std::string_view(""), std::string_view("%s"),
@@ -352,6 +351,68 @@ std::vector<DamagedSvd> DamagedVariants(const std::string& label, const std::str
     }
     add.add("enumeratedValues derived from a missing one",
             deriveFrom(text, "enumeratedValues", 0, "a.b.c.d"));
+    return out;
+}
+
+std::vector<DamagedSvd> DamagedIntermediateVariants(const std::string& label,
+                                                    const std::string& text) {
+    std::vector<DamagedSvd> out;
+    Collector add{label, out};
+    const auto attribute = [&](std::string_view name, std::size_t occurrence,
+                               std::string_view value) -> std::optional<std::string> {
+        const std::string key = " " + std::string(name) + "=\"";
+        std::size_t at = text.find(key);
+        for (std::size_t i = 0; i < occurrence && at != std::string::npos; ++i) {
+            at = text.find(key, at + 1);
+        }
+        if (at == std::string::npos) return std::nullopt;
+        const std::size_t begin = at + key.size();
+        return replaced(text, begin, text.find('"', begin), value);
+    };
+    struct Edit {
+        std::string_view attribute;
+        std::vector<std::string_view> values;
+    };
+    const std::vector<Edit> edits = {
+        {"offset", {"0x", "", "x", "0xFFFFFFFFFFFFFFFFF", "0x-1", "0x00000000000000000000001"}},
+        {"size", {"0", "-1", "4294967296", "99999999999999999999", "x"}},
+        {"range", {"99999:0", "0:31", "31", "a:b", "4294967296:0", "64:0", "63:0", ":"}},
+        {"access", {"", "bogus", "read-write&#10;"}},
+        {"Name", {"A&#10;B", "a&quot;b'", "A&#9;&#13;B", "..", "../../x", "/abs", "\xC3\x9C"}},
+        {"base", {"0x", "0xFFFFFFFFFFFFFFFFFF", "", "g"}},
+        {"id", {"", "xml99", "../x"}},
+    };
+    for (const Edit& edit : edits) {
+        for (const std::string_view value : edit.values) {
+            for (std::size_t occurrence = 0; occurrence < 2; ++occurrence) {
+                add.add(std::string(edit.attribute) + "[" + std::to_string(occurrence) + "]='" +
+                            std::string(value) + "'",
+                        attribute(edit.attribute, occurrence, value));
+            }
+        }
+    }
+    for (const std::string_view value :
+         {"18446744073709551616", "-1", "", "0x", "99999999999999999999", "4294967296"}) {
+        add.add("Value '" + std::string(value) + "'", ReplaceContent(text, "Value", 0, value));
+    }
+    for (const std::string_view tag : {"ShortName", "LongName", "Description", "Access"}) {
+        for (const std::string_view value :
+             {std::string_view("A&#10;B\"c"), std::string_view(""),
+              std::string_view("\xE2\x82\xAC"), std::string_view("..")}) {
+            add.add(std::string(tag) + " '" + std::string(value) + "'",
+                    ReplaceContent(text, tag, 0, value));
+        }
+    }
+    for (const std::string_view tag :
+         {"Slice", "SubSlices", "Register", "Field", "Entry", "Module", "SubSystem", "id"}) {
+        add.add("delete " + std::string(tag), deleteElement(text, tag, 0));
+        add.add("duplicate " + std::string(tag), duplicateElement(text, tag, 0));
+    }
+    constexpr std::size_t kCuts = 6;
+    for (std::size_t k = 1; k <= kCuts; ++k) {
+        const std::size_t at = text.size() * k / (kCuts + 1);
+        add.add("cut at " + std::to_string(at), text.substr(0, at));
+    }
     return out;
 }
 

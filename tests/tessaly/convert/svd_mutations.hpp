@@ -35,6 +35,11 @@ std::optional<std::string> ReplaceContent(std::string_view text, std::string_vie
 /// deleted, duplicated and swapped elements, bad numbers, hostile names and bad references.
 std::vector<DamagedSvd> DamagedVariants(const std::string& label, const std::string& text);
 
+/// Damaged forms of one intermediate document (`IPCore` or `Top`): attribute and element
+/// texts replaced by out-of-range, malformed or hostile values, elements deleted or doubled.
+std::vector<DamagedSvd> DamagedIntermediateVariants(const std::string& label,
+                                                    const std::string& text);
+
 /// Small hand-made documents for damage that the fixtures do not hold: very deep cluster
 /// nesting, huge arrays, reference cycles.
 std::vector<DamagedSvd> HandMadeDamage();
