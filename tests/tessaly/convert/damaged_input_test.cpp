@@ -238,6 +238,72 @@ TEST(DamagedInput, DamagedIntermediateDocumentsFailCleanlyOrCompile) {
     }
 }
 
+// Converts an SVD text into a loaded model; false when either step refuses it (with one of
+// the two library errors, which the other tests check).
+bool LoadSvdText(const std::string& text, const fs::path& dir, korvane::QuarlinXML& model) {
+    const fs::path svd = dir / "device.svd";
+    {
+        std::ofstream file(svd, std::ios::binary);
+        file << text;
+    }
+    korvane::QuarlinXMLCompilationSettings settings;
+    tessaly::SvdToXmlConverter converter(settings);
+    try {
+        converter.convertToXMLWithSchemaText(svd.string(), tessaly::BuiltinSvdSchema(), nullptr,
+                                             nullptr, false, 0);
+        model.LoadXMLs(converter.m_XMLs, converter.m_XMLsNames, converter.m_TopXML,
+                       converter.m_TopXMLID.value_or("device"), converter.m_ExportNotice, nullptr,
+                       nullptr, "perfamily.p");
+    } catch (const tessaly::SvdToXmlConverterException&) {
+        return false;
+    } catch (const korvane::QuarlinXMLException&) {
+        return false;
+    }
+    return true;
+}
+
+// A damaged second device merged into a sound first one: the merge and the compilation fail
+// cleanly or give readable files inside the output directory.
+TEST(DamagedInput, DamagedDeviceMergesCleanly) {
+    const std::string sound =
+        korvane::test::ReadFile(fs::path(KORVANE_SOURCE_DIR) / "examples/acme_mc1.svd");
+    const auto variants = korvane::test::DamagedVariants(
+        "merge", korvane::test::ReadFile(fs::path(KORVANE_SOURCE_DIR) / "examples/acme_mc2.svd"));
+    std::size_t merged = 0;
+    // Every third variant keeps the run short; the choice is the same at every run.
+    for (std::size_t i = 0; i < variants.size(); i += 3) {
+        SCOPED_TRACE(variants[i].label);
+        korvane::test::TempDir temp;
+        korvane::QuarlinXML first;
+        korvane::QuarlinXML second;
+        ASSERT_TRUE(LoadSvdText(sound, temp.path(), first));
+        if (!LoadSvdText(variants[i].text, temp.path(), second)) continue;
+        const fs::path out = temp.path() / "a" / "b" / "out";
+        korvane::QuarlinXMLCompilationSettings settings;
+        settings.outputPath = out.string();
+        settings.outputQuarlinname = "perfamily.per";
+        settings.outputPFilename = "perfamily.p";
+        settings.outputPhDirectory = "ph";
+        settings.inputsSize = 2;
+        settings.useRepeatCommands = i % 2 == 1;
+        try {
+            first.UpdateFrom(second);
+            first.compileAndWrite(settings, nullptr, nullptr, "test");
+            ++merged;
+            EXPECT_EQ(BrokenOutputLines(out), std::vector<std::string>{});
+            korvane::test::ExpectBalancedOutputFiles(out);
+        } catch (const korvane::QuarlinXMLException& e) {
+            ExpectUserMessage(e.Message, variants[i].label);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << variants[i].label << ": merging let through \"" << Shown(e.what())
+                          << "\"";
+        }
+        EXPECT_EQ(StrayFiles(temp.path(), out, {temp.path() / "device.svd"}),
+                  std::vector<std::string>{});
+    }
+    EXPECT_GT(merged, 20u);
+}
+
 // The mutations are the same at every run, so a failure can be replayed by its label.
 TEST(DamagedInput, MutationsAreDeterministic) {
     const std::string text =
