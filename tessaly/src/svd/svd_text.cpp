@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <stdexcept>
 
 namespace tessaly::resources {
@@ -73,11 +72,10 @@ std::string AssembleSvdText(std::string text) {
     // Some vendors write the base address with an upper-case prefix, which the number rule
     // refuses everywhere else.
     static constexpr std::string_view kWrong = "<baseAddress>0X";
-    // A skipping search: a plain find stops at every "<" of the file.
-    const std::boyer_moore_horspool_searcher wrong(kWrong.begin(), kWrong.end());
-    for (auto at = std::search(text.begin(), text.end(), wrong); at != text.end();
-         at = std::search(at + 1, text.end(), wrong)) {
-        at[kWrong.size() - 1] = 'x';
+    // Searched by its rare last letter: a plain find stops at every "<" of the file.
+    const std::size_t last = kWrong.size() - 1;
+    for (auto at = text.find('X', last); at != std::string::npos; at = text.find('X', at + 1)) {
+        if (text.compare(at - last, kWrong.size(), kWrong) == 0) text[at] = 'x';
     }
     return text;
 }
