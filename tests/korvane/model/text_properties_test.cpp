@@ -143,6 +143,12 @@ TEST(TextProperties, CommasInTopNamesBecomeUnderscores) {
     EXPECT_FALSE(sub.Name().has_value());
 }
 
+TEST(TextProperties, ValueDescriptionsStayOnOneLine) {
+    FieldValuesEntry entry;
+    entry.setDescription("on\nfor\r\tnow $1");
+    EXPECT_EQ(entry.Description(), "on for  now 1");
+}
+
 TEST(TextProperties, SubsystemNamesStayOnOneQuotedLine) {
     SubSystem sub;
     sub.setName("A\nB\r\tC\"D,E");

@@ -395,9 +395,11 @@ std::vector<DamagedSvd> DamagedIntermediateVariants(const std::string& label,
          {"18446744073709551616", "-1", "", "0x", "99999999999999999999", "4294967296"}) {
         add.add("Value '" + std::string(value) + "'", ReplaceContent(text, "Value", 0, value));
     }
-    for (const std::string_view tag : {"ShortName", "LongName", "Description", "Access"}) {
+    for (const std::string_view tag :
+         {"ShortName", "LongName", "Description", "Access", "RGAccess", "DerivedFrom"}) {
         for (const std::string_view value :
-             {std::string_view("A&#10;B\"c"), std::string_view(""),
+             {std::string_view("A&#10;B\"c"), std::string_view("A&#10;B"),
+              std::string_view("A&#13;&#9;B"), std::string_view(""),
               std::string_view("\xE2\x82\xAC"), std::string_view("..")}) {
             add.add(std::string(tag) + " '" + std::string(value) + "'",
                     ReplaceContent(text, tag, 0, value));
