@@ -185,7 +185,7 @@ void WriteRegisterSlices(XmlTextWriter& xml, Register& reg, const std::string& m
 }
 
 std::string WriteIPCore(Peripheral& peripheral, std::size_t index, const WriterOptions& options) {
-    XmlTextWriter xml;
+    XmlTextWriter xml = options.room != nullptr ? XmlTextWriter(*options.room) : XmlTextWriter();
     xml.StartElement("IPCore");
     xml.SchemaNamespaces();
     xml.Element("id", "xml" + std::to_string(index));

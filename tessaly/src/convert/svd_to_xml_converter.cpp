@@ -84,6 +84,8 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
         options.fileName = m_TopXMLFileName;
         options.queue = queue;
         options.mutex = mutex;
+        std::string room;
+        options.room = &room;
         for (std::size_t index = 0; index < peripherals.size(); ++index) {
             std::string text = WriteIPCore(peripherals[index], index, options);
             m_XMLs.push_back(std::move(text));

@@ -20,6 +20,8 @@ struct WriterOptions {
     std::string fileName;
     korvane::MessageQueue* queue = nullptr;
     std::mutex* mutex = nullptr;
+    /// Room the writer reuses from one document to the next; none gives each its own.
+    std::string* room = nullptr;
 };
 
 }  // namespace tessaly

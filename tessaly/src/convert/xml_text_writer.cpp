@@ -80,7 +80,13 @@ void AppendEscapedAttribute(std::string& out, std::string_view text) {
 
 }  // namespace
 
-XmlTextWriter::XmlTextWriter() { m_text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; }
+XmlTextWriter::XmlTextWriter() : m_text(m_ownText) {
+    m_text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+}
+
+XmlTextWriter::XmlTextWriter(std::string& room) : m_room(&room), m_text(room) {
+    m_text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+}
 
 void XmlTextWriter::NewChildLine() {
     OpenElement& parent = m_open.back();
@@ -155,6 +161,7 @@ void XmlTextWriter::SchemaNamespaces() {
 std::string XmlTextWriter::Finish() {
     while (!m_open.empty()) EndElement();
     m_text += '\n';
+    if (m_room != nullptr) return m_text;
     return std::move(m_text);
 }
 

@@ -13,6 +13,11 @@ class XmlTextWriter {
 public:
     /// Starts a document with the XML declaration (version 1.0, UTF-8).
     XmlTextWriter();
+    /// The same, assembled in `room`, whose capacity serves document after document; Finish
+    /// copies the text out.
+    explicit XmlTextWriter(std::string& room);
+    XmlTextWriter(const XmlTextWriter&) = delete;
+    XmlTextWriter& operator=(const XmlTextWriter&) = delete;
 
     /// `name` must outlive the element; the writers pass literals.
     void StartElement(std::string_view name);
@@ -36,7 +41,10 @@ private:
     /// Ends the start tag of the innermost element and starts a new line below it.
     void NewChildLine();
 
-    std::string m_text;
+    std::string m_ownText;
+    // Grown once and reused instead of doubling afresh for every document.
+    std::string* m_room = nullptr;
+    std::string& m_text;
     std::vector<OpenElement> m_open;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <libxml/xmlwriter.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -99,8 +100,7 @@ Step Close() { return {Step::End, "", ""}; }
 Step Namespaces() { return {Step::Namespaces, "", ""}; }
 
 template <class Writer>
-std::string WriteWith(const std::vector<Step>& steps) {
-    Writer writer;
+std::string Write(Writer& writer, const std::vector<Step>& steps) {
     for (const Step& step : steps) {
         switch (step.kind) {
             case Step::Start:
@@ -121,6 +121,12 @@ std::string WriteWith(const std::vector<Step>& steps) {
         }
     }
     return writer.Finish();
+}
+
+template <class Writer>
+std::string WriteWith(const std::vector<Step>& steps) {
+    Writer writer;
+    return Write(writer, steps);
 }
 
 // Texts that reach the writer from SVD files: markup characters, line breaks, tabs, quotes,
@@ -169,6 +175,18 @@ TEST(XmlTextWriter, WritesWhatLibxmlTextWriterWrites) {
     for (const DocumentCase& c : Documents()) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(WriteWith<XmlTextWriter>(c.steps), WriteWith<LibxmlWriter>(c.steps));
+    }
+}
+
+TEST(XmlTextWriter, ReusedRoomStartsEveryDocumentAfresh) {
+    std::string room;
+    // Longest first, so that anything left over from an earlier document would show.
+    std::vector<DocumentCase> cases = Documents();
+    std::reverse(cases.begin(), cases.end());
+    for (const DocumentCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        XmlTextWriter writer(room);
+        EXPECT_EQ(Write(writer, c.steps), WriteWith<LibxmlWriter>(c.steps));
     }
 }
 
