@@ -5,30 +5,11 @@
 #include <sstream>
 
 #include "support/golden.hpp"
+#include "support/text_lines.hpp"
 
 namespace korvane::test {
 
-namespace {
-
-std::string Trim(const std::string& line) {
-    const std::size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    const std::size_t last = line.find_last_not_of(" \t\r");
-    return line.substr(first, last - first + 1);
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(Trim(line));
-    return lines;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<std::string> UnbalancedTreeBlocks(const std::string& text) {
     std::vector<std::string> problems;
@@ -41,14 +22,14 @@ std::vector<std::string> UnbalancedTreeBlocks(const std::string& text) {
         }
         open.pop_back();
     };
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = TrimmedLines(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         const std::size_t number = i + 1;
         if (line == "sif" || line == "elif" || StartsWith(line, "sif ") ||
             StartsWith(line, "elif ")) {
             const bool elif = StartsWith(line, "elif");
-            if (Trim(line.substr(elif ? 4 : 3)).empty()) {
+            if (TrimLine(line.substr(elif ? 4 : 3)).empty()) {
                 problems.push_back("line " + std::to_string(number) + ": empty condition");
             }
             if (!elif) {
@@ -77,13 +58,13 @@ std::vector<std::string> UnbalancedTreeBlocks(const std::string& text) {
 std::vector<std::string> UnbalancedMenuBlocks(const std::string& text) {
     std::vector<std::string> problems;
     std::vector<std::size_t> open;
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = TrimmedLines(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         const std::string number = "line " + std::to_string(i + 1);
         if (StartsWith(line, "if ")) {
             if (line.size() < 5 || line[3] != '(' || line.back() != ')' ||
-                Trim(line.substr(4, line.size() - 5)).empty()) {
+                TrimLine(line.substr(4, line.size() - 5)).empty()) {
                 problems.push_back(number + ": if without condition");
             }
             if (i + 1 >= lines.size() || lines[i + 1] != "(") {

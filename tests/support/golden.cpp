@@ -1,11 +1,11 @@
 #include "support/golden.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 namespace korvane::test {
 namespace fs = std::filesystem;
@@ -35,8 +35,8 @@ std::string describeDifference(const std::string& actual, const std::string& exp
         }
         if (ha != he || la != le) {
             std::ostringstream out;
-            out << "first difference at line " << line << "\n  expected: "
-                << (he ? "\"" + le + "\"" : "<end of file>")
+            out << "first difference at line " << line
+                << "\n  expected: " << (he ? "\"" + le + "\"" : "<end of file>")
                 << "\n  actual:   " << (ha ? "\"" + la + "\"" : "<end of file>");
             return out.str();
         }
@@ -67,8 +67,7 @@ void ExpectMatchesGolden(const std::string& actual, const fs::path& expected) {
                                   << " (run with KORVANE_UPDATE_GOLDEN=1 to create it)";
     const std::string want = ReadFile(file);
     if (want != actual) {
-        ADD_FAILURE() << "output differs from " << file << ": "
-                      << describeDifference(actual, want);
+        ADD_FAILURE() << "output differs from " << file << ": " << describeDifference(actual, want);
     }
 }
 

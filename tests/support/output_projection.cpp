@@ -8,27 +8,17 @@
 
 #include "support/golden.hpp"
 #include "support/temp_dir.hpp"
+#include "support/text_lines.hpp"
 
 namespace korvane::test {
 
 namespace {
 
-std::string Trim(const std::string& line) {
-    const std::size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return "";
-    const std::size_t last = line.find_last_not_of(" \t\r");
-    return line.substr(first, last - first + 1);
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 bool Holds(const std::string& condition, const std::string& term) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = condition.find("||", start);
-        if (Trim(condition.substr(start, end - start)) == term) return true;
+        if (TrimLine(condition.substr(start, end - start)) == term) return true;
         if (end == std::string::npos) return false;
         start = end + 2;
     }
@@ -103,13 +93,6 @@ private:
     std::vector<std::pair<std::string, int>> mClusters;
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(Trim(line));
-    return lines;
-}
-
 }  // namespace
 
 std::vector<std::string> VisibleLines(const std::string& per, const std::string& device) {
@@ -122,7 +105,7 @@ std::vector<std::string> VisibleLines(const std::string& per, const std::string&
     std::vector<Chain> chains;
     const auto showing = [&] { return chains.empty() || chains.back().visible; };
     std::vector<std::string> visible;
-    for (const std::string& line : Lines(per)) {
+    for (const std::string& line : TrimmedLines(per)) {
         if (StartsWith(line, "sif ")) {
             const bool outer = showing();
             const bool holds = Holds(line.substr(4), term);
@@ -149,7 +132,7 @@ std::vector<std::string> PeripheralFileDifferences(const std::string& mergedPer,
                                                    const std::string& ownPer,
                                                    const std::string& device) {
     Records shown = Extractor().Run(VisibleLines(mergedPer, device));
-    Records own = Extractor().Run(Lines(ownPer));
+    Records own = Extractor().Run(TrimmedLines(ownPer));
     std::vector<std::string> differences;
     for (auto it = own.begin(); it != own.end(); ++it) {
         const auto [first, last] = shown.equal_range(it->first);
@@ -201,12 +184,13 @@ std::string CompileInlinedPFile(QuarlinXML& model, std::int32_t inputs, std::str
     std::string inlined;
     const std::string written = ReadFile(temp.path() / "out" / "perfamily.p");
     if (rawP) *rawP = written;
-    for (const std::string& line : Lines(written)) {
+    for (const std::string& line : TrimmedLines(written)) {
         if (!StartsWith(line, "%include ")) {
             inlined += line + "\n";
             continue;
         }
-        for (const std::string& body : Lines(ReadFile(temp.path() / "out" / line.substr(9)))) {
+        for (const std::string& body :
+             TrimmedLines(ReadFile(temp.path() / "out" / line.substr(9)))) {
             if (!StartsWith(body, "//!")) inlined += body + "\n";
         }
     }

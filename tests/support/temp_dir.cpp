@@ -9,7 +9,8 @@ namespace korvane::test {
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "korvane-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+        throw std::filesystem::filesystem_error("mkdtemp",
+                                                std::error_code(errno, std::generic_category()));
     }
     mPath = pattern;
 }
