@@ -1,7 +1,9 @@
 #include "svd/array_naming.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "svd/expansion_limit.hpp"
 #include "svd/number_parsing.hpp"
 
 namespace tessaly {
@@ -104,6 +106,27 @@ std::string ApplyNamingRule(std::string_view text, std::string_view index) {
         result += pieces[i];
     }
     return result;
+}
+
+std::optional<std::vector<std::string>> NamedArrayIndexTexts(
+    const std::optional<std::string>& dimIndex, std::uint32_t dim) {
+    if (dim == 0 || dim > ExpansionLimit::kMaxElements) return std::nullopt;
+    try {
+        return ArrayIndexTexts(dimIndex, dim, "");
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+}
+
+std::string ElementReference(const std::string& reference, const std::string& index,
+                             const std::optional<std::vector<std::string>>& namedIndexTexts) {
+    // A reference with a placeholder names one element per index by itself.
+    if (HasPlaceholder(reference)) return ApplyNamingRule(reference, index);
+    if (namedIndexTexts && std::find(namedIndexTexts->begin(), namedIndexTexts->end(), index) !=
+                               namedIndexTexts->end()) {
+        return ApplyNamingRule(reference, index);
+    }
+    return reference;
 }
 
 std::string ReplacePlaceholders(std::string_view text, std::string_view index) {
