@@ -116,6 +116,10 @@ std::vector<Register> GenerateNewRegisters(
         if (reg.m_i_dim > 0) {
             indices = IndexTexts(reg, site);
             if (!indices) reg.m_i_dim = 0;
+        } else if (reg.m_p_name && HasPlaceholder(*reg.m_p_name)) {
+            site.warnings.Send(
+                "Peripheral: '" + site.scopeLabel + "', Register: '" + *reg.m_p_name + "'",
+                "The name holds a placeholder but dim is 0; the register is written as it is");
         }
         if (indices) {
             AppendElements(reg, *indices, namedIndices[i], site, result);

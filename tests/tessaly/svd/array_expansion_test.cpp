@@ -365,6 +365,9 @@ TEST(ArrayExpansion, AnArrayThatCannotExpandStaysAsItIsMended) {
         {"range of letters", std::move(badRange),
          "Warning (Peripheral: 'FAILING', Register: 'BAD%s'): dimIndex range 'A-B' of 'BAD%s' has "
          "a bound that is not a number; the register is written as it is"},
+        {"dim 0", MakeArray("BAD%s", 0x10, 0, 4),
+         "Warning (Peripheral: 'FAILING', Register: 'BAD%s'): The name holds a placeholder but "
+         "dim is 0; the register is written as it is"},
         {"oversized dim", MakeArray("BAD%s", 0x10, 0xFFFFFFFF, 4),
          "Warning (Peripheral: 'FAILING', Register: 'BAD%s'): Expanding 'BAD%s' exceeds 4000000 "
          "array elements; the register is written as it is"},
@@ -423,6 +426,36 @@ TEST(ArrayExpansion, FieldAndClusterArraysThatCannotExpandStayAsTheyAreMended) {
     EXPECT_EQ(Layout(out[0].m_register), (Placed{{"CR", 0x100}}));
     EXPECT_EQ(Layout(out[1].m_register), (Placed{{"KR", 0x200}}));
     EXPECT_EQ(Layout(out[2].m_register), (Placed{{"KR", 0x210}}));
+}
+
+// Mend: a peripheral array becomes one peripheral per element at base + i * dimIncrement, all
+// sharing the array's registers; one that cannot be expanded stays as it is, with a warning.
+TEST(ArrayExpansion, PeripheralArraysMended) {
+    Peripheral timers = MakePeripheral("TIM%s", {MakeArray("CCR%s", 0x10, 2, 4)});
+    timers.m_i_dim = 2;
+    timers.m_i_dimIncrement = 0x400;
+    timers.m_i_baseaddr = 0x40000000;
+    timers.m_description(std::string("Timer %s"));
+    Peripheral ports = MakePeripheral("PORT%s", {MakeRegister("OUT", 4)});
+    ports.m_i_dim = 3;
+    ports.m_i_dimIncrement = 0x100;
+    ports.m_dimIndex = "A,B";
+    Architecture arch({std::move(timers), std::move(ports)});
+    GenerateArrayRegister(arch.top);
+    EXPECT_EQ(arch.messages,
+              (korvane::MessageQueue{"Warning (Peripheral: 'PORT%S'): dimIndex 'A,B' of 'PORT%S' "
+                                     "gives 2 index texts for dim 3; the peripheral is written as "
+                                     "it is"}));
+    const auto& out = arch.top.m_Top->m_peripherals->m_peripheral;
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].m_name(), "TIM0");
+    EXPECT_EQ(out[1].m_name(), "TIM1");
+    EXPECT_EQ(out[0].m_i_baseaddr, 0x40000000u);
+    EXPECT_EQ(out[1].m_i_baseaddr, 0x40000400u);
+    EXPECT_EQ(out[1].m_description(), "Timer 1");
+    EXPECT_EQ(out[0].m_registers, out[1].m_registers);
+    EXPECT_EQ(Layout(out[1].m_registers->m_register), (Placed{{"CCR0", 0x10}, {"CCR1", 0x14}}));
+    EXPECT_EQ(out[2].m_name(), "PORT%S");
 }
 
 }  // namespace

@@ -259,6 +259,19 @@ TEST(Derivation, ElementsThatCannotBeEnteredWarnAndTheRestResolvesMended) {
     }
 }
 
+// The elements of a peripheral array share one registers block, which resolves once: one
+// warning, not one per element.
+TEST(Derivation, SharedRegistersBlockResolvesOnce) {
+    Architecture arch({MakePeripheral("TIM0", Regs(Derived(MakeRegister("R", 0), "NOPE"))),
+                       MakePeripheral("TIM1", {})});
+    arch.Get(1).m_registers = arch.Get(0).m_registers;
+    InheritsComponents(arch.top);
+    EXPECT_EQ(arch.messages,
+              korvane::MessageQueue{"Warning (Peripheral: 'TIM0', Register: 'R'): Register is "
+                                    "claimed to be derived from register 'NOPE' but register "
+                                    "'NOPE' cannot be found"});
+}
+
 // Mend: bases that stand later in their scope resolve completely, chains included.
 TEST(Derivation, ForwardReferencesAndChainsMended) {
     Peripheral base = MakePeripheral("BASE", {MakeRegister("DR", 0)});
