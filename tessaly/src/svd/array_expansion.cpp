@@ -50,13 +50,14 @@ void ExpandPeripheralArrays(std::vector<Peripheral>& peripherals, ExpansionLimit
     for (std::size_t i = 0; i < peripherals.size(); ++i) {
         byName.emplace(peripherals[i].m_name(), i);
     }
-    std::vector<std::optional<std::vector<std::string>>> namedIndices(peripherals.size());
+    NamedIndexTexts sets(peripherals.size());
+    std::vector<const IndexTextSet*> namedIndices(peripherals.size(), nullptr);
     for (std::size_t i = 0; i < peripherals.size(); ++i) {
         const Peripheral& peripheral = peripherals[i];
         if (peripheral.m_i_dim == 0 || !peripheral.m_p_derivated) continue;
         if (const auto named = byName.find(*peripheral.m_p_derivated); named != byName.end()) {
             const Peripheral& base = peripherals[named->second];
-            namedIndices[i] = NamedArrayIndexTexts(base.m_dimIndex, base.m_i_dim);
+            namedIndices[i] = sets.At(named->second, base.m_dimIndex, base.m_i_dim);
         }
     }
     std::vector<Peripheral> expanded;

@@ -1,6 +1,6 @@
 #include "svd/array_naming.hpp"
 
-#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "svd/expansion_limit.hpp"
@@ -108,22 +108,23 @@ std::string ApplyNamingRule(std::string_view text, std::string_view index) {
     return result;
 }
 
-std::optional<std::vector<std::string>> NamedArrayIndexTexts(
-    const std::optional<std::string>& dimIndex, std::uint32_t dim) {
-    if (dim == 0 || dim > ExpansionLimit::kMaxElements) return std::nullopt;
+std::shared_ptr<const IndexTextSet> NamedArrayIndexTexts(const std::optional<std::string>& dimIndex,
+                                                         std::uint32_t dim) {
+    if (dim == 0 || dim > ExpansionLimit::kMaxElements) return nullptr;
     try {
-        return ArrayIndexTexts(dimIndex, dim, "");
+        std::vector<std::string> texts = ArrayIndexTexts(dimIndex, dim, "");
+        return std::make_shared<const IndexTextSet>(std::make_move_iterator(texts.begin()),
+                                                    std::make_move_iterator(texts.end()));
     } catch (const std::runtime_error&) {
-        return std::nullopt;
+        return nullptr;
     }
 }
 
 std::string ElementReference(const std::string& reference, const std::string& index,
-                             const std::optional<std::vector<std::string>>& namedIndexTexts) {
+                             const IndexTextSet* namedIndexTexts) {
     // A reference with a placeholder names one element per index by itself.
     if (HasPlaceholder(reference)) return ApplyNamingRule(reference, index);
-    if (namedIndexTexts && std::find(namedIndexTexts->begin(), namedIndexTexts->end(), index) !=
-                               namedIndexTexts->end()) {
+    if (namedIndexTexts != nullptr && namedIndexTexts->count(index) != 0) {
         return ApplyNamingRule(reference, index);
     }
     return reference;

@@ -38,6 +38,7 @@ std::vector<Field> GenerateNewFields(const std::vector<Field>& fields, Expansion
     // Names before expansion, for the references of field arrays.
     std::unordered_map<std::string, std::size_t> byName;
     for (std::size_t i = 0; i < fields.size(); ++i) byName.emplace(fields[i].m_name(), i);
+    NamedIndexTexts sets(fields.size());
     std::vector<Field> result;
     result.reserve(fields.size());
     for (const Field& field : fields) {
@@ -49,11 +50,11 @@ std::vector<Field> GenerateNewFields(const std::vector<Field>& fields, Expansion
             continue;
         }
         const bool listedIndex = field.m_dimIndex && !field.m_dimIndex->empty();
-        std::optional<std::vector<std::string>> namedIndices;
+        const IndexTextSet* namedIndices = nullptr;
         if (field.m_p_derivated) {
             if (const auto named = byName.find(*field.m_p_derivated); named != byName.end()) {
                 const Field& base = fields[named->second];
-                namedIndices = NamedArrayIndexTexts(base.m_dimIndex, base.m_i_dim);
+                namedIndices = sets.At(named->second, base.m_dimIndex, base.m_i_dim);
             }
         }
         std::uint32_t lsb = field.m_i_lsb;

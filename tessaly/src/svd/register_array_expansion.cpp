@@ -46,8 +46,8 @@ std::optional<std::vector<std::string>> IndexTexts(const Register& reg, const Li
 }
 
 void AppendElements(const Register& reg, const std::vector<std::string>& indices,
-                    const std::optional<std::vector<std::string>>& namedIndices,
-                    const ListSite& site, std::vector<Register>& out) {
+                    const IndexTextSet* namedIndices, const ListSite& site,
+                    std::vector<Register>& out) {
     for (std::uint32_t i = 0; i < reg.m_i_dim; ++i) {
         Register element(reg);
         element.m_i_offset = reg.m_i_offset + i * reg.m_i_dimIncrement;
@@ -100,11 +100,12 @@ std::vector<Register> GenerateNewRegisters(
     }
     // Whether each array's copies derive from elements of a named array, decided before any
     // register moves.
-    std::vector<std::optional<std::vector<std::string>>> namedIndices(registers.size());
+    NamedIndexTexts sets(registers.size());
+    std::vector<const IndexTextSet*> namedIndices(registers.size(), nullptr);
     for (std::size_t i = 0; i < registers.size(); ++i) {
         if (baseOf[i] && registers[i].m_i_dim > 0) {
             const Register& named = registers[*baseOf[i]];
-            namedIndices[i] = NamedArrayIndexTexts(named.m_dimIndex, named.m_i_dim);
+            namedIndices[i] = sets.At(*baseOf[i], named.m_dimIndex, named.m_i_dim);
         }
     }
     std::vector<Register> result;

@@ -2,9 +2,10 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
-#include <set>
+#include <ostream>
 #include <string>
 
 #include "korvane/exception.hpp"
@@ -113,6 +114,8 @@ struct Case {
     std::vector<std::string> warnings;
     std::string want;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.fixture; }
 
 class ContentFixture : public testing::TestWithParam<Case> {};
 

@@ -73,22 +73,23 @@ TEST(ArrayNaming, ElementReferences) {
     struct Case {
         std::string reference;
         std::string index;
-        std::optional<std::vector<std::string>> named;
+        std::optional<IndexTextSet> named;
         std::string want;
     };
     const Case cases[] = {
         {"P000PFS", "1", std::nullopt, "P000PFS"},
-        {"CTRL", "1", std::vector<std::string>{"0", "1"}, "CTRL1"},
-        {"CTRL", "5", std::vector<std::string>{"0", "1"}, "CTRL"},
+        {"CTRL", "1", IndexTextSet{"0", "1"}, "CTRL1"},
+        {"CTRL", "5", IndexTextSet{"0", "1"}, "CTRL"},
         {"CH%s", "2", std::nullopt, "CH2"},
-        {"CH%s_CR", "A", std::vector<std::string>{"A", "B"}, "CHA_CR"},
+        {"CH%s_CR", "A", IndexTextSet{"A", "B"}, "CHA_CR"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ElementReference(c.reference, c.index, c.named), c.want) << c.reference;
+        EXPECT_EQ(ElementReference(c.reference, c.index, c.named ? &*c.named : nullptr), c.want)
+            << c.reference;
     }
-    EXPECT_EQ(NamedArrayIndexTexts(std::string("X,Y"), 2), (std::vector<std::string>{"X", "Y"}));
-    EXPECT_EQ(NamedArrayIndexTexts(std::nullopt, 0), std::nullopt);
-    EXPECT_EQ(NamedArrayIndexTexts(std::string("X"), 2), std::nullopt);
+    EXPECT_EQ(*NamedArrayIndexTexts(std::string("X,Y"), 2), (IndexTextSet{"X", "Y"}));
+    EXPECT_EQ(NamedArrayIndexTexts(std::nullopt, 0), nullptr);
+    EXPECT_EQ(NamedArrayIndexTexts(std::string("X"), 2), nullptr);
 }
 
 }  // namespace
