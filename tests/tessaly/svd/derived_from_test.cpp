@@ -371,6 +371,31 @@ TEST(RegisterDerivation, DerivedRegisterTakesTheBaseSizeMended) {
     EXPECT_EQ(regs[4].m_i_size, 32u);
 }
 
+// Mend: a derived register without an access of its own takes its base's, before the access
+// its peripheral gives; one with its own keeps it, and a forced access stays.
+TEST(RegisterDerivation, DerivedRegisterTakesTheBaseAccessMended) {
+    Register base = MakeRegister("DR", 0, 16);
+    base.m_access("read-only");
+    Register own = Derived(MakeRegister("OWN", 8), "DR");
+    own.m_access("read-write");
+    Peripheral adc =
+        MakePeripheral("ADC", Regs(std::move(base), Derived(MakeRegister("DR2", 4), "DR"),
+                                   std::move(own), Derived(MakeRegister("FORCED", 12), "DR"),
+                                   Derived(MakeRegister("LOST", 16), "NOPE")));
+    adc.m_access("write-only");
+    Architecture arch({std::move(adc)});
+    arch.settings.special_element_list.emplace_back("forced", "adc", "hidden");
+    CheckAndUpdateRegistersSizes(arch.top);
+    GenerateArrayRegister(arch.top);
+    InheritsComponents(arch.top);
+    using A = Register::AccessType;
+    std::vector<A> access;
+    for (const Register& reg : arch.Get(0).m_registers->m_register)
+        access.push_back(reg.m_e_access);
+    EXPECT_EQ(access,
+              (std::vector<A>{A::ReadOnly, A::ReadOnly, A::ReadWrite, A::Hidden, A::WriteOnly}));
+}
+
 // Mend: a plain name that the block's own field lacks reaches a block of another field,
 // register or peripheral, whatever the order of the description, and chains through blocks
 // that derive from such a block inside their field or through a path.
