@@ -40,13 +40,15 @@ want_version=$(sed -n 's/^project(korvane VERSION \([0-9.]*\).*/\1/p' CMakeLists
 [ "$version" = "korvane $want_version" ] || fail "version '$version', expected $want_version"
 soname=$(objdump -p "$prefix/lib/libtessaly.so" | awk '$1 == "SONAME" {print $2}')
 [ "$soname" = "libtessaly.so.${want_version%%.*}" ] || fail "SONAME $soname"
-env -u LD_LIBRARY_PATH "$prefix/bin/korvane" build "$svd" --name chip -q -o "$work/command"
+env -u LD_LIBRARY_PATH "$prefix/bin/korvane" build "$svd" --name chip -q -o "$work/command" ||
+    fail "the installed command cannot build the example"
 
 for consumer in find_package pkg_config; do
     echo "== host project using $consumer"
     PKG_CONFIG_PATH=$prefix/lib/pkgconfig cmake -S tests/consumers/$consumer \
-        -B "$work/$consumer" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$work/$consumer" >/dev/null
+        -B "$work/$consumer" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release \
+        -DKORVANE_EXPECTED_VERSION="$want_version" >/dev/null || fail "$consumer: configuring"
+    cmake --build "$work/$consumer" >/dev/null || fail "$consumer: building"
     env -u LD_LIBRARY_PATH "$work/$consumer/convert_and_compile" "$svd" "$work/out-$consumer" \
         >"$work/$consumer.messages"
     grep -q "Loading module 'GPIOA'" "$work/$consumer.messages" || fail "$consumer: no messages"
