@@ -198,6 +198,17 @@ void CheckDeviceName(const std::string& name) {
     }
 }
 
+// Conditions count devices by their terms; a device merged twice would be counted twice and
+// its two models would blend into one.
+void CheckNotMergedYet(const QuarlinXML& self, const std::string& name) {
+    bool known = self.mName == name;
+    for (const std::string& merged : self.mMergedNames) known = known || merged == name;
+    if (known) {
+        throw QuarlinXMLException("Cannot merge device '" + name +
+                                  "' twice: the merge already holds a device of that name");
+    }
+}
+
 }  // namespace
 
 }  // namespace model
@@ -206,6 +217,8 @@ void QuarlinXML::UpdateFrom(QuarlinXML& other) {
     if (&other == this) return;
     model::CheckDeviceName(mName);
     model::CheckDeviceName(other.mName);
+    model::CheckNotMergedYet(*this, other.mName);
+    mMergedNames.push_back(other.mName);
     model::MergeContext context(other, *this);
 
     model::OccurrencePairing pairing;

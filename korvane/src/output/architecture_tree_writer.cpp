@@ -6,6 +6,7 @@
 
 #include "korvane/exception.hpp"
 #include "model/locale_order.hpp"
+#include "output/ascii_text.hpp"
 #include "output/group_body_writer.hpp"
 #include "output/menu_entries.hpp"
 #include "output/module_group.hpp"
@@ -83,7 +84,8 @@ void appendMenuLines(const TreeWriterContext& context, const std::string& treePa
         if (names.size() == 1 && lastLongName && *lastLongName != n.name) {
             longPart = ";" + ShortenLongName(*lastLongName);
         }
-        const std::string target = treePathIsParent ? treePath + n.name : treePath;
+        const std::string target =
+            treePathIsParent ? treePath + ToQuotedLineText(n.name) : treePath;
         lines.push_back(blanks(mDeep) + "menuitem \"" + QuoteForMenu(n.name + longPart) +
                         "\" \"per , \"\"" + QuoteForMenu(target) + "\"\"" + secure + "\"\n");
     }
@@ -201,7 +203,9 @@ void writeGroups(const TreeWriterContext& context, std::ostream* PER, std::ostre
 
         if (!alternatives) {
             toBoth(P, PER,
-                   blanks(deep) + "tree \"" + (repeat ? NameStem(name) + "$1" : name) + "\"\n");
+                   blanks(deep) + "tree \"" +
+                       (repeat ? ToQuotedLineText(NameStem(name)) + "$1" : ToQuotedLineText(name)) +
+                       "\"\n");
             deep += 4;
         }
 
@@ -323,7 +327,7 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
         }
         const bool canOpen = CanOpenTree_CompileAndWriteSubSystem(s->Name().value_or(""), *s);
         if (s->Name()) s->setName(ToUpperText(*s->Name()));
-        const std::string name = s->Name().value_or("");
+        const std::string name = ToQuotedLineText(s->Name().value_or(""));
         toBoth(P, PER,
                blanks(d) + (canOpen && settings.openNestedTrees ? "tree.open \"" : "tree \"") +
                    name + "\"\n");
