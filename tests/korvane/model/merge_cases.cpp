@@ -186,6 +186,16 @@ const std::vector<Case>& HandMadeFamilies() {
                    Mod("xml1", "TIM1", Group("", Slice(0x0, "CR1"), Slice(0x4, "CNT")))},
                   Sub("Timers", Inst("TIM0", "0x1000", "xml0"), Inst("TIM1", "0x2000", "xml1")));
           }}},
+        {"AnInstanceListedTwiceKeepsBothBasesOnItsDevice",
+         {[] {
+              return Device(
+                  "DEVA", {Mod("xml0", "TIM", Group("", Slice(0x0, "CR1")))},
+                  Sub("Timers", Inst("TIM", "0x100", "xml0"), Inst("TIM", "0x200", "xml0")));
+          },
+          [] {
+              return Device("DEVB", {Mod("xml0", "TIM", Group("", Slice(0x0, "CR1")))},
+                            Sub("Timers", Inst("TIM", "0x100", "xml0")));
+          }}},
     };
     return cases;
 }

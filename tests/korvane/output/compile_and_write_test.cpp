@@ -324,6 +324,70 @@ TEST(CompileAndWrite, TabsAndLineBreaksAreMendedWhereTheLineIsWritten) {
     }
 }
 
+// Lines of the first tree of `per` from its tree line to its first register group, trimmed.
+std::vector<std::string> BaseBlock(const std::string& per) {
+    std::vector<std::string> lines;
+    bool inTree = false;
+    std::size_t start = 0;
+    while (start < per.size()) {
+        std::size_t end = per.find('\n', start);
+        if (end == std::string::npos) end = per.size();
+        std::string line = per.substr(start, end - start);
+        start = end + 1;
+        line.erase(0, line.find_first_not_of(' '));
+        if (line.rfind("group.", 0) == 0) break;
+        if (inTree) lines.push_back(line);
+        inTree = inTree || line.rfind("tree \"", 0) == 0;
+    }
+    return lines;
+}
+
+// Instances of one group that only some devices have: each device must read the base lines of
+// its own instances, all of them and in their order. A sif/elif chain holds only instances
+// whose devices differ, as a device takes one branch; inside a chain the order is by condition.
+TEST(CompileAndWrite, BaseLinesShowEachDeviceItsOwnInstancesInItsOwnOrder) {
+    const std::string a = "cpuis(\"A\")", b = "cpuis(\"B\")", c = "cpuis(\"C\")";
+    const std::string ab = a + "||" + b, ac = a + "||" + c, abc = ab + "||" + c;
+    struct Case {
+        std::vector<std::string> conditions;  // of the instances at 0x1, 0x2, ...
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // The group, on A and B only, stands in a sif block of its own first.
+        {{ab, a}, {"sif " + ab, "base 0x1", "sif " + a, "base 0x2", "endif"}},
+        {{a, ab}, {"sif " + ab, "sif " + a, "base 0x1", "endif", "base 0x2"}},
+        {{a, b}, {"sif " + ab, "sif " + a, "base 0x1", "elif " + b, "base 0x2", "endif"}},
+        {{b, a}, {"sif " + ab, "sif " + a, "base 0x2", "elif " + b, "base 0x1", "endif"}},
+        {{a, b, a},
+         {"sif " + ab, "sif " + a, "base 0x1", "elif " + b, "base 0x2", "endif", "sif " + a,
+          "base 0x3", "endif"}},
+        {{a, ac, b},
+         {"sif " + a, "base 0x1", "endif", "sif " + ac, "base 0x2", "elif " + b, "base 0x3",
+          "endif"}},
+        {{abc, abc}, {"base 0x1", "base 0x2"}},
+    };
+    for (const Case& k : cases) {
+        std::string items;
+        for (std::size_t i = 0; i < k.conditions.size(); ++i) {
+            items += Instance("s", "0x" + std::to_string(i + 1), "S0");
+        }
+        Compilation run;
+        run.settings.inputsSize = 3;
+        auto model = test::LoadDriverModelFromText(Top(Sub("Ser", items)));
+        SubSystem& sub = model->mSubSystems.at(0);
+        sub.sifCondition = abc;
+        sub.sifElements = 3;
+        for (std::size_t i = 0; i < k.conditions.size(); ++i) {
+            SubSystemContainer& instance = *test::FindInstance(sub, "S0", static_cast<int>(i));
+            instance.sifCondition = k.conditions[i];
+            instance.sifElements = 1;
+        }
+        run.compile(*model);
+        EXPECT_EQ(BaseBlock(test::ReadFile(run.out / "perdemo.per")), k.lines)
+            << k.conditions.size() << " " << k.conditions[0];
+    }
+}
+
 struct HostileCase {
     std::string shortName;
     std::string phFile;
