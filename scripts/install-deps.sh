@@ -4,6 +4,8 @@
 set -euo pipefail
 packages=(g++ cmake make pkg-config libxml2-dev libxml2-utils libpcre2-dev libicu-dev
           libgtest-dev libgmock-dev libcli11-dev locales)
+# The package test: dependency list of the Debian package (dpkg-shlibdeps, file) and man -w.
+packages+=(dpkg-dev file man-db)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
 missing=()
