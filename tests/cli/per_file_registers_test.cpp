@@ -18,8 +18,8 @@ std::vector<std::string> Read(const std::string& per) {
     std::vector<std::string> lines;
     for (const auto& r : ReadPerFileRegisters(per)) {
         std::ostringstream text;
-        text << r.keyword << " " << r.name << "@0x" << std::uppercase << std::hex << r.address
-             << std::dec << "/" << r.sizeBytes << ":";
+        text << r.keyword << " " << (r.trees.empty() ? "" : r.trees + "/") << r.name << "@0x"
+             << std::uppercase << std::hex << r.address << std::dec << "/" << r.sizeBytes << ":";
         for (const auto& f : r.fields) text << " " << f.name << "[" << f.msb << ":" << f.lsb << "]";
         lines.push_back(text.str());
     }
@@ -56,9 +56,10 @@ tree "B"
         newline
 tree.end
 )per";
-    EXPECT_EQ(Read(per), (std::vector<std::string>{
-                             "group CTRL@0x1004/4: MODE[2:1] DATA[15:8] EN[0:0]",
-                             "rgroup ST@0x1008/2:", "wgroup CR@0x1104/4:", "hgroup H@0x2000/1:"}));
+    EXPECT_EQ(Read(per),
+              (std::vector<std::string>{
+                  "group CTRL@0x1004/4: MODE[2:1] DATA[15:8] EN[0:0]",
+                  "rgroup ST@0x1008/2:", "wgroup CLUSTER/CR@0x1104/4:", "hgroup H@0x2000/1:"}));
 }
 
 TEST(PerFileRegisters, UnrollsRepeatBlocksInnerFirst) {
@@ -83,11 +84,13 @@ TEST(PerFileRegisters, UnrollsRepeatBlocksInnerFirst) {
     repeat.end
 tree.end
 )per";
-    EXPECT_EQ(Read(per), (std::vector<std::string>{
-                             "group DR@0x1000/8:", "group CH[0]@0x1100/4:", "group CH[1]@0x1120/4:",
-                             "group REGA@0x1010/3: EN[0:0]", "group REGB@0x1014/3: EN[0:0]",
-                             "group DR@0x2000/8:", "group CH[0]@0x2100/4:", "group CH[1]@0x2120/4:",
-                             "group REGA@0x2010/3: EN[0:0]", "group REGB@0x2014/3: EN[0:0]"}));
+    EXPECT_EQ(
+        Read(per),
+        (std::vector<std::string>{
+            "group DR@0x1000/8:", "group CH[0]/CH[0]@0x1100/4:", "group CH[1]/CH[1]@0x1120/4:",
+            "group REGA@0x1010/3: EN[0:0]", "group REGB@0x1014/3: EN[0:0]",
+            "group DR@0x2000/8:", "group CH[0]/CH[0]@0x2100/4:", "group CH[1]/CH[1]@0x2120/4:",
+            "group REGA@0x2010/3: EN[0:0]", "group REGB@0x2014/3: EN[0:0]"}));
 }
 
 TEST(PerFileRegisters, RefusesWhatItCannotRead) {

@@ -38,10 +38,9 @@ const std::map<std::string, std::string> kKnownFailures = {
     {"R7FA2A1AB.svd", "1442 fields lost: register array derived from a plain register"},
     // Field THREE has a bitOffset of 2 and no bitWidth: it is placed at bit 0.
     {"wrong_order.svd", "bitOffset without bitWidth placed at bit 0"},
-    // Refused for the missing schemaVersion.
-    {"missing_parts.svd", "refused: no schemaVersion"},
     // Refused for "+0x0" and "4K" (numbers the format allows, with a sign and a scale) and
-    // for "0X1"; it also holds a peripheral array and a bitOffset without bitWidth.
+    // for "0X1". Once read, the peripheral array PORT[%s], the bitOffset without bitWidth of
+    // G and the field array "%sF" (written F0, F1 instead of 0F, 1F) still differ.
     {"every_construct.svd", "refused: numbers with '+', a scale suffix and 0X"},
 };
 
@@ -50,6 +49,7 @@ const std::map<std::string, std::string> kKnownFailures = {
 const std::map<std::string, std::string> kNotComparable = {
     {"bad_values.svd", "refused on purpose: schemaVersion 'one' is no number"},
     {"too_few_index_texts.svd", "dimIndex names fewer elements than dim"},
+    {"missing_parts.svd", "required parts left out; a field with lsb 1 and no msb is refused"},
 };
 
 struct Case {

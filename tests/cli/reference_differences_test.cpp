@@ -16,16 +16,18 @@ using korvane::test::ReferenceRegister;
 using korvane::test::ShownRegister;
 
 std::vector<ReferenceRegister> Described() {
-    return {{"P", "CTRL", 0x1000, 32, "read-write", {{"EN", 0, 0}, {"MODE", 1, 2}}},
-            {"P", "STAT", 0x1004, 16, "read-only", {}},
-            {"P", "WIDE", 0x1010, 128, "write-only", {{"LOW", 0, 7}}}};
+    return {{"P", "CTRL", "", 0x1000, 32, "read-write", "", {{"EN", 0, 0}, {"MODE", 1, 2}}},
+            {"P", "STAT", "", 0x1004, 16, "read-only", "", {}},
+            {"P", "WIDE", "", 0x1010, 128, "write-only", "", {{"LOW", 0, 7}}},
+            {"P", "CR", "CH_0/SUB", 0x1020, 8, "", "", {}}};
 }
 
 std::vector<ShownRegister> Shown() {
-    return {{0x1000, 4, "group", "CTRL", {{"MODE", 1, 2}, {"EN", 0, 0}}},
-            {0x1004, 2, "rgroup", "STAT", {}},
-            {0x1010, 8, "wgroup", "WIDE0", {{"LOW", 0, 7}}},
-            {0x1018, 8, "wgroup", "WIDE1", {{"LOW", 0, 7}}}};
+    return {{0x1000, 4, "group", "CTRL", "", {{"MODE", 1, 2}, {"EN", 0, 0}}},
+            {0x1004, 2, "rgroup", "STAT", "", {}},
+            {0x1010, 8, "wgroup", "WIDE0", "", {{"LOW", 0, 7}}},
+            {0x1018, 8, "wgroup", "WIDE1", "", {{"LOW", 0, 7}}},
+            {0x1020, 1, "group", "CR", "CH_0/SUB", {}}};
 }
 
 TEST(ReferenceDifferences, NoneWhenEverythingIsShown) {
@@ -43,6 +45,8 @@ struct Fault {
     std::function<void(std::vector<ShownRegister>&)> apply;
     std::vector<std::string> expected;
 };
+
+void PrintTo(const Fault& f, std::ostream* out) { *out << f.name; }
 
 class ReferenceFault : public testing::TestWithParam<Fault> {};
 
@@ -76,15 +80,18 @@ INSTANTIATE_TEST_SUITE_P(
                "register STAT at 0x1008 is shown but the SVD file has no such register"}},
         Fault{"ExtraRegister",
               [](auto& s) {
-                  s.push_back({0x2000, 4, "group", "GHOST", {}});
+                  s.push_back({0x2000, 4, "group", "GHOST", "", {}});
               },
               {"register GHOST at 0x2000 is shown but the SVD file has no such register"}},
         Fault{"ShownTwice",
               [](auto& s) { s.push_back(s[1]); },
               {"register STAT at 0x1004 is shown but the SVD file has no such register"}},
         Fault{"LostSlice",
-              [](auto& s) { s.pop_back(); },
+              [](auto& s) { s.erase(s.begin() + 3); },
               {"P: register WIDE at 0x1010 (128 bits) is shown for 8 of its 16 bytes"}},
+        Fault{"WrongTree",
+              [](auto& s) { s[1].trees = "CH0"; },
+              {"P: register STAT at 0x1004 is shown under the trees 'CH0' instead of ''"}},
         Fault{"SliceWithoutFields",
               [](auto& s) { s[3].fields.clear(); },
               {"P: register WIDE at 0x1010 (line WIDE1): field LOW [7:0] is not shown"}}),
@@ -92,9 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReferenceDifferences, WideRegisterMayEndInNarrowerSlices) {
     // 80 bits: eight bytes and then two, each line named by its position.
-    const std::vector<ReferenceRegister> described = {{"P", "W", 0x0, 80, "", {}}};
-    const std::vector<ShownRegister> shown = {{0x0, 8, "group", "W0", {}},
-                                              {0x8, 2, "group", "W1", {}}};
+    const std::vector<ReferenceRegister> described = {{"P", "W", "", 0x0, 80, "", "", {}}};
+    const std::vector<ShownRegister> shown = {{0x0, 8, "group", "W0", "", {}},
+                                              {0x8, 2, "group", "W1", "", {}}};
     EXPECT_EQ(ReferenceDifferences(described, shown), std::vector<std::string>{});
 }
 

@@ -14,11 +14,12 @@ namespace {
 using korvane::test::ReadSvdReferenceText;
 using korvane::test::ReferenceRegister;
 
-// «NAME@0x40/32/read-only: A[3:0] B[4:4]»
+// «CLUSTER/NAME@0x40/32/read-only: A[3:0] B[4:4]»
 std::string Render(const ReferenceRegister& r) {
     std::ostringstream text;
-    text << r.name << "@0x" << std::uppercase << std::hex << r.address << std::dec << "/"
-         << r.sizeBits << "/" << (r.access.empty() ? "-" : r.access) << ":";
+    text << (r.clusters.empty() ? "" : r.clusters + "/") << r.name << "@0x" << std::uppercase
+         << std::hex << r.address << std::dec << "/" << r.sizeBits << "/"
+         << (r.access.empty() ? "-" : r.access) << ":";
     for (const auto& f : r.fields) text << " " << f.name << "[" << f.msb << ":" << f.lsb << "]";
     return text.str();
 }
@@ -40,6 +41,8 @@ struct ReaderCase {
     std::string peripherals;  // the peripherals element's content
     std::vector<std::string> expected;
 };
+
+void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
 
 class SvdReference : public testing::TestWithParam<ReaderCase> {};
 
@@ -66,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
             "<cluster><name>C</name><addressOffset>0x10</addressOffset><size>32</size>"
             "<register><name>R</name><addressOffset>0x2</addressOffset></register>"
             "</cluster></registers></peripheral>",
-            {"A@0x1004/16/write-only:", "B@0x1008/8/read-write:", "R@0x1012/32/write-only:"}},
+            {"A@0x1004/16/write-only:", "B@0x1008/8/read-write:", "C/R@0x1012/32/write-only:"}},
         ReaderCase{"NoSizeAnywhereIs32Bits",
                    "",
                    "<peripheral><name>P</name><baseAddress>0</baseAddress><registers>"
@@ -99,21 +102,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "<displayName>Shown%s</displayName><addressOffset>4</addressOffset></register>"
                    "</registers></peripheral>",
                    {"A_SHOWN@0x0/32/-:", "Shown0@0x4/32/-:", "Shown1@0x8/32/-:"}},
-        ReaderCase{"NestedClusterArrays",
-                   "<size>32</size>",
-                   "<peripheral><name>P</name><baseAddress>0x1000</baseAddress><registers>"
-                   "<cluster><dim>2</dim><dimIncrement>0x100</dimIncrement><dimIndex>A,B</dimIndex>"
-                   "<name>CH%s</name><addressOffset>0x200</addressOffset>"
-                   "<register><name>CR</name><addressOffset>0x4</addressOffset></register>"
-                   "<cluster><dim>2</dim><dimIncrement>0x10</dimIncrement><name>S%s</name>"
-                   "<addressOffset>0x20</addressOffset>"
-                   "<cluster><name>DEEP</name><addressOffset>0x8</addressOffset>"
-                   "<register><dim>2</dim><dimIncrement>4</dimIncrement><name>D%s</name>"
-                   "<addressOffset>0</addressOffset></register></cluster>"
-                   "</cluster></cluster></registers></peripheral>",
-                   {"CR@0x1204/32/-:", "D0@0x1228/32/-:", "D1@0x122C/32/-:", "D0@0x1238/32/-:",
-                    "D1@0x123C/32/-:", "CR@0x1304/32/-:", "D0@0x1328/32/-:", "D1@0x132C/32/-:",
-                    "D0@0x1338/32/-:", "D1@0x133C/32/-:"}},
+        ReaderCase{
+            "NestedClusterArrays",
+            "<size>32</size>",
+            "<peripheral><name>P</name><baseAddress>0x1000</baseAddress><registers>"
+            "<cluster><dim>2</dim><dimIncrement>0x100</dimIncrement><dimIndex>A,B</dimIndex>"
+            "<name>CH%s</name><addressOffset>0x200</addressOffset>"
+            "<register><name>CR</name><addressOffset>0x4</addressOffset></register>"
+            "<cluster><dim>2</dim><dimIncrement>0x10</dimIncrement><name>S%s</name>"
+            "<addressOffset>0x20</addressOffset>"
+            "<cluster><name>DEEP</name><addressOffset>0x8</addressOffset>"
+            "<register><dim>2</dim><dimIncrement>4</dimIncrement><name>D%s</name>"
+            "<addressOffset>0</addressOffset></register></cluster>"
+            "</cluster></cluster></registers></peripheral>",
+            {"CHA/CR@0x1204/32/-:", "CHA/S0/DEEP/D0@0x1228/32/-:", "CHA/S0/DEEP/D1@0x122C/32/-:",
+             "CHA/S1/DEEP/D0@0x1238/32/-:", "CHA/S1/DEEP/D1@0x123C/32/-:", "CHB/CR@0x1304/32/-:",
+             "CHB/S0/DEEP/D0@0x1328/32/-:", "CHB/S0/DEEP/D1@0x132C/32/-:",
+             "CHB/S1/DEEP/D0@0x1338/32/-:", "CHB/S1/DEEP/D1@0x133C/32/-:"}},
         ReaderCase{"FieldPositions",
                    "<size>32</size>",
                    "<peripheral><name>P</name><baseAddress>0</baseAddress><registers>"
@@ -164,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "</addressOffset><fields><field derivedFrom=\"A.CL.CTRL.EN\"><name>F"
                        "</name></field></fields></register>"
                        "</registers></peripheral>",
-                   {"CTRL@0x100/32/-: EN[0:0]", "R@0x200/32/-: F[0:0]"}},
+                   {"CL/CTRL@0x100/32/-: EN[0:0]", "R@0x200/32/-: F[0:0]"}},
         ReaderCase{"FieldDerivation",
                    "<size>32</size>",
                    "<peripheral><name>P</name><baseAddress>0</baseAddress><registers>"

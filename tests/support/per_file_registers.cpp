@@ -168,8 +168,13 @@ public:
 private:
     void Take(const std::string& line) {
         if (StartsWith(line, "tree ") || StartsWith(line, "tree.open ")) {
-            ++mDepth;
+            const std::size_t open = line.find('"');
+            const std::size_t close = line.rfind('"');
+            if (open == close) throw std::runtime_error("tree line without name: " + line);
+            mTrees.emplace_back(line.substr(open + 1, close - open - 1), ++mDepth);
         } else if (line == "tree.end") {
+            if (mTrees.empty()) throw std::runtime_error("'tree.end' without tree");
+            mTrees.pop_back();
             // A body ends with the tree that holds its base lines, empty or not.
             if (--mDepth < mBaseDepth) Flush();
         } else if (StartsWith(line, "base ")) {
@@ -187,6 +192,10 @@ private:
             r.keyword = line.substr(0, line.find('.'));
             r.address = ReadAddress(line.substr(space + 1, plus - space - 1), line);
             r.sizeBytes = static_cast<std::uint32_t>(ReadNumber(line.substr(plus + 2), line) + 1);
+            for (const auto& [name, depth] : mTrees) {
+                if (depth <= mBaseDepth) continue;
+                r.trees += (r.trees.empty() ? "" : "/") + name;
+            }
             mBody.push_back(std::move(r));
             mInBody = true;
             mNamed = false;
@@ -242,6 +251,7 @@ private:
     bool mNamed = false;
     int mDepth = 0;
     int mBaseDepth = -1;
+    std::vector<std::pair<std::string, int>> mTrees;  // the open trees with their depths
     std::vector<ShownRegister> mShown;
 };
 

@@ -15,10 +15,14 @@ struct ShownField {
 
 /// One register of a peripheral file: a group line with the register line under it.
 struct ShownRegister {
-    std::uint64_t address = 0;  // the instance's base plus the group line's offset
+    /// The instance's base plus the group line's offset.
+    std::uint64_t address = 0;
     std::uint32_t sizeBytes = 0;
-    std::string keyword;  // "group", "rgroup", "wgroup" or "hgroup"
+    /// "group", "rgroup", "wgroup" or "hgroup".
+    std::string keyword;
     std::string name;
+    /// The names of the trees around it inside its module body, outermost first, joined by "/".
+    std::string trees;
     std::vector<ShownField> fields;
 };
 

@@ -112,6 +112,11 @@ private:
     }
 
     void CheckLine(const std::string& what, const ReferenceRegister& r, const ShownRegister& s) {
+        // Cluster names keep their blanks in tree names.
+        if (s.trees != r.clusters) {
+            mDifferences.push_back(what + " is shown under the trees '" + s.trees +
+                                   "' instead of '" + r.clusters + "'");
+        }
         if (s.keyword != KeywordFor(r.access)) {
             mDifferences.push_back(what + " is shown as '" + s.keyword + "' instead of '" +
                                    KeywordFor(r.access) + "' (access '" + r.access + "')");

@@ -13,7 +13,8 @@ namespace korvane::test {
 /// at its address; a wider one is a run of lines named by its name and 0, 1, ... at
 /// consecutive addresses that together cover it, each showing all of its fields. Every
 /// register must be there with its size, with the group keyword of its access and with
-/// exactly its fields (name and bit range), and nothing else may be shown. One line per
+/// exactly its fields (name and bit range), under the trees of its clusters, and nothing else
+/// may be shown. One line per
 /// difference; empty when they match.
 std::vector<std::string> ReferenceDifferences(const std::vector<ReferenceRegister>& expected,
                                               const std::vector<ShownRegister>& shown);

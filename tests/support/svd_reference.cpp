@@ -97,7 +97,9 @@ struct Element {
 const std::set<std::string> kArrayKeys = {"dim", "dimIncrement", "dimIndex", "dimName",
                                           "dimArrayIndex"};
 const std::set<std::string> kPosition = {"bitRange", "lsb", "msb", "bitOffset", "bitWidth"};
-const std::set<std::string> kInherited = {"size", "access", "resetValue", "resetMask"};
+const std::set<std::string> kInherited = {"size", "access", "resetValue"};
+// Names belong to the element itself, also when it derives from another.
+const std::set<std::string> kOwn = {"name", "displayName", "derivedFrom"};
 
 // Every "%s" replaced by the index text; a name without one gets it appended.
 std::string ElementName(const std::string& pattern, const std::string& index) {
@@ -249,7 +251,7 @@ private:
     // The names an element answers to: its own, and those of its array elements.
     bool AnswersTo(const Element& e, const std::string& name) {
         if (e.Get("name") == name) return true;
-        if (!IsArray(e) || e.Get("name").find("%s") == std::string::npos) return false;
+        if (!IsArray(e)) return false;
         for (const Instance& instance : Instances(e)) {
             if (instance.name == name) return true;
         }
@@ -322,6 +324,7 @@ private:
             result->parent = e->parent;
             result->values = base->values;
             for (const std::string& k : kArrayKeys) result->values.erase(k);
+            for (const std::string& k : kOwn) result->values.erase(k);
             // A field that gives its own position in any form does not mix it with the base's.
             if (std::any_of(kPosition.begin(), kPosition.end(),
                             [&](const std::string& k) { return e->Has(k); })) {
@@ -364,12 +367,12 @@ private:
             Element* p = ResolveInstance(raw, instance);
             const std::uint64_t base =
                 Number(*p, "baseAddress") + instance.position * Optional(*raw, "dimIncrement", 0);
-            ExpandContents(p, base, Inherit(device, *p), instance.name);
+            ExpandContents(p, base, Inherit(device, *p), instance.name, "");
         }
     }
 
     void ExpandContents(Element* container, std::uint64_t address, const Context& context,
-                        const std::string& peripheral) {
+                        const std::string& peripheral, const std::string& clusters) {
         for (Element* raw : container->children) {
             const std::uint64_t step = Optional(*raw, "dimIncrement", 0);
             for (const Instance& instance : Instances(*raw)) {
@@ -377,18 +380,22 @@ private:
                 const std::uint64_t at =
                     address + Number(*e, "addressOffset") + instance.position * step;
                 if (e->kind == "cluster") {
-                    ExpandContents(e, at, Inherit(context, *e), peripheral);
+                    ExpandContents(
+                        e, at, Inherit(context, *e), peripheral,
+                        clusters.empty() ? instance.name : clusters + "/" + instance.name);
                 } else {
-                    AddRegister(e, instance, at, Inherit(context, *e), peripheral);
+                    AddRegister(e, instance, at, Inherit(context, *e), peripheral, clusters);
                 }
             }
         }
     }
 
     void AddRegister(Element* e, const Instance& instance, std::uint64_t address,
-                     const Context& context, const std::string& peripheral) {
+                     const Context& context, const std::string& peripheral,
+                     const std::string& clusters) {
         ReferenceRegister r;
         r.peripheral = peripheral;
+        r.clusters = clusters;
         r.name = instance.name;
         if (e->Has("displayName")) {
             r.name = instance.index.empty() ? e->Get("displayName")
@@ -405,6 +412,7 @@ private:
             Problem("a register has no size on any level; taken as 32 bits");
         }
         r.access = context.count("access") ? Trim(context.at("access")) : "";
+        r.resetValue = context.count("resetValue") ? Trim(context.at("resetValue")) : "";
         r.fields = Fields(e);
         mRegisters.push_back(std::move(r));
     }

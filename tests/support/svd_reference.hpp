@@ -18,11 +18,19 @@ struct ReferenceField {
 
 /// One register as a debugger must show it.
 struct ReferenceRegister {
-    std::string peripheral;     // the peripheral instance, for messages
-    std::string name;           // the display name when the file gives one, else the name
-    std::uint64_t address = 0;  // absolute
+    /// The peripheral instance, for messages.
+    std::string peripheral;
+    /// The display name when the file gives one, else the name.
+    std::string name;
+    /// The names of the cluster instances around it, outermost first, joined by "/".
+    std::string clusters;
+    /// Absolute.
+    std::uint64_t address = 0;
     std::uint32_t sizeBits = 0;
-    std::string access;  // the effective access text; empty when no level gives one
+    /// The access text of the nearest level that gives one; empty when none does.
+    std::string access;
+    /// The reset value as the nearest level that gives one writes it; empty when none does.
+    std::string resetValue;
     std::vector<ReferenceField> fields;
 };
 
