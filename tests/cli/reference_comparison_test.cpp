@@ -1,6 +1,7 @@
-// Every register and field that an SVD file describes, read by the independent reader of the
-// test support, must be shown in the peripheral file that `korvane build` writes, at its
-// address, and nothing else: over the vendor files (when present) and every SVD fixture.
+// Every register and field that an SVD file describes, as the independent reader of the test
+// support reads it, must be shown at its address, and nothing else, both in the peripheral file
+// that `korvane build` writes and in its P file with the PH files put in: over the vendor files
+// (when present) and every SVD fixture, with and without repeat commands.
 
 #include "support/reference_comparison.hpp"
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "support/golden.hpp"
@@ -102,8 +104,8 @@ std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 int Build(const Case& c, const fs::path& out, std::string& output) {
     const std::string command = Quoted(KORVANE_BINARY) + " build " + Quoted(c.file) + " -o " +
-                                Quoted(out) + " --name ref --no-p -q" +
-                                (c.repeat ? " --repeat" : "") + " 2>&1";
+                                Quoted(out) + " --name ref -q" + (c.repeat ? " --repeat" : "") +
+                                " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return -1;
     char buffer[4096];
@@ -112,8 +114,21 @@ int Build(const Case& c, const fs::path& out, std::string& output) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-// The differences between the reference and the peripheral file, or the reason there is no
-// peripheral file to compare.
+// The P file with the PH file of each "%include" line put in its place.
+std::string InlinedPFile(const fs::path& out) {
+    std::string inlined;
+    std::istringstream in(korvane::test::ReadFile(out / "perref.p"));
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t include = line.find("%include ");
+        inlined += include == std::string::npos
+                       ? line + "\n"
+                       : korvane::test::ReadFile(out / line.substr(include + 9));
+    }
+    return inlined;
+}
+
+// The differences between the reference and the peripheral file and the P file, or the reason there
+// is no peripheral file to compare.
 std::vector<std::string> Differences(const Case& c) {
     korvane::test::SvdReference expected;
     try {
@@ -129,18 +144,25 @@ std::vector<std::string> Differences(const Case& c) {
     std::string output;
     const int status = Build(c, out.path(), output);
     if (status != 0) return {"korvane build exits " + std::to_string(status) + ": " + output};
-    try {
-        const auto shown =
-            korvane::test::ReadPerFileRegisters(korvane::test::ReadFile(out.path() / "perref.per"));
-        std::size_t fields = 0;
-        for (const auto& r : expected.registers) fields += r.fields.size();
-        std::cout << "[ COMPARED ] " << c.file.filename().string() << ": "
-                  << expected.registers.size() << " registers with " << fields
-                  << " fields described, " << shown.size() << " register lines shown\n";
-        return korvane::test::ReferenceDifferences(expected.registers, shown);
-    } catch (const std::exception& e) {
-        return {std::string("the peripheral file cannot be read: ") + e.what()};
+    std::size_t fields = 0;
+    for (const auto& r : expected.registers) fields += r.fields.size();
+    std::cout << "[ COMPARED ] " << c.file.filename().string() << ": " << expected.registers.size()
+              << " registers with " << fields << " fields described\n";
+    std::vector<std::string> differences;
+    const std::pair<const char*, std::string> views[] = {
+        {"peripheral file", korvane::test::ReadFile(out.path() / "perref.per")},
+        {"P file", InlinedPFile(out.path())}};
+    for (const auto& [view, text] : views) {
+        try {
+            for (const std::string& difference : korvane::test::ReferenceDifferences(
+                     expected.registers, korvane::test::ReadPerFileRegisters(text))) {
+                differences.push_back(std::string(view) + ": " + difference);
+            }
+        } catch (const std::exception& e) {
+            differences.push_back(std::string("the ") + view + " cannot be read: " + e.what());
+        }
     }
+    return differences;
 }
 
 void ExpectMatchesReference(const Case& c) {
