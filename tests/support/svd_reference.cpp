@@ -200,12 +200,20 @@ private:
 
     // --- arrays ----------------------------------------------------------------------------
 
+    // More elements than this would only come from a damaged file; they are not made.
+    static constexpr std::uint64_t kMostElements = 1 << 16;
+
     bool IsArray(const Element& e) { return e.Has("dim") && Number(e, "dim") > 0; }
 
     // The index texts of an array: a dimIndex list «A,B», a number range «3-6», a letter
     // range «A-D», or 0 .. dim-1.
     std::vector<std::string> IndexTexts(const Element& e) {
-        const std::uint64_t dim = Number(e, "dim");
+        std::uint64_t dim = Number(e, "dim");
+        if (dim > kMostElements) {
+            Problem(Describe(e) + " has dim " + std::to_string(dim) + "; only " +
+                    std::to_string(kMostElements) + " elements are made");
+            dim = kMostElements;
+        }
         std::vector<std::string> texts;
         const std::string index = Trim(e.Get("dimIndex"));
         const std::size_t dash = index.find('-');
@@ -217,7 +225,8 @@ private:
             const auto a = ParseNumber(from);
             const auto b = ParseNumber(to);
             if (from.size() == 1 && to.size() == 1 &&
-                std::isupper(static_cast<unsigned char>(from[0]))) {
+                std::isupper(static_cast<unsigned char>(from[0])) &&
+                std::isupper(static_cast<unsigned char>(to[0]))) {
                 for (char c = from[0]; c <= to[0]; ++c) texts.emplace_back(1, c);
             } else if (a && b) {
                 for (std::uint64_t i = *a; i <= *b && texts.size() <= dim; ++i) {
