@@ -1,13 +1,14 @@
 #include <algorithm>
 #include <functional>
 
+#include "body/module_body_render.hpp"
 #include "korvane/module.hpp"
 #include "settings/utf8_text.hpp"
 
 namespace korvane {
 
-std::int32_t Module::setMaximumNumberOfColumnsInRowForThisModule(
-    const std::vector<SubModuleContainer*>& subModuleContainer, std::int32_t deep) {
+std::int32_t AutomaticColumnCount(const std::vector<const SubModuleContainer*>& subModuleContainer,
+                                  std::int32_t deep) {
     constexpr std::int64_t kLineWidth = 180;
     constexpr std::size_t kMostColumns = 99;
     const std::int64_t budget = kLineWidth - deep;
@@ -57,6 +58,11 @@ std::int32_t Module::setMaximumNumberOfColumnsInRowForThisModule(
         if (total > budget) return static_cast<std::int32_t>(std::max<std::size_t>(i, 1));
     }
     return static_cast<std::int32_t>(kMostColumns);
+}
+
+std::int32_t Module::setMaximumNumberOfColumnsInRowForThisModule(
+    const std::vector<SubModuleContainer*>& subModuleContainer, std::int32_t deep) {
+    return AutomaticColumnCount({subModuleContainer.begin(), subModuleContainer.end()}, deep);
 }
 
 }  // namespace korvane

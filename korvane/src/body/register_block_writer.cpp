@@ -6,20 +6,22 @@
 
 #include "body/bracketed_name.hpp"
 #include "body/line_text.hpp"
+#include "body/module_body_render.hpp"
 #include "body/repeat_offsets.hpp"
 #include "korvane/double_stream_writer.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/module.hpp"
 #include "output/name_parts.hpp"
 #include "output/sif_condition.hpp"
+#include "prepare/module_fields.hpp"
 
 namespace korvane {
 
 namespace {
 
 struct Member {
-    Register* reg;
-    SubModuleContainer* slice;
+    const Register* reg;
+    const SubModuleContainer* slice;
 };
 using Group = std::vector<Member>;
 
@@ -37,12 +39,12 @@ PlaceKey KeyOf(const Member& member) {
             static_cast<std::int32_t>(member.slice->mAccess)};
 }
 
-std::vector<Group> FormGroups(const std::vector<SubModuleContainer*>& block, bool oneColumn) {
+std::vector<Group> FormGroups(const std::vector<const SubModuleContainer*>& block, bool oneColumn) {
     std::vector<Group> groups;
     std::map<PlaceKey, std::size_t> byPlace;
-    for (SubModuleContainer* slice : block) {
+    for (const SubModuleContainer* slice : block) {
         if (!slice->registers) continue;
-        for (Register& reg : slice->registers->Items) {
+        for (const Register& reg : slice->registers->Items) {
             const Member member{&reg, slice};
             if (oneColumn) {
                 const auto [it, added] = byPlace.try_emplace(KeyOf(member), groups.size());
@@ -165,7 +167,7 @@ public:
           mInRepeat(inRepeat),
           mColumns(columns) {}
 
-    void Write(const std::vector<SubModuleContainer*>& block) {
+    void Write(const std::vector<const SubModuleContainer*>& block) {
         mGroups = FormGroups(block, mColumns == 1);
         mConditions.clear();
         mConditions.reserve(mGroups.size());
@@ -421,30 +423,26 @@ private:
 
 }  // namespace
 
+void RenderRegisterBlock(const Module& module, const QuarlinXMLCompilationSettings& settings,
+                         const std::vector<const SubModuleContainer*>& block,
+                         DoubleStreamWriter& wr, const std::string& merged_modules_sif_condition,
+                         bool in_repeat, std::int32_t deep) {
+    const std::int32_t columns =
+        settings.columnsCountInRow() == kAutomaticColumnsCode
+            ? AutomaticColumnCount(block, deep)
+            : static_cast<std::int32_t>(std::min<std::uint32_t>(
+                  settings.columnsCountInRow(), std::numeric_limits<std::int32_t>::max()));
+    BlockWriter(module, settings, wr, merged_modules_sif_condition, in_repeat, columns)
+        .Write(block);
+}
+
 void Module::CompileAndWriteBlockOfRegisterSlices(
     const QuarlinXMLCompilationSettings& settings,
     const std::vector<SubModuleContainer*>& block_of_slices, DoubleStreamWriter& wr,
     const std::string& merged_modules_sif_condition, bool in_repeat, std::int32_t deep) {
-    for (SubModuleContainer* slice : block_of_slices) {
-        if (!slice->registers) continue;
-        for (Register& reg : slice->registers->Items) {
-            if (!reg.Fields) continue;
-            try {
-                reg.Fields->CompileFields(settings);
-            } catch (const QuarlinXMLException& e) {
-                // The field alone does not tell the user where to look.
-                throw QuarlinXMLException(e.Message + "\nRegister '" + RegisterName(reg) +
-                                          "' of module '" + ShortName.value_or("") + "'.");
-            }
-        }
-    }
-    const std::int32_t columns =
-        settings.columnsCountInRow() == 6
-            ? setMaximumNumberOfColumnsInRowForThisModule(block_of_slices, deep)
-            : static_cast<std::int32_t>(std::min<std::uint32_t>(
-                  settings.columnsCountInRow(), std::numeric_limits<std::int32_t>::max()));
-    BlockWriter(*this, settings, wr, merged_modules_sif_condition, in_repeat, columns)
-        .Write(block_of_slices);
+    CompileBlockFields(ShortName, block_of_slices, settings);
+    RenderRegisterBlock(*this, settings, {block_of_slices.begin(), block_of_slices.end()}, wr,
+                        merged_modules_sif_condition, in_repeat, deep);
 }
 
 }  // namespace korvane

@@ -2,9 +2,11 @@
 #include <unordered_map>
 #include <variant>
 
+#include "body/module_body_render.hpp"
 #include "korvane/double_stream_writer.hpp"
 #include "korvane/module.hpp"
 #include "output/ascii_text.hpp"
+#include "prepare/module_fields.hpp"
 
 namespace korvane {
 
@@ -23,21 +25,20 @@ struct RunPlace {
 
 }  // namespace
 
-void Module::CompileAndWrite(const QuarlinXMLCompilationSettings& settings, std::ostream* PER,
-                             std::ostream* PH, const std::string& merged_modules_sif_condition,
-                             std::int32_t deep) {
-    if (!SubModules) return;
+void RenderModuleBody(const Module& module, const QuarlinXMLCompilationSettings& settings,
+                      std::ostream* PER, std::ostream* PH,
+                      const std::string& merged_modules_sif_condition, std::int32_t deep) {
+    if (!module.SubModules) return;
     DoubleStreamWriter writer(PER, PH);
-    CompileAndWriteSubModules(writer, *SubModules, settings, PER, PH, merged_modules_sif_condition,
-                              deep);
+    RenderSubModules(module, writer, *module.SubModules, settings, PER, PH,
+                     merged_modules_sif_condition, deep);
 }
 
-void Module::CompileAndWriteSubModules(DoubleStreamWriter& double_wr, SubModule& slices,
-                                       const QuarlinXMLCompilationSettings& settings,
-                                       std::ostream* PER, std::ostream* PH,
-                                       const std::string& merged_modules_sif_condition,
-                                       std::int32_t deep, bool is_repeat, bool close_repeat,
-                                       const SubModuleRun* repeat) {
+void RenderSubModules(const Module& module, DoubleStreamWriter& double_wr, const SubModule& slices,
+                      const QuarlinXMLCompilationSettings& settings, std::ostream* PER,
+                      std::ostream* PH, const std::string& merged_modules_sif_condition,
+                      std::int32_t deep, bool is_repeat, bool close_repeat,
+                      const SubModuleRun* repeat) {
     const bool writesRepeat = is_repeat && repeat != nullptr && repeat->members.size() >= 2;
     const std::string name = slices.Name().value_or("");
     const bool named = !name.empty();
@@ -70,7 +71,7 @@ void Module::CompileAndWriteSubModules(DoubleStreamWriter& double_wr, SubModule&
     std::vector<SubModuleRun> runs;
     std::unordered_map<const SubModule*, RunPlace> places;
     if (settings.useRepeatCommands && slices.Items.size() > 1 && !inRepeat) {
-        runs = setRepeatableInModules(slices);
+        runs = Module::setRepeatableInModules(slices);
         for (const SubModuleRun& run : runs) {
             for (std::size_t i = 0; i < run.members.size(); ++i) {
                 places.emplace(run.members[i], RunPlace{&run, i});
@@ -79,17 +80,16 @@ void Module::CompileAndWriteSubModules(DoubleStreamWriter& double_wr, SubModule&
     }
 
     bool afterSubModule = false;
-    std::vector<SubModuleContainer*> block;
+    std::vector<const SubModuleContainer*> block;
     std::size_t i = 0;
     while (i < slices.Items.size()) {
-        if (auto* child = std::get_if<std::unique_ptr<SubModule>>(&slices.Items[i])) {
+        if (const auto* child = std::get_if<std::unique_ptr<SubModule>>(&slices.Items[i])) {
             ++i;
             const auto place = places.find(child->get());
             if (place != places.end() && place->second.position > 0) continue;
             const SubModuleRun* run = place != places.end() ? place->second.run : nullptr;
-            CompileAndWriteSubModules(double_wr, **child, settings, PER, PH,
-                                      merged_modules_sif_condition, deep, run != nullptr, inRepeat,
-                                      run);
+            RenderSubModules(module, double_wr, **child, settings, PER, PH,
+                             merged_modules_sif_condition, deep, run != nullptr, inRepeat, run);
             afterSubModule = true;
             continue;
         }
@@ -100,15 +100,15 @@ void Module::CompileAndWriteSubModules(DoubleStreamWriter& double_wr, SubModule&
         }
         block.clear();
         while (i < slices.Items.size()) {
-            auto* slice = std::get_if<std::unique_ptr<SubModuleContainer>>(&slices.Items[i]);
+            const auto* slice = std::get_if<std::unique_ptr<SubModuleContainer>>(&slices.Items[i]);
             if (slice == nullptr) break;
             block.push_back(slice->get());
             ++i;
         }
         double_wr.setPerIndent(deep);
         double_wr.setPhIndent(named ? 4 : 0);
-        CompileAndWriteBlockOfRegisterSlices(settings, block, double_wr,
-                                             merged_modules_sif_condition, inRepeat, deep);
+        RenderRegisterBlock(module, settings, block, double_wr, merged_modules_sif_condition,
+                            inRepeat, deep);
         double_wr.setPerIndent(0);
         double_wr.setPhIndent(0);
     }
@@ -121,6 +121,24 @@ void Module::CompileAndWriteSubModules(DoubleStreamWriter& double_wr, SubModule&
             WriteLine(PH, 0, "repeat.end\n");
         }
     }
+}
+
+void Module::CompileAndWrite(const QuarlinXMLCompilationSettings& settings, std::ostream* PER,
+                             std::ostream* PH, const std::string& merged_modules_sif_condition,
+                             std::int32_t deep) {
+    PrepareModuleBody(*this, settings);
+    RenderModuleBody(*this, settings, PER, PH, merged_modules_sif_condition, deep);
+}
+
+void Module::CompileAndWriteSubModules(DoubleStreamWriter& double_wr, SubModule& slices,
+                                       const QuarlinXMLCompilationSettings& settings,
+                                       std::ostream* PER, std::ostream* PH,
+                                       const std::string& merged_modules_sif_condition,
+                                       std::int32_t deep, bool is_repeat, bool close_repeat,
+                                       const SubModuleRun* repeat) {
+    CompileFieldsBelow(ShortName, slices, settings);
+    RenderSubModules(*this, double_wr, slices, settings, PER, PH, merged_modules_sif_condition,
+                     deep, is_repeat, close_repeat, repeat);
 }
 
 }  // namespace korvane

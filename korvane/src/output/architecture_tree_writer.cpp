@@ -12,7 +12,6 @@
 #include "output/module_group.hpp"
 #include "output/name_parts.hpp"
 #include "output/sif_condition.hpp"
-#include "output/text_case.hpp"
 
 namespace korvane {
 namespace {
@@ -31,17 +30,6 @@ std::string instanceName(const SubSystemContainer& instance) {
     if (instance.ShortName()) return *instance.ShortName();
     if (instance.LongName()) return *instance.LongName();
     return "unknown";
-}
-
-std::string describe(const SubSystemContainer& instance) {
-    const std::string id = instance.id.value_or("");
-    if (instance.ShortName() && !instance.ShortName()->empty()) {
-        return *instance.ShortName() + " (id: " + id + ")";
-    }
-    if (instance.LongName() && !instance.LongName()->empty()) {
-        return *instance.LongName() + " (id: " + id + ")";
-    }
-    return "with id " + id;
 }
 
 // The canonical condition of an instance. An instance that merging left unmarked exists
@@ -63,7 +51,7 @@ bool shareADevice(const std::string& a, const std::string& b) {
 // Whether instance `next` of a group can join the sif/elif chain of the instances `first` ..
 // `next` - 1: only an instance that not every device of the group has stands in a chain, and
 // only one whose devices none of the chain's has, since a device takes one branch of a chain.
-bool joinsChain(const std::vector<SubSystemContainer*>& instances, std::size_t first,
+bool joinsChain(const std::vector<const SubSystemContainer*>& instances, std::size_t first,
                 std::size_t next, const std::string& groupCondition, const std::string& parent) {
     const std::string condition = instanceCondition(*instances[next], parent);
     if (condition == groupCondition) return false;
@@ -77,7 +65,7 @@ bool joinsChain(const std::vector<SubSystemContainer*>& instances, std::size_t f
 // only inside one chain, where no device sees two of them, they go by condition, so that the
 // order of the merged inputs does not show.
 void orderChains(ModuleGroup& group, const std::string& parent) {
-    std::vector<SubSystemContainer*>& instances = group.instances;
+    std::vector<const SubSystemContainer*>& instances = group.instances;
     std::size_t first = 0;
     while (first < instances.size()) {
         if (instanceCondition(*instances[first], parent) == group.condition) {
@@ -309,27 +297,22 @@ void writeGroups(const TreeWriterContext& context, std::ostream* PER, std::ostre
 }  // namespace
 
 void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PER, std::ostream* P,
-                              const std::string& treePath, SubSystem& sub, int deep, int mDeep,
-                              std::vector<std::string>& mMenLines) {
+                              const std::string& treePath, const SubSystem& sub, int deep,
+                              int mDeep, std::vector<std::string>& mMenLines) {
     const QuarlinXMLCompilationSettings& settings = context.settings;
     const std::string parentCondition = sortAndRemoveDuplicatesFromSifCondition(sub.sifCondition);
-    std::vector<SubSystem*> nested;
+    std::vector<const SubSystem*> nested;
     std::vector<ModuleGroup> groups;
     std::vector<MenuName> names;
     std::optional<std::string> lastLongName;
 
-    for (SubSystemItem& item : sub.Items) {
-        if (auto* subsystem = std::get_if<std::unique_ptr<SubSystem>>(&item)) {
+    for (const SubSystemItem& item : sub.Items) {
+        if (const auto* subsystem = std::get_if<std::unique_ptr<SubSystem>>(&item)) {
             nested.push_back(subsystem->get());
             continue;
         }
-        SubSystemContainer& instance = *std::get<std::unique_ptr<SubSystemContainer>>(item);
-        FindCorrespondingIPCore(instance, context.modules);
-        if (!instance.ShortName() || instance.corresponding_module == nullptr) {
-            throw QuarlinXMLException("Top module " + describe(instance) + " in subsystem '" +
-                                      sub.Name().value_or("") +
-                                      "' has no ShortName or matches no IPCore");
-        }
+        const SubSystemContainer& instance = *std::get<std::unique_ptr<SubSystemContainer>>(item);
+        const Module& module = context.prepared.ModuleOf(instance);
         const std::string& shortName = *instance.ShortName();
         auto known = std::find_if(names.begin(), names.end(),
                                   [&](const MenuName& n) { return n.name == shortName; });
@@ -342,15 +325,14 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
         }
         auto group = std::find_if(groups.begin(), groups.end(), [&](const ModuleGroup& g) {
             const SubSystemContainer& first = *g.instances.front();
-            return first.ShortName() == instance.ShortName() &&
-                   instance.corresponding_module->CompareContents(g.module());
+            return first.ShortName() == instance.ShortName() && module.CompareContents(g.module());
         });
         if (group != groups.end()) {
             group->instances.push_back(&instance);
             group->condition = sortAndRemoveDuplicatesFromSifCondition(
                 group->condition + "||" + instanceCondition(instance, parentCondition));
         } else {
-            groups.push_back({{&instance}, instanceCondition(instance, parentCondition)});
+            groups.push_back({{&instance}, instanceCondition(instance, parentCondition), &module});
         }
     }
     for (ModuleGroup& group : groups) orderChains(group, parentCondition);
@@ -360,7 +342,7 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
     }
     writeGroups(context, PER, P, groups, parentCondition, deep);
 
-    for (SubSystem* s : nested) {
+    for (const SubSystem* s : nested) {
         // A nested subsystem that only some of the merged devices have is framed by its
         // condition, as a top-level one is, so that its tree shows on those devices only.
         const std::string condition = sortAndRemoveDuplicatesFromSifCondition(s->sifCondition);
@@ -374,8 +356,7 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
                 mMenLines.push_back(blanks(mDeep) + "(\n");
             }
         }
-        const bool canOpen = CanOpenTree_CompileAndWriteSubSystem(s->Name().value_or(""), *s);
-        if (s->Name()) s->setName(ToUpperText(*s->Name()));
+        const bool canOpen = context.prepared.CanOpen(*s);
         const std::string name = ToQuotedLineText(s->Name().value_or(""));
         toBoth(P, PER,
                blanks(d) + (canOpen && settings.openNestedTrees ? "tree.open \"" : "tree \"") +
@@ -396,19 +377,6 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
     }
 }
 
-bool CanOpenTree_CompileAndWriteSubSystem(const std::string& previousTreeName,
-                                          const SubSystem& sub) {
-    if (sub.Items.size() != 1) return true;
-    const auto* instance = std::get_if<std::unique_ptr<SubSystemContainer>>(&sub.Items.front());
-    if (instance == nullptr) return true;
-    return instanceName(**instance) != previousTreeName;
-}
-
-void FindCorrespondingIPCore(SubSystemContainer& instance, const ModuleIndex& ip_cores) {
-    if (instance.corresponding_module != nullptr) return;
-    instance.corresponding_module = ip_cores.Find(instance);
-}
-
 std::string StripSlashes(std::string v) {
     std::string out;
     for (char c : v) {
@@ -421,25 +389,6 @@ std::string StripSlashes(std::string v) {
         }
     }
     return out;
-}
-
-void ValidateInstancesBindable(const SubSystem& sub, const ModuleIndex& ip_cores) {
-    for (const SubSystemItem& item : sub.Items) {
-        if (const auto* nested = std::get_if<std::unique_ptr<SubSystem>>(&item)) {
-            ValidateInstancesBindable(**nested, ip_cores);
-            continue;
-        }
-        const SubSystemContainer& instance = *std::get<std::unique_ptr<SubSystemContainer>>(item);
-        const std::string where = " in subsystem '" + sub.Name().value_or("") + "'";
-        if (!instance.ShortName()) {
-            throw QuarlinXMLException("Top module " + describe(instance) + where +
-                                      " has no ShortName");
-        }
-        if (instance.corresponding_module == nullptr && ip_cores.Find(instance) == nullptr) {
-            throw QuarlinXMLException("Top module " + describe(instance) + where +
-                                      " matches no IPCore by ShortName, LongName and id");
-        }
-    }
 }
 
 }  // namespace korvane

@@ -8,16 +8,13 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
-#include "model/comparers.hpp"
 #include "output/architecture_tree_writer.hpp"
 #include "output/ascii_output_file.hpp"
 #include "output/ascii_text.hpp"
-#include "output/display_name.hpp"
 #include "output/m_file_check.hpp"
 #include "output/menu_entries.hpp"
-#include "output/name_parts.hpp"
 #include "output/output_file_names.hpp"
-#include "output/sif_condition.hpp"
+#include "prepare/prepared_model.hpp"
 
 namespace korvane {
 namespace {
@@ -102,77 +99,6 @@ void checkDistinct(const std::vector<fs::path>& paths) {
     }
 }
 
-// The joined subsystem exists wherever either neighbour does; keeping the current one's
-// condition alone would hide the other neighbour's instances on the devices only it has.
-void joinConditions(SubSystem& current, const SubSystem& previous) {
-    if (current.sifCondition.empty() || previous.sifCondition.empty()) {
-        current.sifCondition.clear();
-        current.sifElements = 0;
-        return;
-    }
-    current.sifCondition = sortAndRemoveDuplicatesFromSifCondition(current.sifCondition + "||" +
-                                                                   previous.sifCondition);
-    current.sifElements =
-        static_cast<std::int32_t>(explodeSifCondition(current.sifCondition).size());
-}
-
-// Items that merging left unmarked exist wherever their subsystem does; once they move into a
-// joined subsystem they carry that subsystem's condition themselves, or they would show on the
-// devices of the other neighbour too.
-void stampConditions(SubSystem& sub) {
-    if (sub.sifCondition.empty()) return;
-    for (SubSystemItem& item : sub.Items) {
-        std::visit(
-            [&](auto& element) {
-                if (!element->sifCondition.empty()) return;
-                element->sifCondition = sub.sifCondition;
-                element->sifElements = sub.sifElements;
-            },
-            item);
-    }
-}
-
-// Neighbours whose names have the same stem become one subsystem named by the stem. Names
-// without a letter or "_" have no stem: joined, they would get the empty name, which is
-// skipped, and their instances would be lost, so they stay apart.
-void mergeNeighbours(std::vector<SubSystem>& subSystems) {
-    std::vector<bool> removed(subSystems.size(), false);
-    for (std::size_t i = 1; i < subSystems.size(); ++i) {
-        SubSystem& previous = subSystems[i - 1];
-        SubSystem& current = subSystems[i];
-        const std::string stem = NameStem(current.Name().value_or(""));
-        if (stem.empty() || stem != NameStem(previous.Name().value_or(""))) continue;
-        current.setName(stem);
-        stampConditions(current);
-        stampConditions(previous);
-        joinConditions(current, previous);
-        for (SubSystemItem& item : previous.Items) current.Items.push_back(std::move(item));
-        previous.Items.clear();
-        std::stable_sort(current.Items.begin(), current.Items.end(),
-                         [](const SubSystemItem& a, const SubSystemItem& b) {
-                             return SubTreeAlphabetically{}.Compare(a, b) < 0;
-                         });
-        removed[i - 1] = true;
-    }
-    std::vector<SubSystem> kept;
-    kept.reserve(subSystems.size());
-    for (std::size_t i = 0; i < subSystems.size(); ++i) {
-        if (!removed[i]) kept.push_back(std::move(subSystems[i]));
-    }
-    subSystems = std::move(kept);
-}
-
-FirstItemOfSubSystem firstItemOf(const SubSystem& sub) {
-    FirstItemOfSubSystem first;
-    if (sub.Items.empty()) return first;
-    if (const auto* instance =
-            std::get_if<std::unique_ptr<SubSystemContainer>>(&sub.Items.front())) {
-        first.isInstance = true;
-        first.longName = (*instance)->LongName();
-    }
-    return first;
-}
-
 void warnUnnamed(const SubSystem& sub, MessageQueue* queue, std::mutex* mutex) {
     if (sub.Items.empty()) {
         SendMessage("Warning: Empty name for module. Skipped.", queue, mutex);
@@ -192,11 +118,7 @@ void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
                                  MessageQueue* messageQueue, std::mutex* messageQueueMutex,
                                  const std::string& requestor) {
     SendMessage("Validating modules...[" + requestor + "]", messageQueue, messageQueueMutex);
-    for (const SubSystem& sub : mSubSystems) ValidateTopModules(sub);
-    ValidateIPCores();
-    const ModuleIndex modules(mComponents);
-    for (const SubSystem& sub : mSubSystems) ValidateInstancesBindable(sub, modules);
-    Sort(settings);
+    const PreparedModel prepared = Prepare(*this, settings);
 
     const MenuFileNames menuNames = DeriveMenuFileNames(settings);
     if (settings.createPandPHs && !menuNames.m) {
@@ -242,18 +164,17 @@ void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
     }
     if (files.MEN != nullptr) *files.MEN << "add\nmenu\n(\n" << popup;
 
-    mergeNeighbours(mSubSystems);
-
     PhFileNames phFileNames;
-    const TreeWriterContext context{*this,       settings, messageQueue, messageQueueMutex,
-                                    phFileNames, modules};
+    const TreeWriterContext context{prepared, settings, messageQueue, messageQueueMutex,
+                                    phFileNames};
     int treeIndent = 0;
     int menuIndent = 8;
     std::string condition;
     bool sifOpen = false;
     int openTrees = 0;
-    for (SubSystem& sub : mSubSystems) {
-        if (!sub.Name() || sub.Name()->empty()) {
+    for (std::size_t index = 0; index < mSubSystems.size(); ++index) {
+        const SubSystem& sub = mSubSystems[index];
+        if (!prepared.IsWritten(index)) {
             warnUnnamed(sub, messageQueue, messageQueueMutex);
             continue;
         }
@@ -279,8 +200,7 @@ void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
             }
         }
 
-        sub.setName(SubSystemDisplayName(sub.Name(), firstItemOf(sub)));
-        const bool canOpen = CanOpenTree_CompileAndWriteSubSystem(sub.Name().value_or(""), sub);
+        const bool canOpen = prepared.CanOpen(sub);
         // The tree line, the tree path and the menus all use the name as written.
         const std::string name = ToQuotedLineText(sub.Name().value_or(""));
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "korvane/module.hpp"
 #include "korvane/sub_system.hpp"
 
 namespace korvane {
@@ -10,12 +11,14 @@ namespace korvane {
 /// Instances of one subsystem with the same ShortName and equal register contents, written once.
 struct ModuleGroup {
     /// The instances, not owned; each is bound to its module.
-    std::vector<SubSystemContainer*> instances;
+    std::vector<const SubSystemContainer*> instances;
     /// Canonical form of all the instances' conditions joined.
     std::string condition;
 
-    /// The module whose body the group writes (that of its first instance).
-    const Module& module() const { return *instances.front()->corresponding_module; }
+    /// The module whose body the group writes (that of its first instance); not owned.
+    const Module* boundModule = nullptr;
+
+    const Module& module() const { return *boundModule; }
 };
 
 }  // namespace korvane

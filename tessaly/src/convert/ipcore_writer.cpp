@@ -10,7 +10,6 @@
 #include "korvane/register_fields.hpp"
 #include "svd/number_parsing.hpp"
 #include "svd/string_normalizator.hpp"
-#include "tessaly/svd_to_xml_converter_exception.hpp"
 
 namespace tessaly {
 namespace {
@@ -44,9 +43,8 @@ const std::string& Label(const EnumeratedValue& entry, const WriterOptions& opti
     return CharacterCount(description) > CharacterCount(name) ? description : name;
 }
 
-void WriteValues(XmlTextWriter& xml, Field& field, const Register& reg, std::uint32_t width,
+void WriteValues(XmlTextWriter& xml, const Field& field, const Register& reg, std::uint32_t width,
                  const WriterOptions& options) {
-    PrepareFieldValues(field);
     const std::uint64_t limit = std::uint64_t{1} << width;
     if (!HasValueBelow(field, limit)) return;
 
@@ -107,18 +105,8 @@ void WriteValues(XmlTextWriter& xml, Field& field, const Register& reg, std::uin
     xml.EndElement();
 }
 
-void WriteField(XmlTextWriter& xml, Field& field, const Register& reg, bool readWriteSlice,
-                const std::string& moduleName, const WriterOptions& options) {
-    if (field.m_i_lsb > field.m_i_msb) {
-        throw SvdToXmlConverterException(
-            nullptr, "In module " + moduleName,
-            "'end' attribute is greater than 'begin' attribute in bitfield " + field.m_name() +
-                " (register " + reg.m_name().value_or("") + ")");
-    }
-    if (field.m_i_bitWidth != 0) {
-        field.m_i_lsb = field.m_i_bitOffset;
-        field.m_i_msb = field.m_i_bitOffset + field.m_i_bitWidth - 1;
-    }
+void WriteField(XmlTextWriter& xml, const Field& field, const Register& reg, bool readWriteSlice,
+                const WriterOptions& options) {
     xml.StartElement("Field");
     xml.Attribute("range", std::to_string(field.m_i_msb) + ":" + std::to_string(field.m_i_lsb));
     if (options.upperCase) {
@@ -134,21 +122,19 @@ void WriteField(XmlTextWriter& xml, Field& field, const Register& reg, bool read
     }
     if (field.m_i_msb >= field.m_i_lsb) {
         const std::uint32_t width = field.m_i_msb - field.m_i_lsb + 1;
-        if (!field.m_enumeratedValues->empty() && width >= 1 && width <= 6) {
+        if (!field.m_enumeratedValues->empty() && width >= 1 && width <= kWidestValueList) {
             WriteValues(xml, field, reg, width, options);
         }
     }
     xml.EndElement();
 }
 
-void WriteClusters(XmlTextWriter& xml, std::vector<Cluster>& clusters,
+void WriteClusters(XmlTextWriter& xml, const std::vector<Cluster>& clusters,
                    const WriterOptions& options) {
-    for (Cluster& cluster : clusters) {
+    for (const Cluster& cluster : clusters) {
         xml.StartElement("SubSlices");
         xml.Attribute("Name", OrEmpty(cluster.m_name));
-        for (Register& reg : cluster.m_register) {
-            WriteRegisterSlices(xml, reg, cluster.m_name.value_or(""), options);
-        }
+        for (const Register& reg : cluster.m_register) WriteRegisterSlices(xml, reg, options);
         if (!cluster.m_cluster.empty()) WriteClusters(xml, cluster.m_cluster, options);
         xml.EndElement();
     }
@@ -156,16 +142,7 @@ void WriteClusters(XmlTextWriter& xml, std::vector<Cluster>& clusters,
 
 }  // namespace
 
-void WriteRegisterSlices(XmlTextWriter& xml, Register& reg, const std::string& moduleName,
-                         const WriterOptions& options) {
-    // Every slice repeats all fields, so an absurd size would write gigabytes.
-    constexpr std::uint32_t kMaxRegisterBits = 4096;
-    if (reg.m_i_size > kMaxRegisterBits) {
-        throw SvdToXmlConverterException(
-            nullptr, "In module " + moduleName,
-            "register " + reg.m_name().value_or("") + " is " + std::to_string(reg.m_i_size) +
-                " bits wide; at most " + std::to_string(kMaxRegisterBits) + " bits are supported");
-    }
+void WriteRegisterSlices(XmlTextWriter& xml, const Register& reg, const WriterOptions& options) {
     const SliceLayout layout = LayoutForRegisterSize(reg.m_i_size);
     const SliceAccess access = SliceAccessFor(reg.m_e_access);
     const std::string name =
@@ -191,8 +168,8 @@ void WriteRegisterSlices(XmlTextWriter& xml, Register& reg, const std::string& m
         }
         if (reg.m_fields && !reg.m_fields->m_field.empty()) {
             xml.StartElement("Fields");
-            for (Field& field : reg.m_fields->m_field) {
-                WriteField(xml, field, reg, access.readWrite, moduleName, options);
+            for (const Field& field : reg.m_fields->m_field) {
+                WriteField(xml, field, reg, access.readWrite, options);
             }
             xml.EndElement();
         }
@@ -202,7 +179,8 @@ void WriteRegisterSlices(XmlTextWriter& xml, Register& reg, const std::string& m
     }
 }
 
-std::string WriteIPCore(Peripheral& peripheral, std::size_t index, const WriterOptions& options) {
+std::string WriteIPCore(const Peripheral& peripheral, std::size_t index,
+                        const WriterOptions& options) {
     XmlTextWriter xml = options.room != nullptr ? XmlTextWriter(*options.room) : XmlTextWriter();
     xml.StartElement("IPCore");
     xml.SchemaNamespaces();
@@ -213,13 +191,11 @@ std::string WriteIPCore(Peripheral& peripheral, std::size_t index, const WriterO
     xml.StartElement("Slices");
     xml.Attribute("Name", "");
     if (peripheral.m_registers) {
-        Registers& registers = *peripheral.m_registers;
+        const Registers& registers = *peripheral.m_registers;
         if (!registers.m_register.empty()) {
             xml.StartElement("SubSlices");
             xml.Attribute("Name", "");
-            for (Register& reg : registers.m_register) {
-                WriteRegisterSlices(xml, reg, peripheral.m_name(), options);
-            }
+            for (const Register& reg : registers.m_register) WriteRegisterSlices(xml, reg, options);
             xml.EndElement();
         }
         if (!registers.m_cluster.empty()) WriteClusters(xml, registers.m_cluster, options);

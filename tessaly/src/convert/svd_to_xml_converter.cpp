@@ -3,6 +3,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "convert/ipcore_preparation.hpp"
 #include "convert/ipcore_writer.hpp"
 #include "convert/top_writer.hpp"
 #include "svd/top_architecture.hpp"
@@ -89,6 +90,7 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
         std::string room;
         options.room = &room;
         for (std::size_t index = 0; index < peripherals.size(); ++index) {
+            PrepareIPCore(peripherals[index]);
             std::string text = WriteIPCore(peripherals[index], index, options);
             m_XMLs.push_back(std::move(text));
             m_XMLsIDs.push_back("xml" + std::to_string(index));
