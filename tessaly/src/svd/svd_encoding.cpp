@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,6 +30,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     }
     return true;
 }
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -114,9 +117,19 @@ struct CloseConverter {
 
 std::string FromDeclared(std::string_view bytes, const std::string& encoding,
                          const std::string& path) {
+    // Only names of the form XML allows, and only those in the library's alias table: an
+    // unknown name would make the library look for a data file of that name.
+    const bool wellFormed =
+        !encoding.empty() && IsAsciiLetter(encoding[0]) &&
+        std::all_of(encoding.begin(), encoding.end(), [](char c) {
+            return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+        });
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, CloseConverter> converter(ucnv_open(encoding.c_str(), &status));
-    if (U_FAILURE(status) || !converter) {
+    const bool listed = wellFormed && ucnv_countAliases(encoding.c_str(), &status) > 0;
+    status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, CloseConverter> converter(
+        listed ? ucnv_open(encoding.c_str(), &status) : nullptr);
+    if (!listed || U_FAILURE(status) || !converter) {
         throw std::runtime_error("The SVD file '" + path + "' declares the encoding '" + encoding +
                                  "', which is not known.");
     }
@@ -166,11 +179,13 @@ std::string DecodeSvdBytes(std::string bytes, const std::string& path) {
         return FromUnicode(std::string_view(bytes).substr(4), "UTF-32BE");
     if (starts("\xFF\xFE")) return FromUnicode(std::string_view(bytes).substr(2), "UTF-16LE");
     if (starts("\xFE\xFF")) return FromUnicode(std::string_view(bytes).substr(2), "UTF-16BE");
-    if (starts("\xEF\xBB\xBF")) bytes.erase(0, 3);
+    const bool utf8Mark = starts("\xEF\xBB\xBF");
+    if (utf8Mark) bytes.erase(0, 3);
 
     const std::optional<std::string> declared = DeclaredEncoding(bytes);
-    // A declaration that could be read byte by byte rules out the wide encodings it may name.
-    const bool utf8 = !declared || StartsWithNoCase(*declared, "UTF-8") ||
+    // The mark outweighs the declaration, and a declaration that could be read byte by byte
+    // rules out the wide encodings it may name.
+    const bool utf8 = utf8Mark || !declared || StartsWithNoCase(*declared, "UTF-8") ||
                       StartsWithNoCase(*declared, "UTF8") ||
                       StartsWithNoCase(*declared, "UTF-16") ||
                       StartsWithNoCase(*declared, "UTF-32") || StartsWithNoCase(*declared, "UCS-");
@@ -181,7 +196,7 @@ std::string DecodeSvdBytes(std::string bytes, const std::string& path) {
             "The SVD file '" + path + "' is not UTF-8 text: line " +
             std::to_string(LineOf(bytes, *bad)) + " holds the byte " +
             ByteText(static_cast<unsigned char>(bytes[*bad])) +
-            (declared ? std::string(".")
+            (declared || utf8Mark ? std::string(".")
                       : ". A file in another encoding names it in its XML declaration."));
     }
     return bytes;
