@@ -11,7 +11,12 @@ namespace tessaly {
 namespace {
 
 // libxml2 names other lines inside some messages ("... line 276 and ..."); those count in the
-// assembled text too.
+// assembled text too. Other messages may quote the file, whose own "line 12" stays.
+bool NamesOtherLines(const xmlError& error) {
+    return error.code == XML_ERR_TAG_NAME_MISMATCH || error.code == XML_ERR_TAG_NOT_FINISHED ||
+           error.code == XML_ERR_GT_REQUIRED;
+}
+
 std::string FileLinesInText(std::string text, const SvdLineMap& lines) {
     static constexpr std::string_view kLine = " line ";
     for (auto at = text.find(kLine); at != std::string::npos; at = text.find(kLine, at + 1)) {
@@ -71,8 +76,9 @@ void SvdReader::OnError(void* self, xmlErrorPtr error) {
     // and then honours; that report is no fault of the SVD file.
     if (error->domain == XML_FROM_TREE && error->code == XML_ERR_ENTITY_PROCESSING) return;
     if (error->level >= XML_ERR_ERROR && !reader->m_failure) {
-        reader->m_failure = FileLinesInText(
-            XmlErrorText(*error, reader->m_lines.FileLine(error->line)), reader->m_lines);
+        std::string text = XmlErrorText(*error, reader->m_lines.FileLine(error->line));
+        if (NamesOtherLines(*error)) text = FileLinesInText(std::move(text), reader->m_lines);
+        reader->m_failure = std::move(text);
     }
 }
 

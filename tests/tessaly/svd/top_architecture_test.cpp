@@ -218,7 +218,7 @@ TEST(LoadArchitecture, LibraryTextWithLineBreaksIsOneMessageLine) {
         LoadPath(korvane::test::TestPath("data/svd/loading/double_hyphen_comment.svd"));
     EXPECT_EQ(loaded.top, nullptr);
     EXPECT_EQ(loaded.queue, korvane::MessageQueue{"Load architecture exception: Double hyphen "
-                                                  "within comment: <!-- CTRL2 is gone Line 19, "
+                                                  "within comment: <!-- CTRL2 is gone since line 5 Line 19, "
                                                   "position 14. "});
 }
 
