@@ -217,9 +217,10 @@ TEST(LoadArchitecture, LibraryTextWithLineBreaksIsOneMessageLine) {
     const Loaded loaded =
         LoadPath(korvane::test::TestPath("data/svd/loading/double_hyphen_comment.svd"));
     EXPECT_EQ(loaded.top, nullptr);
-    EXPECT_EQ(loaded.queue, korvane::MessageQueue{"Load architecture exception: Double hyphen "
-                                                  "within comment: <!-- CTRL2 is gone since line 5 Line 19, "
-                                                  "position 14. "});
+    // The comment's own "line 5" is file text and keeps its number.
+    EXPECT_EQ(loaded.queue,
+              korvane::MessageQueue{"Load architecture exception: Double hyphen within comment: "
+                                    "<!-- CTRL2 is gone since line 5 Line 19, position 14. "});
 }
 
 TEST(LoadArchitecture, DeclaredEncodingIsReadAndAnUndeclaredBadByteNamesItsLine) {
