@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -74,11 +75,20 @@ std::string ByteText(unsigned char byte) {
     return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
 }
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
 // The offset of the first byte that does not begin a well-formed UTF-8 sequence.
 std::optional<std::size_t> FirstNonUtf8(std::string_view text) {
     const std::size_t size = text.size();
     std::size_t i = 0;
     while (i < size) {
+        // Plain ASCII, the bulk of every file, is passed over eight bytes at a time.
+        std::uint64_t word = 0;
+        while (i + sizeof word <= size &&
+               (std::memcpy(&word, text.data() + i, sizeof word), (word & kHighBits) == 0)) {
+            i += sizeof word;
+        }
+        if (i >= size) break;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             ++i;

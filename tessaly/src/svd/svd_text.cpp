@@ -1,6 +1,8 @@
 #include "svd/svd_text.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -19,11 +21,43 @@ const std::size_t COUNT_OF_ENTITIES = static_cast<std::size_t>(
 
 namespace {
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
+
+// The bytes of `word` equal to `c`: the high bit of each such byte is set, nothing else.
+std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
+    const std::uint64_t x = word ^ (kOnes * c);
+    return ~(((x & kLowBits) + kLowBits) | x) & kHighBits;
+}
+
+// A word at a time: a plain count widens every byte to the counter's size.
+std::size_t CountLineFeeds(std::string_view text) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (std::uint64_t word = 0; i + sizeof word <= text.size(); i += sizeof word) {
+        std::memcpy(&word, text.data() + i, sizeof word);
+        // One bit per line feed, summed into the top byte by the multiplication.
+        count += static_cast<std::size_t>(((BytesEqual(word, '\n') >> 7) * kOnes) >> 56);
+    }
+    return count + static_cast<std::size_t>(std::count(text.begin() + i, text.end(), '\n'));
+}
+
+// Free of branches, so the compiler compares many bytes at once.
+bool HasLoneCarriageReturn(std::string_view text) {
+    unsigned lone = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        lone |= static_cast<unsigned>(text[i] == '\r') & static_cast<unsigned>(text[i + 1] != '\n');
+    }
+    return lone != 0 || (!text.empty() && text.back() == '\r');
+}
+
 // The parser ends a line at a line feed only, though it reads a lone carriage return as one;
 // making it a line feed keeps the reported lines those that an editor shows.
 void MendLoneCarriageReturns(std::string& text) {
-    for (auto at = text.find('\r'); at != std::string::npos; at = text.find('\r', at + 1)) {
-        if (at + 1 == text.size() || text[at + 1] != '\n') text[at] = '\n';
+    if (!HasLoneCarriageReturn(text)) return;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')) text[at] = '\n';
     }
 }
 
@@ -84,9 +118,8 @@ AssembledSvdText AssembleSvdText(std::string text) {
     const std::size_t root = RootElementStart(text);
     const std::size_t lineStart = text.rfind('\n', root == 0 ? 0 : root - 1);
     const std::size_t head = lineStart == std::string::npos || root == 0 ? 0 : lineStart + 1;
-    const int rootLine = 1 + static_cast<int>(std::count(text.begin(), text.begin() + head, '\n'));
-    const int lastLine =
-        rootLine + static_cast<int>(std::count(text.begin() + head, text.end(), '\n'));
+    const int rootLine = 1 + static_cast<int>(CountLineFeeds(std::string_view(text).substr(0, head)));
+    const int lastLine = 1 + static_cast<int>(CountLineFeeds(text));
     // The parser counts columns in characters, so UTF-8 continuation bytes take no blank.
     const auto columns = static_cast<std::size_t>(
         std::count_if(text.begin() + head, text.begin() + root,
