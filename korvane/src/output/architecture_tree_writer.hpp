@@ -9,6 +9,7 @@
 #include "korvane/module.hpp"
 #include "korvane/settings.hpp"
 #include "korvane/sub_system.hpp"
+#include "output/output_sink.hpp"
 #include "output/ph_file_names.hpp"
 #include "prepare/prepared_model.hpp"
 
@@ -19,6 +20,8 @@ struct TreeWriterContext {
     /// The prepared model being written; the writers only read it.
     const PreparedModel& prepared;
     const QuarlinXMLCompilationSettings& settings;
+    /// Where the PH files go.
+    OutputSink& sink;
     MessageQueue* messageQueue = nullptr;
     std::mutex* messageQueueMutex = nullptr;
     /// PH file names given out so far in this run.

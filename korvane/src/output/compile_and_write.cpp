@@ -9,9 +9,9 @@
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "output/architecture_tree_writer.hpp"
-#include "output/ascii_output_file.hpp"
 #include "output/ascii_text.hpp"
-#include "output/m_file_check.hpp"
+#include "output/compilation.hpp"
+#include "output/file_sink.hpp"
 #include "output/menu_entries.hpp"
 #include "output/output_file_names.hpp"
 #include "prepare/prepared_model.hpp"
@@ -27,7 +27,7 @@ std::string blanks(int count) {
 
 // The files of one run; a stream pointer is null for a file that is not written.
 struct OutputFiles {
-    AsciiOutputFile per, p, men, m;
+    std::unique_ptr<SinkFile> per, p, men, m;
     std::ostream* PER = nullptr;
     std::ostream* P = nullptr;
     std::ostream* MEN = nullptr;
@@ -42,49 +42,39 @@ struct OutputFiles {
         if (M != nullptr) *M << text;
     }
     void drain() {
-        per.Drain();
-        p.Drain();
-        men.Drain();
-        m.Drain();
+        for (SinkFile* file : {per.get(), p.get(), men.get(), m.get()}) {
+            if (file != nullptr) file->Drain();
+        }
+    }
+    void close() {
+        for (SinkFile* file : {per.get(), p.get(), men.get(), m.get()}) {
+            if (file != nullptr) file->Close();
+        }
     }
 };
 
-void ensureDirectory(const fs::path& directory) {
-    if (directory.empty()) return;
-    std::error_code error;
-    if (fs::is_directory(directory, error)) return;
-    fs::create_directories(directory, error);
-    if (error) {
+void ensureDirectory(OutputSink& sink, const fs::path& directory) {
+    if (const std::error_code error = sink.MakeDirectory(directory)) {
         throw QuarlinXMLException("Cannot create output directory: " + error.message() + "\"");
     }
 }
 
-void openTreeFile(AsciiOutputFile& file, const fs::path& path) {
-    if (!file.Open(path)) {
+std::unique_ptr<SinkFile> openTreeFile(OutputSink& sink, const fs::path& path) {
+    std::unique_ptr<SinkFile> file = sink.Open(path, false);
+    if (file == nullptr) {
         throw QuarlinXMLException("Cannot create output file '" + path.string() +
                                   "' for writing: " + std::strerror(errno) + "\"");
     }
+    return file;
 }
 
-void openMenuFile(AsciiOutputFile& file, const fs::path& path) {
-    if (!file.Open(path)) {
+std::unique_ptr<SinkFile> openMenuFile(OutputSink& sink, const fs::path& path) {
+    std::unique_ptr<SinkFile> file = sink.Open(path, false);
+    if (file == nullptr) {
         throw fs::filesystem_error("Cannot create output file", path,
                                    std::error_code(errno, std::generic_category()));
     }
-}
-
-// Creates the PH directory, or empties it of old "*.ph" files (nothing else is touched).
-void preparePhDirectory(const fs::path& directory) {
-    if (!fs::exists(directory)) {
-        fs::create_directories(directory);
-        return;
-    }
-    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() < 3 || name.compare(name.size() - 3, 3, ".ph") != 0) continue;
-        if (entry.is_directory()) continue;
-        fs::remove(entry.path());
-    }
+    return file;
 }
 
 // Refuses two outputs of one run that would land in the same file.
@@ -114,11 +104,11 @@ void warnUnnamed(const SubSystem& sub, MessageQueue* queue, std::mutex* mutex) {
 
 }  // namespace
 
-void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
-                                 MessageQueue* messageQueue, std::mutex* messageQueueMutex,
-                                 const std::string& requestor) {
+void CompileAndWrite(QuarlinXML& model, const QuarlinXMLCompilationSettings& settings,
+                     OutputSink& sink, MessageQueue* messageQueue, std::mutex* messageQueueMutex,
+                     const std::string& requestor) {
     SendMessage("Validating modules...[" + requestor + "]", messageQueue, messageQueueMutex);
-    const PreparedModel prepared = Prepare(*this, settings);
+    const PreparedModel prepared = Prepare(model, settings);
 
     const MenuFileNames menuNames = DeriveMenuFileNames(settings);
     if (settings.createPandPHs && !menuNames.m) {
@@ -137,43 +127,43 @@ void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
 
     OutputFiles files;
     if (settings.createPER) {
-        ensureDirectory(directory);
-        openTreeFile(files.per, perPath);
-        files.PER = &files.per.stream();
+        ensureDirectory(sink, directory);
+        files.per = openTreeFile(sink, perPath);
+        files.PER = &files.per->stream();
         *files.PER << "autoindent.on center tree\n";
     }
     if (settings.createPandPHs) {
-        ensureDirectory(directory);
-        openTreeFile(files.p, pPath);
-        files.P = &files.p.stream();
-        *files.P << mPHeader << "\n\nautoindent.on center tree\n";
-        openMenuFile(files.m, mPath);
-        files.M = &files.m.stream();
-        preparePhDirectory(directory / settings.outputPhDirectory);
+        ensureDirectory(sink, directory);
+        files.p = openTreeFile(sink, pPath);
+        files.P = &files.p->stream();
+        *files.P << model.mPHeader << "\n\nautoindent.on center tree\n";
+        files.m = openMenuFile(sink, mPath);
+        files.M = &files.m->stream();
+        sink.ClearPhFiles(directory / settings.outputPhDirectory);
     }
     if (settings.createPER) {
-        openMenuFile(files.men, menPath);
-        files.MEN = &files.men.stream();
+        files.men = openMenuFile(sink, menPath);
+        files.MEN = &files.men->stream();
     }
 
-    const std::string popup = "    popup \"" + QuoteForMenu(mName) + "\"\n    (\n";
+    const std::string popup = "    popup \"" + QuoteForMenu(model.mName) + "\"\n    (\n";
     if (files.M != nullptr) {
-        *files.M << mMHeader << "\n\n"
+        *files.M << model.mMHeader << "\n\n"
                  << "add\nmenu\n(\n    %include ${TOPDIR}/arm/menarm_global.mh\n"
                  << popup;
     }
     if (files.MEN != nullptr) *files.MEN << "add\nmenu\n(\n" << popup;
 
     PhFileNames phFileNames;
-    const TreeWriterContext context{prepared, settings, messageQueue, messageQueueMutex,
-                                    phFileNames};
+    const TreeWriterContext context{prepared,     settings,          sink,
+                                    messageQueue, messageQueueMutex, phFileNames};
     int treeIndent = 0;
     int menuIndent = 8;
     std::string condition;
     bool sifOpen = false;
     int openTrees = 0;
-    for (std::size_t index = 0; index < mSubSystems.size(); ++index) {
-        const SubSystem& sub = mSubSystems[index];
+    for (std::size_t index = 0; index < model.mSubSystems.size(); ++index) {
+        const SubSystem& sub = model.mSubSystems[index];
         if (!prepared.IsWritten(index)) {
             warnUnnamed(sub, messageQueue, messageQueueMutex);
             continue;
@@ -233,11 +223,15 @@ void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
     files.toTrees("\nautoindent.off\nnewline");
     const std::string open = blanks(menuIndent - 8);
     files.toMenus(open + "    )\n" + open + ")\n");
-    files.per.Close();
-    files.p.Close();
-    files.men.Close();
-    files.m.Close();
-    if (settings.createPandPHs) ParseMFile(mPath.string(), messageQueue, messageQueueMutex);
+    files.close();
+    if (settings.createPandPHs) sink.AlignMenuFile(mPath, messageQueue, messageQueueMutex);
+}
+
+void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
+                                 MessageQueue* messageQueue, std::mutex* messageQueueMutex,
+                                 const std::string& requestor) {
+    FileSink sink;
+    CompileAndWrite(*this, settings, sink, messageQueue, messageQueueMutex, requestor);
 }
 
 }  // namespace korvane
