@@ -49,6 +49,10 @@ public:
     std::optional<std::string> mSValue;
     std::optional<std::string> mPName;
     std::optional<std::string> mPDescription;
+    /// Element "isDefault", as read, for the checks.
+    std::optional<std::string> mIsDefault;
+    /// Position of the element among the document's elements, from 1.
+    std::uint32_t mISourceElement = 0;
 };
 
 }  // namespace tessaly

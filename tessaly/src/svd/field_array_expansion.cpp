@@ -42,6 +42,7 @@ std::vector<Field> GenerateNewFields(const std::vector<Field>& fields) {
             element.m_p_description =
                 ElementDescription(field.m_p_description, indices[i], listedIndex);
             element.m_enumeratedValues = field.m_enumeratedValues;
+            element.m_i_sourceElement = field.m_i_sourceElement;
             // Elements keep the array's access kinds: a read-only or one-to-clear array
             // stays so in every element.
             if (field.m_s_access) element.m_access(*field.m_s_access);
