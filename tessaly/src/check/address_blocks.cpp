@@ -5,7 +5,6 @@
 #include "check/device_walk.hpp"
 #include "check/rule_ids.hpp"
 #include "svd/number_parsing.hpp"
-#include "svd/string_normalizator.hpp"
 
 namespace tessaly {
 
@@ -68,14 +67,15 @@ struct PlacedBlock {
     std::uint32_t element;
 };
 
+// Peripherals at one base address where either names an alternatePeripheral (a family of
+// views of one block names one of them), or one derives from the other.
 bool Excused(const Peripheral& a, const Peripheral& b) {
     if (a.m_i_baseaddr != b.m_i_baseaddr) return false;
-    const auto names = [](const Peripheral& from, const Peripheral& to) {
-        return (from.m_alternatePeripheral &&
-                StringNormalizator::Normalize(*from.m_alternatePeripheral, true) == to.m_name()) ||
-               (from.m_p_derivated && *from.m_p_derivated == to.m_name());
+    if (a.m_alternatePeripheral || b.m_alternatePeripheral) return true;
+    const auto derives = [](const Peripheral& from, const Peripheral& to) {
+        return from.m_p_derivated && *from.m_p_derivated == to.m_name();
     };
-    return names(a, b) || names(b, a);
+    return derives(a, b) || derives(b, a);
 }
 
 }  // namespace

@@ -53,10 +53,12 @@ void CheckLoadMessages(const std::vector<std::string>& messages, const SourceOut
         } else if (line.rfind(kLoadException, 0) == 0) {
             std::string text(line.substr(kLoadException.size()));
             while (!text.empty() && text.back() == ' ') text.pop_back();
+            // A refused number names only its line; the element that holds it starts there.
             const auto at = NumberAfter(text, " Line ");
             const auto position = NumberAfter(text, ", position ");
+            const std::uint32_t tag = at ? outline.ColumnOfTag(*at, "") : 0;
             findings.AddAt(rule::kLoadFailed, at.value_or(outline.Line(1)),
-                           at ? position.value_or(1) : outline.Column(1),
+                           at ? position.value_or(tag != 0 ? tag : 1) : outline.Column(1),
                            "the file could not be read as the conversion reads it: " + text);
         }
     }

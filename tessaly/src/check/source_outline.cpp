@@ -96,14 +96,17 @@ std::uint32_t SourceOutline::ColumnAt(std::size_t offset) const {
 }
 
 std::uint32_t SourceOutline::ColumnOfTag(std::uint32_t line, std::string_view name) const {
-    if (line == 0 || line > m_lineStarts.size() || name.empty()) return 0;
+    if (line == 0 || line > m_lineStarts.size()) return 0;
     const std::string_view t(m_text);
     const std::size_t start = m_lineStarts[line - 1];
     const std::size_t end = line < m_lineStarts.size() ? m_lineStarts[line] : t.size();
     const std::string_view row = t.substr(start, end - start);
     for (std::size_t at = row.find('<'); at != std::string_view::npos; at = row.find('<', at + 1)) {
         const std::string_view tag = row.substr(at + 1);
-        if (tag.substr(0, name.size()) == name &&
+        if (name.empty() && !tag.empty() && tag[0] != '/' && tag[0] != '!' && tag[0] != '?') {
+            return ColumnAt(start + at);
+        }
+        if (!name.empty() && tag.substr(0, name.size()) == name &&
             (tag.size() == name.size() || NameEnds(tag[name.size()]))) {
             return ColumnAt(start + at);
         }

@@ -31,7 +31,8 @@ public:
     std::uint32_t Line(std::uint32_t number) const;
     /// Column in characters, from 1, of element `number`'s "<"; 1 when the number is unknown.
     std::uint32_t Column(std::uint32_t number) const;
-    /// The column of the first start tag named `name` on line `line`, or 0 when none is there.
+    /// The column of the first start tag named `name` (any name when empty) on line `line`, or
+    /// 0 when none is there.
     std::uint32_t ColumnOfTag(std::uint32_t line, std::string_view name) const;
 
     const std::string& Text() const { return m_text; }
