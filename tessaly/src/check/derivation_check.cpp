@@ -58,7 +58,13 @@ struct Member {
     std::uint32_t dim;
     const std::optional<std::string>* reference;
     std::uint32_t element;
-    std::string what;  // "register 'R' of peripheral 'P'"
+    const char* kind;
+    const std::string* scope;  // where the scope lies; none for the device's peripherals
+
+    // "register 'R' of peripheral 'P'", made only for a finding.
+    std::string What() const {
+        return std::string(kind) + " '" + name + "'" + (scope != nullptr ? " of " + *scope : "");
+    }
 };
 
 bool IsPlaceholder(std::string_view text, std::size_t at) {
@@ -101,7 +107,7 @@ void CheckScope(const std::vector<Member>& members, const NameSet& wider, const 
             if (!elsewhere) {
                 flagged.insert(reference);
                 findings.Add(rule::kDerivedUnknown, member.element, 0,
-                             "derivedFrom '" + reference + "' of " + member.what + " names no " +
+                             "derivedFrom '" + reference + "' of " + member.What() + " names no " +
                                  kind);
             }
             continue;
@@ -112,7 +118,7 @@ void CheckScope(const std::vector<Member>& members, const NameSet& wider, const 
             if (at == i) {
                 flagged.insert(reference);
                 findings.Add(rule::kDerivedCycle, member.element, 0,
-                             "derivedFrom '" + reference + "' of " + member.what +
+                             "derivedFrom '" + reference + "' of " + member.What() +
                                  " leads round in a cycle");
                 break;
             }
@@ -130,16 +136,15 @@ void CheckFields(const Register& reg, const std::string& where, const DeviceName
     if (!reg.m_fields) return;
     std::vector<Member> fields;
     for (const Field& field : reg.m_fields->m_field) {
-        const std::string fieldWhere = "field '" + field.m_name() + "' of " + where;
-        fields.push_back({field.m_name(), field.m_i_dim, &field.m_p_derivated, field.m_i_sourceElement,
-                          fieldWhere});
-        std::vector<Member> blocks;
+        fields.push_back({field.m_name(), field.m_i_dim, &field.m_p_derivated,
+                          field.m_i_sourceElement, "field", &where});
         for (const EnumeratedValues& block : *field.m_enumeratedValues) {
             if (!block.m_p_derivated) continue;
-            blocks.clear();
+            const std::string fieldWhere = "field '" + field.m_name() + "' of " + where;
+            std::vector<Member> blocks;
             for (const EnumeratedValues& other : *field.m_enumeratedValues) {
-                blocks.push_back({other.m_name(), 0, &other.m_p_derivated, other.m_i_sourceElement,
-                                  "enumeratedValues '" + other.m_name() + "' of " + fieldWhere});
+                blocks.push_back({other.m_name(), 0, &other.m_p_derivated,
+                                  other.m_i_sourceElement, "enumeratedValues", &fieldWhere});
             }
             CheckScope(blocks, names.blocks, "enumeratedValues block", true, findings, flagged);
             break;
@@ -151,12 +156,11 @@ void CheckFields(const Register& reg, const std::string& where, const DeviceName
 void CheckClusterList(const std::vector<Cluster>& clusters, const Peripheral& peripheral,
                       const Cluster* parent, const DeviceNames& names, FindingList& findings,
                       std::set<std::string>& flagged) {
+    const std::string scope = ScopeText(peripheral, parent);
     std::vector<Member> members;
     for (const Cluster& cluster : clusters) {
         members.push_back({cluster.m_name.value_or(""), cluster.m_i_dim, &cluster.m_derivated,
-                           cluster.m_i_sourceElement,
-                           "cluster '" + cluster.m_name.value_or("") + "' of " +
-                               ScopeText(peripheral, parent)});
+                           cluster.m_i_sourceElement, "cluster", &scope});
         CheckClusterList(cluster.m_cluster, peripheral, &cluster, names, findings, flagged);
     }
     CheckScope(members, names.clusters, "cluster", false, findings, flagged);
@@ -171,8 +175,7 @@ void CheckDerivations(const device& bound, FindingList& findings,
     std::vector<Member> peripherals;
     for (const Peripheral& peripheral : bound.m_peripherals->m_peripheral) {
         peripherals.push_back({peripheral.m_name(), 0, &peripheral.m_p_derivated,
-                               peripheral.m_i_sourceElement,
-                               "peripheral '" + peripheral.m_name() + "'"});
+                               peripheral.m_i_sourceElement, "peripheral", nullptr});
         if (!peripheral.m_registers) continue;
         CheckClusterList(peripheral.m_registers->m_cluster, peripheral, nullptr, names, findings,
                          flagged);
@@ -182,10 +185,12 @@ void CheckDerivations(const device& bound, FindingList& findings,
             members.reserve(registers.size());
             const std::string scope = ScopeText(peripheral, cluster);
             for (const Register& reg : registers) {
-                const std::string where = "register '" + RegisterName(reg) + "' of " + scope;
-                members.push_back({RegisterName(reg), reg.m_i_dim, &reg.m_p_derivated, reg.m_i_sourceElement,
-                                   where});
-                CheckFields(reg, where, names, findings, flagged);
+                members.push_back({RegisterName(reg), reg.m_i_dim, &reg.m_p_derivated,
+                                   reg.m_i_sourceElement, "register", &scope});
+                if (reg.m_fields) {
+                    const std::string where = "register '" + RegisterName(reg) + "' of " + scope;
+                    CheckFields(reg, where, names, findings, flagged);
+                }
             }
             CheckScope(members, names.registers, "register", false, findings, flagged);
         });

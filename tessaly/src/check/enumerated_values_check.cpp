@@ -24,7 +24,7 @@ void CheckField(const Field& field, const std::string& where, FindingList& findi
     const FieldBits bits = BitsOf(field);
     if (bits.lsb > bits.msb) return;
     const std::uint32_t width = bits.msb - bits.lsb + 1;
-    const std::string fieldText = "field '" + field.m_name() + "' of " + where;
+    const auto fieldText = [&] { return "field '" + field.m_name() + "' of " + where; };
     std::map<std::string, const EnumeratedValues*> usages;
     for (const EnumeratedValues& block : *field.m_enumeratedValues) {
         const auto [seen, fresh] = usages.emplace(Usage(block), &block);
@@ -32,7 +32,7 @@ void CheckField(const Field& field, const std::string& where, FindingList& findi
             findings.Add(rule::kValueUsageRepeated, block.m_i_sourceElement,
                          seen->second->m_i_sourceElement,
                          "a second enumeratedValues block with usage '" + seen->first + "' in " +
-                             fieldText);
+                             fieldText());
         }
         std::map<std::string, const EnumeratedValue*> values;
         for (const EnumeratedValue& entry : *block.m_enumeratedValue) {
@@ -44,7 +44,7 @@ void CheckField(const Field& field, const std::string& where, FindingList& findi
                 findings.Add(rule::kValueTooWide, entry.mISourceElement, field.m_i_sourceElement,
                              "value " + (pattern ? "#" + *entry.mSValue : *entry.mSValue) +
                                  " ('" + entry.mName() + "') does not fit the " +
-                                 std::to_string(width) + " bits of " + fieldText);
+                                 std::to_string(width) + " bits of " + fieldText());
             }
             const auto [earlier, first] = values.emplace(*entry.mSValue, &entry);
             if (!first && earlier->second->mISourceElement != entry.mISourceElement) {
@@ -52,7 +52,7 @@ void CheckField(const Field& field, const std::string& where, FindingList& findi
                              earlier->second->mISourceElement,
                              "value " + *entry.mSValue + " is named '" + entry.mName() +
                                  "' and, before, '" + earlier->second->mName() + "' in " +
-                                 fieldText);
+                                 fieldText());
             }
         }
     }

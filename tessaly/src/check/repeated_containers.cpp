@@ -14,6 +14,9 @@ void CheckRepeatedContainers(const SourceOutline& outline, FindingList& findings
     for (std::uint32_t number = 1; number <= outline.Count(); ++number) {
         const std::uint32_t parent = outline.At(number).parent;
         if (parent == 0) continue;
+        // Only names that start like a container need their whole name read.
+        const char first = outline.Text()[outline.At(number).offset + 1];
+        if (first != 'p' && first != 'r' && first != 'f') continue;
         const std::string_view name = outline.Name(number);
         for (const auto& [holder, container] : kOnce) {
             if (name != container || outline.Name(parent) != holder) continue;

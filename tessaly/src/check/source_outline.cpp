@@ -18,9 +18,11 @@ SourceOutline::SourceOutline(std::string text) : m_text(std::move(text)) {
     for (std::size_t at = t.find('\n'); at != std::string_view::npos; at = t.find('\n', at + 1)) {
         m_lineStarts.push_back(static_cast<std::uint32_t>(at + 1));
     }
+    // Tags come in ascending order, so the line only ever moves on.
+    std::size_t line = 1;
     auto lineOf = [&](std::size_t offset) {
-        const auto it = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
-        return static_cast<std::uint32_t>(it - m_lineStarts.begin());
+        while (line < m_lineStarts.size() && m_lineStarts[line] <= offset) ++line;
+        return static_cast<std::uint32_t>(line);
     };
     auto skipTo = [&](std::size_t from, std::string_view end) {
         const std::size_t at = t.find(end, from);
@@ -48,9 +50,16 @@ SourceOutline::SourceOutline(std::string text) : m_text(std::move(text)) {
             const auto number = static_cast<std::uint32_t>(m_elements.size() + 1);
             m_elements.push_back({static_cast<std::uint32_t>(at), lineOf(at),
                                   open.empty() ? 0u : open.back()});
-            // The tag ends at the first ">" outside quoted attribute values.
-            std::size_t end = at + 1;
+            // The tag ends at the first ">" outside quoted attribute values; most tags hold
+            // no quote before their first ">".
+            std::size_t end = t.find('>', at + 1);
+            if (end == std::string_view::npos) end = t.size();
+            const std::string_view head = t.substr(at + 1, end - at - 1);
             char quote = 0;
+            if (head.find('"') != std::string_view::npos ||
+                head.find('\'') != std::string_view::npos) {
+                end = at + 1;
+            }
             for (; end < t.size(); ++end) {
                 const char c = t[end];
                 if (quote != 0) {
