@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -133,6 +134,16 @@ TEST(SvdChecker, EveryRuleHasAFixture) {
         EXPECT_TRUE(covered.count(std::string(rule.id))) << rule.id;
         EXPECT_FALSE(rule.finds.empty());
         EXPECT_FALSE(rule.fix.empty());
+    }
+}
+
+TEST(SvdChecker, TheReadmeTableListsEveryRule) {
+    std::ifstream in(fs::path(KORVANE_SOURCE_DIR) / "README.md");
+    const std::string readme((std::istreambuf_iterator<char>(in)), {});
+    for (const CheckRule& rule : SvdChecker::Rules()) {
+        const std::string row = "| `" + std::string(rule.id) + "` | " +
+                                std::string(SvdChecker::SeverityName(rule.severity)) + " | ";
+        EXPECT_NE(readme.find(row), std::string::npos) << row;
     }
 }
 
