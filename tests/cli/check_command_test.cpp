@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -163,10 +164,56 @@ TEST_P(VendorCheck, FinishesWithFindings) {
         EXPECT_GE(findings[i]["line"].number(), 1);
         EXPECT_GE(findings[i]["column"].number(), 1);
     }
+    // Each finding stands at a start tag of the element kind its rule is about, which shows
+    // that the places counted while reading match the file's tags.
+    const std::map<std::string, std::vector<std::string>> kinds = {
+        {"register-overlap", {"register"}},
+        {"field-overlap", {"field"}},
+        {"field-outside-register", {"field"}},
+        {"value-too-wide", {"enumeratedValue"}},
+        {"value-repeated", {"enumeratedValue"}},
+        {"reset-beyond-size", {"resetValue", "resetMask"}},
+        {"register-outside-block", {"register"}},
+        {"block-overlap", {"addressBlock", "peripheral"}},
+        {"name-repeated", {"peripheral", "cluster", "register", "field"}},
+        {"name-not-identifier", {"peripheral", "cluster", "register", "field"}},
+        {"derived-unknown", {"peripheral", "cluster", "register", "field", "enumeratedValues"}},
+        {"dim-increment-small", {"cluster", "register", "field"}},
+        {"interrupt-names", {"interrupt"}},
+        {"interrupt-numbers", {"interrupt"}},
+        {"container-repeated", {"peripherals", "registers", "fields"}}};
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const auto kind = kinds.find(findings[i]["rule"].text());
+        if (kind == kinds.end()) continue;
+        const auto row = static_cast<std::size_t>(findings[i]["line"].number());
+        ASSERT_LE(row, lines.size());
+        // Columns count characters; step over UTF-8 continuation bytes.
+        const std::string& line = lines[row - 1];
+        std::size_t at = 0;
+        for (auto column = static_cast<std::size_t>(findings[i]["column"].number()); column > 1;
+             --column) {
+            ++at;
+            while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) ++at;
+        }
+        bool matches = false;
+        for (const std::string& name : kind->second) {
+            const std::string tag = "<" + name;
+            matches = matches || (line.compare(at, tag.size(), tag) == 0 &&
+                                  at + tag.size() < line.size() &&
+                                  std::string(" >/\t").find(line[at + tag.size()]) !=
+                                      std::string::npos);
+        }
+        EXPECT_TRUE(matches) << findings[i]["rule"].text() << " at " << row << ": " << line;
+    }
     // The text lines and the JSON tell the same count.
-    std::size_t lines = 0;
-    for (char c : text.out) lines += c == '\n';
-    EXPECT_EQ(lines, findings.size() + 1);
+    std::size_t printed = 0;
+    for (char c : text.out) printed += c == '\n';
+    EXPECT_EQ(printed, findings.size() + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
