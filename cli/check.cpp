@@ -89,8 +89,8 @@ std::string JsonString(const std::string& text) {
 void PrintText(const FileResult& file, std::ostream& out) {
     for (const CheckFinding& f : file.findings) {
         out << file.path << ':' << f.line << ':' << f.column << ": "
-            << SvdChecker::SeverityName(f.severity) << ": " << MessageWithCount(f) << " ["
-            << f.rule << "]\n";
+            << SvdChecker::SeverityName(f.severity) << ": " << MessageWithCount(f) << " [" << f.rule
+            << "]\n";
     }
     out << file.path << ": " << Counted(file.errors, "error") << ", "
         << Counted(file.warnings, "warning") << "\n";
@@ -109,8 +109,7 @@ void PrintJson(const std::vector<FileResult>& files, unsigned errors, unsigned w
             out << (k == 0 ? "\n" : ",\n") << "      {\"line\": " << f.line
                 << ", \"column\": " << f.column << ", \"severity\": \""
                 << SvdChecker::SeverityName(f.severity) << "\", \"rule\": " << JsonString(f.rule)
-                << ", \"message\": " << JsonString(f.message) << ", \"count\": " << f.count
-                << "}";
+                << ", \"message\": " << JsonString(f.message) << ", \"count\": " << f.count << "}";
         }
         out << (file.findings.empty() ? "]}" : "\n    ]}");
     }

@@ -1,10 +1,10 @@
 #include "command_line.hpp"
 
-#include "check.hpp"
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <ostream>
+
+#include "check.hpp"
 
 namespace korvane::cli {
 namespace {
@@ -64,11 +64,12 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     checkCommand->add_flag("--json", o.json, "print one JSON document instead of lines");
     checkCommand->add_flag("--strict", o.strict, "fail on warnings too");
     checkCommand->add_option("--rule", o.ruleSettings, "ID=off|warning|error: a rule's severity");
-    checkCommand->add_option("--schema", o.schemaFile,
-                      "SVD schema file to validate with instead of the built-in one")
+    checkCommand
+        ->add_option("--schema", o.schemaFile,
+                     "SVD schema file to validate with instead of the built-in one")
         ->check(CLI::ExistingFile);
-    checkCommand->add_option("--special", o.specialFile,
-                      "special-registers file (forced register access)")
+    checkCommand
+        ->add_option("--special", o.specialFile, "special-registers file (forced register access)")
         ->check(CLI::ExistingFile);
 
     std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -5,8 +7,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "run.hpp"
 #include "support/json_value.hpp"
@@ -64,9 +64,8 @@ class CheckExit : public ::testing::TestWithParam<ExitCase> {};
 TEST_P(CheckExit, FollowsTheFindings) {
     std::vector<std::string> args;
     for (const std::string& a : GetParam().args) {
-        args.push_back(a.size() > 4 && a.compare(a.size() - 4, 4, ".svd") == 0
-                           ? fixture(a.c_str())
-                           : a);
+        args.push_back(a.size() > 4 && a.compare(a.size() - 4, 4, ".svd") == 0 ? fixture(a.c_str())
+                                                                               : a);
     }
     const Result r = check(args);
     EXPECT_EQ(r.status, GetParam().status) << r.out << r.err;
@@ -74,22 +73,20 @@ TEST_P(CheckExit, FollowsTheFindings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckExit,
-    ::testing::Values(
-        ExitCase{{"reset.svd"}, 0},                     // warnings only
-        ExitCase{{"reset.svd", "--strict"}, 1},         // warnings count
-        ExitCase{{"registers.svd"}, 1},                 // an error
-        ExitCase{{"reset.svd", "registers.svd"}, 1},    // one of several files
-        ExitCase{{"registers.svd", "--rule", "register-overlap=off"}, 0},
-        ExitCase{{"registers.svd", "--rule", "register-overlap=warning"}, 0},
-        ExitCase{{"reset.svd", "--rule", "reset-beyond-size=error"}, 1},
-        ExitCase{{"places.svd", "--rule", "register-overlap=off", "--rule",
-                  "derived-unknown=warning"},
-                 0},
-        ExitCase{{"reset.svd", "--rule", "no-such-rule=off"}, 2},
-        ExitCase{{"reset.svd", "--rule", "reset-beyond-size=loud"}, 2},
-        ExitCase{{"reset.svd", "--rule", "reset-beyond-size"}, 2},
-        ExitCase{{}, 2},
-        ExitCase{{"missing.svd"}, 1}));
+    ::testing::Values(ExitCase{{"reset.svd"}, 0},                   // warnings only
+                      ExitCase{{"reset.svd", "--strict"}, 1},       // warnings count
+                      ExitCase{{"registers.svd"}, 1},               // an error
+                      ExitCase{{"reset.svd", "registers.svd"}, 1},  // one of several files
+                      ExitCase{{"registers.svd", "--rule", "register-overlap=off"}, 0},
+                      ExitCase{{"registers.svd", "--rule", "register-overlap=warning"}, 0},
+                      ExitCase{{"reset.svd", "--rule", "reset-beyond-size=error"}, 1},
+                      ExitCase{{"places.svd", "--rule", "register-overlap=off", "--rule",
+                                "derived-unknown=warning"},
+                               0},
+                      ExitCase{{"reset.svd", "--rule", "no-such-rule=off"}, 2},
+                      ExitCase{{"reset.svd", "--rule", "reset-beyond-size=loud"}, 2},
+                      ExitCase{{"reset.svd", "--rule", "reset-beyond-size"}, 2}, ExitCase{{}, 2},
+                      ExitCase{{"missing.svd"}, 1}));
 
 TEST(CheckCommand, TurnedOffRulesPrintNothing) {
     const Result r = check({fixture("registers.svd"), "--rule", "register-overlap=off"});
@@ -137,8 +134,8 @@ TEST(CheckCommand, JsonIsAsciiAndEscapesWhatItMust) {
     bool named = false;
     const auto& findings = doc["files"][0]["findings"];
     for (std::size_t i = 0; i < findings.size(); ++i) {
-        named = named || findings[i]["message"].text().find("register name 'R\"?\\'") !=
-                             std::string::npos;
+        named = named ||
+                findings[i]["message"].text().find("register name 'R\"?\\'") != std::string::npos;
     }
     EXPECT_TRUE(named) << r.out;
 }
@@ -203,10 +200,9 @@ TEST_P(VendorCheck, FinishesWithFindings) {
         bool matches = false;
         for (const std::string& name : kind->second) {
             const std::string tag = "<" + name;
-            matches = matches || (line.compare(at, tag.size(), tag) == 0 &&
-                                  at + tag.size() < line.size() &&
-                                  std::string(" >/\t").find(line[at + tag.size()]) !=
-                                      std::string::npos);
+            matches = matches ||
+                      (line.compare(at, tag.size(), tag) == 0 && at + tag.size() < line.size() &&
+                       std::string(" >/\t").find(line[at + tag.size()]) != std::string::npos);
         }
         EXPECT_TRUE(matches) << findings[i]["rule"].text() << " at " << row << ": " << line;
     }
@@ -216,19 +212,20 @@ TEST_P(VendorCheck, FinishesWithFindings) {
     EXPECT_EQ(printed, findings.size() + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SharedSvd, VendorCheck,
-    ::testing::Values("ARM_Sample.svd", "ATSAMD21E18A.svd", "ATSAMD21G18A.svd",
-                      "LPC176x5x_v0.2.svd", "MK20D5.svd", "STM32F401.svd", "STM32F411.svd",
-                      "TM4C123GH6PM.svd", "XMC4500.svd", "esp32c3.svd", "k210.svd",
-                      "nrf52833.svd", "nrf52840.svd", "rp2040.svd", "quirks/MSP432P401M.svd",
-                      "quirks/R7FA2A1AB.svd", "quirks/STM32F042x.svd", "quirks/STM32F446.svd",
-                      "quirks/esp32.svd"),
-    [](const ::testing::TestParamInfo<std::string>& info) {
-        std::string name;
-        for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(SharedSvd, VendorCheck,
+                         ::testing::Values("ARM_Sample.svd", "ATSAMD21E18A.svd", "ATSAMD21G18A.svd",
+                                           "LPC176x5x_v0.2.svd", "MK20D5.svd", "STM32F401.svd",
+                                           "STM32F411.svd", "TM4C123GH6PM.svd", "XMC4500.svd",
+                                           "esp32c3.svd", "k210.svd", "nrf52833.svd",
+                                           "nrf52840.svd", "rp2040.svd", "quirks/MSP432P401M.svd",
+                                           "quirks/R7FA2A1AB.svd", "quirks/STM32F042x.svd",
+                                           "quirks/STM32F446.svd", "quirks/esp32.svd"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (char c : info.param)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 struct KnownFault {
     const char* file;

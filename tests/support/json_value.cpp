@@ -21,9 +21,8 @@ private:
         throw std::runtime_error("JSON: " + what + " at offset " + std::to_string(m_at));
     }
     void Space() {
-        while (m_at < m_text.size() &&
-               (m_text[m_at] == ' ' || m_text[m_at] == '\n' || m_text[m_at] == '\t' ||
-                m_text[m_at] == '\r')) {
+        while (m_at < m_text.size() && (m_text[m_at] == ' ' || m_text[m_at] == '\n' ||
+                                        m_text[m_at] == '\t' || m_text[m_at] == '\r')) {
             ++m_at;
         }
     }
@@ -95,21 +94,37 @@ private:
             if (m_at >= m_text.size()) Fail("unterminated escape");
             const char e = m_text[m_at++];
             switch (e) {
-                case '"': case '\\': case '/': out += e; break;
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'r': out += '\r'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
+                case '"':
+                case '\\':
+                case '/':
+                    out += e;
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
                 case 'u': {
                     if (m_at + 4 > m_text.size()) Fail("short \\u escape");
-                    const unsigned code = std::stoul(std::string(m_text.substr(m_at, 4)), nullptr, 16);
+                    const unsigned code =
+                        std::stoul(std::string(m_text.substr(m_at, 4)), nullptr, 16);
                     m_at += 4;
                     // Tests compare ASCII texts; other characters stand as '?'.
                     out += code < 0x80 ? static_cast<char>(code) : '?';
                     break;
                 }
-                default: Fail("unknown escape");
+                default:
+                    Fail("unknown escape");
             }
         }
     }

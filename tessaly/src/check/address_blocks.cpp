@@ -84,7 +84,8 @@ void CheckAddressBlocks(const device& expanded, FindingList& findings) {
     if (!expanded.m_peripherals) return;
     const auto& peripherals = expanded.m_peripherals->m_peripheral;
     std::unordered_map<std::string, const Peripheral*> byName;
-    for (const Peripheral& peripheral : peripherals) byName.emplace(peripheral.m_name(), &peripheral);
+    for (const Peripheral& peripheral : peripherals)
+        byName.emplace(peripheral.m_name(), &peripheral);
     std::vector<PlacedBlock> placed;
     for (const Peripheral& peripheral : peripherals) {
         const Peripheral* owner = BlockOwner(peripheral, byName);

@@ -47,9 +47,9 @@ void CheckIncrement(std::uint32_t dim, std::uint64_t increment, std::uint64_t ex
                     FindingList& findings) {
     if (dim < 2 || increment >= extent) return;
     findings.Add(rule::kDimIncrementSmall, element, 0,
-                 "dimIncrement " + std::to_string(increment) + " of " + what + " is smaller than its " +
-                     std::to_string(extent) + " " + unit + ", so its " + std::to_string(dim) +
-                     " copies overlap");
+                 "dimIncrement " + std::to_string(increment) + " of " + what +
+                     " is smaller than its " + std::to_string(extent) + " " + unit + ", so its " +
+                     std::to_string(dim) + " copies overlap");
 }
 
 void CheckRegister(const Register& reg, std::uint32_t inheritedSize, const std::string& scope,
@@ -82,9 +82,9 @@ std::uint64_t ClusterExtent(const Cluster& cluster, std::uint32_t inheritedSize)
     }
     for (const Cluster& nested : cluster.m_cluster) {
         const std::uint64_t copies = nested.m_i_dim > 1 ? nested.m_i_dim - 1 : 0;
-        extent = std::max(extent, std::uint64_t{nested.m_i_offset} +
-                                      copies * nested.m_i_dimIncrement +
-                                      ClusterExtent(nested, size));
+        extent =
+            std::max(extent, std::uint64_t{nested.m_i_offset} + copies * nested.m_i_dimIncrement +
+                                 ClusterExtent(nested, size));
     }
     return extent;
 }

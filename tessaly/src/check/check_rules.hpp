@@ -28,8 +28,7 @@ void CheckAddressBlocks(const device& expanded, FindingList& findings);
 void CheckNames(const device& expanded, FindingList& findings);
 /// derivedFrom references that name nothing or go round in a cycle, as the file gives them; the
 /// references it finds fault with are added to `flagged`.
-void CheckDerivations(const device& bound, FindingList& findings,
-                      std::set<std::string>& flagged);
+void CheckDerivations(const device& bound, FindingList& findings, std::set<std::string>& flagged);
 /// dim against dimIndex; dimIncrement smaller than the element.
 void CheckArrays(const device& bound, FindingList& findings);
 /// One interrupt number with two names, one name with two numbers.

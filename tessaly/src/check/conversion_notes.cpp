@@ -77,8 +77,8 @@ void CheckField(const Field& field, const std::string& where, FindingList& findi
     }
     if (width > kWidestListedField && values > 0) {
         findings.Add(rule::kConversionNote, field.m_i_sourceElement, kWideField,
-                     "field '" + field.m_name() + "' of " + where + " is " +
-                         std::to_string(width) + " bits wide; the view lists named values only " +
+                     "field '" + field.m_name() + "' of " + where + " is " + std::to_string(width) +
+                         " bits wide; the view lists named values only " +
                          "for fields of up to 6 bits, so its " + std::to_string(values) +
                          " values are left out");
     }
@@ -89,16 +89,16 @@ void CheckRegister(const Register& reg, const std::string& where, FindingList& f
     if (reg.m_s_access) ReadAccess(*reg.m_s_access, asRead);
     if (reg.m_e_access != asRead && (reg.m_e_access == Register::AccessType::Hidden ||
                                      reg.m_e_access == Register::AccessType::WriteOnly)) {
-        findings.Add(rule::kConversionNote, reg.m_i_sourceElement, kForcedAccess,
-                     "the special-registers file forces " + where + " to " +
-                         (reg.m_e_access == Register::AccessType::Hidden ? "hidden"
-                                                                         : "write-only"));
+        findings.Add(
+            rule::kConversionNote, reg.m_i_sourceElement, kForcedAccess,
+            "the special-registers file forces " + where + " to " +
+                (reg.m_e_access == Register::AccessType::Hidden ? "hidden" : "write-only"));
     }
     if (reg.m_i_size > 64) {
         findings.Add(rule::kConversionNote, reg.m_i_sourceElement, kSplitRegister,
                      where + " has " + std::to_string(reg.m_i_size) +
-                         " bits; the view shows it as " +
-                         std::to_string(RegisterBytes(reg) / 8) + " registers of 64 bits");
+                         " bits; the view shows it as " + std::to_string(RegisterBytes(reg) / 8) +
+                         " registers of 64 bits");
     }
     if (!reg.m_fields) return;
     for (const Field& field : reg.m_fields->m_field) CheckField(field, where, findings);
@@ -110,9 +110,8 @@ void CheckConversionNotes(const device* expanded, const std::vector<std::string>
                           const std::set<std::string>& flagged, FindingList& findings) {
     for (const std::string& line : messages) {
         const auto first = line.find_first_not_of(" \t");
-        const bool warning = first != std::string::npos &&
-                             (line.compare(first, 4, "Warn") == 0 ||
-                              line.compare(first, 4, "warn") == 0);
+        const bool warning = first != std::string::npos && (line.compare(first, 4, "Warn") == 0 ||
+                                                            line.compare(first, 4, "warn") == 0);
         if (!warning || IsLoadMessage(line)) continue;
         if (const auto reference = DerivationReference(line);
             reference && flagged.count(*reference)) {
@@ -128,15 +127,15 @@ void CheckConversionNotes(const device* expanded, const std::vector<std::string>
     }
     if (expanded == nullptr || !expanded->m_peripherals) return;
     for (const Peripheral& peripheral : expanded->m_peripherals->m_peripheral) {
-        ForEachRegisterList(peripheral, [&](const std::vector<Register>& registers,
-                                            const Cluster* cluster) {
-            for (const Register& reg : registers) {
-                CheckRegister(reg,
-                              "register '" + RegisterName(reg) + "' of " +
-                                  ScopeText(peripheral, cluster),
-                              findings);
-            }
-        });
+        ForEachRegisterList(
+            peripheral, [&](const std::vector<Register>& registers, const Cluster* cluster) {
+                for (const Register& reg : registers) {
+                    CheckRegister(
+                        reg,
+                        "register '" + RegisterName(reg) + "' of " + ScopeText(peripheral, cluster),
+                        findings);
+                }
+            });
     }
 }
 

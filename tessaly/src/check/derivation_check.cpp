@@ -30,19 +30,19 @@ DeviceNames CollectNames(const device& top) {
     for (const Peripheral& peripheral : top.m_peripherals->m_peripheral) {
         if (!peripheral.m_registers) continue;
         CollectClusters(peripheral.m_registers->m_cluster, names);
-        ForEachRegisterList(peripheral, [&](const std::vector<Register>& registers,
-                                            const Cluster*) {
-            for (const Register& reg : registers) {
-                if (reg.m_p_name) names.registers.insert(*reg.m_p_name);
-                if (!reg.m_fields) continue;
-                for (const Field& field : reg.m_fields->m_field) {
-                    names.fields.insert(field.m_name());
-                    for (const EnumeratedValues& block : *field.m_enumeratedValues) {
-                        if (block.m_p_name) names.blocks.insert(*block.m_p_name);
+        ForEachRegisterList(
+            peripheral, [&](const std::vector<Register>& registers, const Cluster*) {
+                for (const Register& reg : registers) {
+                    if (reg.m_p_name) names.registers.insert(*reg.m_p_name);
+                    if (!reg.m_fields) continue;
+                    for (const Field& field : reg.m_fields->m_field) {
+                        names.fields.insert(field.m_name());
+                        for (const EnumeratedValues& block : *field.m_enumeratedValues) {
+                            if (block.m_p_name) names.blocks.insert(*block.m_p_name);
+                        }
                     }
                 }
-            }
-        });
+            });
     }
     return names;
 }
@@ -106,9 +106,9 @@ void CheckScope(const std::vector<Member>& members, const NameSet& wider, const 
                 (dotted || plainInWider) && wider.count(dotted ? LastPart(reference) : reference);
             if (!elsewhere) {
                 flagged.insert(reference);
-                findings.Add(rule::kDerivedUnknown, member.element, 0,
-                             "derivedFrom '" + reference + "' of " + member.What() + " names no " +
-                                 kind);
+                findings.Add(
+                    rule::kDerivedUnknown, member.element, 0,
+                    "derivedFrom '" + reference + "' of " + member.What() + " names no " + kind);
             }
             continue;
         }
@@ -143,8 +143,8 @@ void CheckFields(const Register& reg, const std::string& where, const DeviceName
             const std::string fieldWhere = "field '" + field.m_name() + "' of " + where;
             std::vector<Member> blocks;
             for (const EnumeratedValues& other : *field.m_enumeratedValues) {
-                blocks.push_back({other.m_name(), 0, &other.m_p_derivated,
-                                  other.m_i_sourceElement, "enumeratedValues", &fieldWhere});
+                blocks.push_back({other.m_name(), 0, &other.m_p_derivated, other.m_i_sourceElement,
+                                  "enumeratedValues", &fieldWhere});
             }
             CheckScope(blocks, names.blocks, "enumeratedValues block", true, findings, flagged);
             break;
@@ -168,8 +168,7 @@ void CheckClusterList(const std::vector<Cluster>& clusters, const Peripheral& pe
 
 }  // namespace
 
-void CheckDerivations(const device& bound, FindingList& findings,
-                      std::set<std::string>& flagged) {
+void CheckDerivations(const device& bound, FindingList& findings, std::set<std::string>& flagged) {
     if (!bound.m_peripherals) return;
     const DeviceNames names = CollectNames(bound);
     std::vector<Member> peripherals;

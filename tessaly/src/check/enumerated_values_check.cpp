@@ -42,17 +42,16 @@ void CheckField(const Field& field, const std::string& where, FindingList& findi
                                          : width < 32 && (entry.mIValue >> width) != 0;
             if (tooWide) {
                 findings.Add(rule::kValueTooWide, entry.mISourceElement, field.m_i_sourceElement,
-                             "value " + (pattern ? "#" + *entry.mSValue : *entry.mSValue) +
-                                 " ('" + entry.mName() + "') does not fit the " +
-                                 std::to_string(width) + " bits of " + fieldText());
+                             "value " + (pattern ? "#" + *entry.mSValue : *entry.mSValue) + " ('" +
+                                 entry.mName() + "') does not fit the " + std::to_string(width) +
+                                 " bits of " + fieldText());
             }
             const auto [earlier, first] = values.emplace(*entry.mSValue, &entry);
             if (!first && earlier->second->mISourceElement != entry.mISourceElement) {
-                findings.Add(rule::kValueRepeated, entry.mISourceElement,
-                             earlier->second->mISourceElement,
-                             "value " + *entry.mSValue + " is named '" + entry.mName() +
-                                 "' and, before, '" + earlier->second->mName() + "' in " +
-                                 fieldText());
+                findings.Add(
+                    rule::kValueRepeated, entry.mISourceElement, earlier->second->mISourceElement,
+                    "value " + *entry.mSValue + " is named '" + entry.mName() + "' and, before, '" +
+                        earlier->second->mName() + "' in " + fieldText());
             }
         }
     }
@@ -63,15 +62,16 @@ void CheckField(const Field& field, const std::string& where, FindingList& findi
 void CheckEnumeratedValues(const device& expanded, FindingList& findings) {
     if (!expanded.m_peripherals) return;
     for (const Peripheral& peripheral : expanded.m_peripherals->m_peripheral) {
-        ForEachRegisterList(peripheral, [&](const std::vector<Register>& registers,
-                                            const Cluster* cluster) {
-            for (const Register& reg : registers) {
-                if (!reg.m_fields) continue;
-                const std::string where =
-                    "register '" + RegisterName(reg) + "' of " + ScopeText(peripheral, cluster);
-                for (const Field& field : reg.m_fields->m_field) CheckField(field, where, findings);
-            }
-        });
+        ForEachRegisterList(
+            peripheral, [&](const std::vector<Register>& registers, const Cluster* cluster) {
+                for (const Register& reg : registers) {
+                    if (!reg.m_fields) continue;
+                    const std::string where =
+                        "register '" + RegisterName(reg) + "' of " + ScopeText(peripheral, cluster);
+                    for (const Field& field : reg.m_fields->m_field)
+                        CheckField(field, where, findings);
+                }
+            });
     }
 }
 

@@ -65,10 +65,11 @@ void CheckRegister(const Register& reg, const Peripheral& peripheral, const Clus
 void CheckFieldLayout(const device& expanded, FindingList& findings) {
     if (!expanded.m_peripherals) return;
     for (const Peripheral& peripheral : expanded.m_peripherals->m_peripheral) {
-        ForEachRegisterList(peripheral, [&](const std::vector<Register>& registers,
-                                            const Cluster* cluster) {
-            for (const Register& reg : registers) CheckRegister(reg, peripheral, cluster, findings);
-        });
+        ForEachRegisterList(peripheral,
+                            [&](const std::vector<Register>& registers, const Cluster* cluster) {
+                                for (const Register& reg : registers)
+                                    CheckRegister(reg, peripheral, cluster, findings);
+                            });
     }
 }
 

@@ -49,11 +49,10 @@ std::vector<CheckFinding> FindingList::Finish(
         finding.count = entry.count;
         findings.push_back(std::move(finding));
     }
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const CheckFinding& a, const CheckFinding& b) {
-                         return std::tie(a.line, a.column, a.rule) <
-                                std::tie(b.line, b.column, b.rule);
-                     });
+    std::stable_sort(
+        findings.begin(), findings.end(), [](const CheckFinding& a, const CheckFinding& b) {
+            return std::tie(a.line, a.column, a.rule) < std::tie(b.line, b.column, b.rule);
+        });
     return findings;
 }
 

@@ -23,7 +23,8 @@ bool IsIdentifier(const std::string& name) {
 // One scope of names; the first holder of a name is remembered.
 class Scope {
 public:
-    Scope(FindingList& findings, std::string where) : m_findings(findings), m_where(std::move(where)) {}
+    Scope(FindingList& findings, std::string where)
+        : m_findings(findings), m_where(std::move(where)) {}
 
     void Enter(const std::string& key, const std::string& name, const char* kind,
                std::uint32_t element) {
@@ -49,8 +50,8 @@ void CheckClusters(const std::vector<Cluster>& clusters, const Peripheral& perip
                    const Cluster* parent, FindingList& findings) {
     Scope scope(findings, ScopeText(peripheral, parent));
     for (const Cluster& cluster : clusters) {
-        if (cluster.m_name) scope.Enter(*cluster.m_name, *cluster.m_name, "cluster",
-                                        cluster.m_i_sourceElement);
+        if (cluster.m_name)
+            scope.Enter(*cluster.m_name, *cluster.m_name, "cluster", cluster.m_i_sourceElement);
         CheckClusters(cluster.m_cluster, peripheral, &cluster, findings);
     }
 }

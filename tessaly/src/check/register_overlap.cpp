@@ -69,13 +69,12 @@ void CheckRegisterOverlaps(const device& expanded, FindingList& findings) {
                 const bool aFirst = a.reg->m_i_sourceElement < b.reg->m_i_sourceElement;
                 const Span& later = aFirst ? spans[j] : spans[i];
                 const Span& earlier = aFirst ? spans[i] : spans[j];
-                findings.Add(rule::kRegisterOverlap, later.place->reg->m_i_sourceElement,
-                             earlier.place->reg->m_i_sourceElement,
-                             "register '" + RegisterName(*later.place->reg) + "' (bytes " +
-                                 SpanText(later) + ") overlaps register '" +
-                                 RegisterName(*earlier.place->reg) + "' (bytes " +
-                                 SpanText(earlier) + ") in " +
-                                 ScopeText(peripheral, later.place->cluster));
+                findings.Add(
+                    rule::kRegisterOverlap, later.place->reg->m_i_sourceElement,
+                    earlier.place->reg->m_i_sourceElement,
+                    "register '" + RegisterName(*later.place->reg) + "' (bytes " + SpanText(later) +
+                        ") overlaps register '" + RegisterName(*earlier.place->reg) + "' (bytes " +
+                        SpanText(earlier) + ") in " + ScopeText(peripheral, later.place->cluster));
             }
         }
     }

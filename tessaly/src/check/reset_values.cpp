@@ -23,13 +23,13 @@ void CheckValue(const std::optional<SourceText>& text, const char* what, const R
 void CheckResetValues(const device& expanded, FindingList& findings) {
     if (!expanded.m_peripherals) return;
     for (const Peripheral& peripheral : expanded.m_peripherals->m_peripheral) {
-        ForEachRegisterList(peripheral, [&](const std::vector<Register>& registers,
-                                            const Cluster* cluster) {
-            for (const Register& reg : registers) {
-                CheckValue(reg.m_resetValue, "resetValue", reg, peripheral, cluster, findings);
-                CheckValue(reg.m_resetMask, "resetMask", reg, peripheral, cluster, findings);
-            }
-        });
+        ForEachRegisterList(
+            peripheral, [&](const std::vector<Register>& registers, const Cluster* cluster) {
+                for (const Register& reg : registers) {
+                    CheckValue(reg.m_resetValue, "resetValue", reg, peripheral, cluster, findings);
+                    CheckValue(reg.m_resetMask, "resetMask", reg, peripheral, cluster, findings);
+                }
+            });
     }
 }
 

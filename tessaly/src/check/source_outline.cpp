@@ -48,8 +48,8 @@ SourceOutline::SourceOutline(std::string text) : m_text(std::move(text)) {
             at = skipTo(at + 2, ">");
         } else {
             const auto number = static_cast<std::uint32_t>(m_elements.size() + 1);
-            m_elements.push_back({static_cast<std::uint32_t>(at), lineOf(at),
-                                  open.empty() ? 0u : open.back()});
+            m_elements.push_back(
+                {static_cast<std::uint32_t>(at), lineOf(at), open.empty() ? 0u : open.back()});
             // The tag ends at the first ">" outside quoted attribute values; most tags hold
             // no quote before their first ">".
             std::size_t end = t.find('>', at + 1);
