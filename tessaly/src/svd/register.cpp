@@ -25,6 +25,7 @@ Register::Register(const Register& source) {
     m_alternateRegister = source.m_alternateRegister;
     m_alternateGroup = source.m_alternateGroup;
     m_i_sourceElement = source.m_i_sourceElement;
+    m_s_defaultAccess = source.m_s_defaultAccess;
 }
 
 void Register::m_dimIncrement(const std::string& text) {
@@ -36,6 +37,13 @@ void Register::m_dim(const std::string& text) { m_i_dim = ParseSvdNumber32(text)
 void Register::m_access(const std::string& text) {
     m_s_access = text;
     ReadAccess(text, m_e_access);
+}
+
+void Register::InheritAccess(const std::string& text) {
+    // Without an access text of its own the kind is Unknown unless access was forced.
+    const AccessType forced = m_e_access;
+    m_access(text);
+    if (forced != AccessType::Unknown) m_e_access = forced;
 }
 
 void Register::m_readAction(const std::string& text) {

@@ -38,6 +38,9 @@ public:
     void m_dim(const std::string& text);
     const std::optional<std::string>& m_access() const { return m_s_access; }
     void m_access(const std::string& text);
+    /// Sets an access text that the register takes from a base or an outer level; a forced
+    /// access kind stays.
+    void InheritAccess(const std::string& text);
     const std::optional<std::string>& m_readAction() const { return m_s_readAction; }
     void m_readAction(const std::string& text);
     const std::optional<std::string>& m_description() const { return m_p_description; }
@@ -83,6 +86,8 @@ public:
     /// Position of the element among the document's elements, from 1; copies carry their
     /// source's.
     std::uint32_t m_i_sourceElement = 0;
+    /// The same for the access text inherited from device, peripheral or cluster.
+    std::optional<std::string> m_s_defaultAccess;
 };
 
 }  // namespace tessaly
