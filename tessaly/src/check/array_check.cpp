@@ -89,11 +89,39 @@ std::uint64_t ClusterExtent(const Cluster& cluster, std::uint32_t inheritedSize)
     return extent;
 }
 
+// The bytes one element of a peripheral array spans: its address blocks and its registers.
+std::uint64_t PeripheralExtent(const Peripheral& peripheral, std::uint32_t size) {
+    std::uint64_t extent = 0;
+    for (const AddressBlock& block : peripheral.m_addressBlock) {
+        std::uint64_t offset = 0;
+        std::uint64_t bytes = 0;
+        if (block.m_offset && block.m_size && ReadNumber(*block.m_offset, offset) &&
+            ReadNumber(*block.m_size, bytes)) {
+            extent = std::max(extent, offset + bytes);
+        }
+    }
+    if (!peripheral.m_registers) return extent;
+    for (const Register& reg : peripheral.m_registers->m_register) {
+        const std::uint32_t bits = reg.m_i_size != 0 ? reg.m_i_size : size;
+        const std::uint64_t copies = reg.m_i_dim > 1 ? reg.m_i_dim - 1 : 0;
+        extent = std::max(extent, std::uint64_t{reg.m_i_offset} + copies * reg.m_i_dimIncrement +
+                                      (bits + 7u) / 8u);
+    }
+    for (const Cluster& cluster : peripheral.m_registers->m_cluster) {
+        const std::uint64_t copies = cluster.m_i_dim > 1 ? cluster.m_i_dim - 1 : 0;
+        extent =
+            std::max(extent, std::uint64_t{cluster.m_i_offset} + copies * cluster.m_i_dimIncrement +
+                                 ClusterExtent(cluster, size));
+    }
+    return extent;
+}
+
 void CheckClusters(const std::vector<Cluster>& clusters, std::uint32_t inheritedSize,
                    const std::string& scope, FindingList& findings) {
     for (const Cluster& cluster : clusters) {
         const std::string what = "cluster '" + cluster.m_name.value_or("") + "' of " + scope;
         const std::uint32_t size = cluster.m_i_size != 0 ? cluster.m_i_size : inheritedSize;
+        CheckIndex(cluster.m_dimIndex, cluster.m_i_dim, what, cluster.m_i_sourceElement, findings);
         CheckIncrement(cluster.m_i_dim, cluster.m_i_dimIncrement,
                        ClusterExtent(cluster, inheritedSize), "bytes", what,
                        cluster.m_i_sourceElement, findings);
@@ -108,9 +136,14 @@ void CheckArrays(const device& bound, FindingList& findings) {
     if (!bound.m_peripherals) return;
     const std::uint32_t deviceSize = bound.m_i_size != 0 ? bound.m_i_size : kFallbackSize;
     for (const Peripheral& peripheral : bound.m_peripherals->m_peripheral) {
-        if (!peripheral.m_registers) continue;
         const std::uint32_t size = peripheral.m_i_size != 0 ? peripheral.m_i_size : deviceSize;
         const std::string scope = "peripheral '" + peripheral.m_name() + "'";
+        CheckIndex(peripheral.m_dimIndex, peripheral.m_i_dim, scope, peripheral.m_i_sourceElement,
+                   findings);
+        CheckIncrement(peripheral.m_i_dim, peripheral.m_i_dimIncrement,
+                       PeripheralExtent(peripheral, size), "bytes", scope,
+                       peripheral.m_i_sourceElement, findings);
+        if (!peripheral.m_registers) continue;
         for (const Register& reg : peripheral.m_registers->m_register) {
             CheckRegister(reg, size, scope, findings);
         }

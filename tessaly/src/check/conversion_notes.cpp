@@ -4,6 +4,7 @@
 #include "check/device_walk.hpp"
 #include "check/message_text.hpp"
 #include "check/rule_ids.hpp"
+#include "convert/slice_layout.hpp"
 #include "svd/access_tables.hpp"
 
 namespace tessaly {
@@ -97,8 +98,9 @@ void CheckRegister(const Register& reg, const std::string& where, FindingList& f
     if (reg.m_i_size > 64) {
         findings.Add(rule::kConversionNote, reg.m_i_sourceElement, kSplitRegister,
                      where + " has " + std::to_string(reg.m_i_size) +
-                         " bits; the view shows it as " + std::to_string(RegisterBytes(reg) / 8) +
-                         " registers of 64 bits");
+                         " bits; the view shows it as " +
+                         std::to_string(LayoutForRegisterSize(reg.m_i_size).count) +
+                         " registers of up to 64 bits");
     }
     if (!reg.m_fields) return;
     for (const Field& field : reg.m_fields->m_field) CheckField(field, where, findings);

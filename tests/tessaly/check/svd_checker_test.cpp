@@ -79,7 +79,12 @@ const Case kCases[] = {
       {22, 11, S::Error, "derived-cycle", 1},
       {30, 15, S::Error, "derived-unknown", 1},
       {36, 11, S::Error, "dim-index-count", 1},
-      {43, 11, S::Error, "dim-increment-small", 1}}},
+      {43, 11, S::Error, "dim-increment-small", 1},
+      // A peripheral array whose elements overlap, with one index too many; a cluster array
+      // with one index too many.
+      {55, 5, S::Error, "dim-increment-small", 1},
+      {55, 5, S::Error, "dim-index-count", 1},
+      {62, 9, S::Error, "dim-index-count", 1}}},
     {"interrupts.svd",
      {{25, 7, S::Warning, "interrupt-names", 1}, {29, 7, S::Warning, "interrupt-numbers", 1}}},
     {"notes.svd",
