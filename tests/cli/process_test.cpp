@@ -100,6 +100,36 @@ TEST(CommandProcess, ExitStatusTable) {
     }
 }
 
+// The same device twice in one family is refused before any output file is written.
+TEST(CommandProcess, TheSameDeviceTwiceIsRefusedBeforeAnythingIsWritten) {
+    TempDir dir;
+    const auto xml = dir.path() / "xml";
+    ASSERT_EQ(runKorvane("convert " + example("acme_mc1.svd") + " -o " + xml.string()).status, 0);
+    const auto out = dir.path() / "out";
+    const std::string twice =
+        "korvane: error: Cannot merge device 'ACME_MC1' twice: the merge already holds a device of "
+        "that name\n";
+    const std::string sameName =
+        "korvane: error: Cannot merge device 'DEVA' twice: the merge already holds a device of "
+        "that name\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"build " + example("acme_mc1.svd") + " " + example("acme_mc1.svd"), twice},
+        {"compile " + xml.string() + " " + xml.string(), twice},
+        {"compile " + xml.string() + " " + xml.string() + " --device DEVA --device DEVA", sameName},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const auto r = runKorvane(arguments + " -o " + out.string());
+        EXPECT_EQ(r.status, 1) << arguments;
+        EXPECT_EQ(r.output, message) << arguments;
+        EXPECT_FALSE(fs::exists(out)) << arguments;
+    }
+    // Two names for the one directory merge.
+    EXPECT_EQ(runKorvane("compile " + xml.string() + " " + xml.string() +
+                         " --device DEVA --device DEVB -o " + out.string())
+                  .status,
+              0);
+}
+
 TEST(CommandProcess, BatchBuildsEveryFileAndReportsFailures) {
     TempDir dir;
     const auto in = dir.path() / "in";
