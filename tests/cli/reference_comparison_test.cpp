@@ -34,12 +34,6 @@ const std::map<std::string, std::string> kKnownFailures = {
     {"STM32F042x.svd", "refused: the whole file is one line"},
     // Refused: "<size>0X20</size>"; upper-case 0X is a number prefix of the format.
     {"STM32F446.svd", "refused: upper-case 0X in a size"},
-    // Two <registers> blocks in one peripheral: the second replaces the first.
-    {"MSP432P401M.svd", "79 registers of SystemControlSpace lost: repeated registers block"},
-    // <register derivedFrom="P000PFS"> with dim 8: the copies derive from P000PFS1, ...
-    {"R7FA2A1AB.svd", "1442 fields lost: register array derived from a plain register"},
-    // Field THREE has a bitOffset of 2 and no bitWidth: it is placed at bit 0.
-    {"wrong_order.svd", "bitOffset without bitWidth placed at bit 0"},
     // Refused for "+0x0" and "4K" (numbers the format allows, with a sign and a scale) and
     // for "0X1". Once read, the peripheral array PORT[%s], the bitOffset without bitWidth of
     // G and the field array "%sF" (written F0, F1 instead of 0F, 1F) still differ.
@@ -51,6 +45,7 @@ const std::map<std::string, std::string> kKnownFailures = {
 const std::map<std::string, std::string> kNotComparable = {
     {"bad_values.svd", "refused on purpose: schemaVersion 'one' is no number"},
     {"too_few_index_texts.svd", "dimIndex names fewer elements than dim"},
+    {"bad_elements.svd", "arrays that cannot be expanded are written as they are, with a warning"},
     {"missing_parts.svd", "required parts left out; a field with lsb 1 and no msb is refused"},
 };
 
