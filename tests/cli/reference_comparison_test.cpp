@@ -47,6 +47,9 @@ const std::map<std::string, std::string> kNotComparable = {
     {"too_few_index_texts.svd", "dimIndex names fewer elements than dim"},
     {"bad_elements.svd", "arrays that cannot be expanded are written as they are, with a warning"},
     {"missing_parts.svd", "required parts left out; a field with lsb 1 and no msb is refused"},
+    // Faults that the check's fixtures show on purpose.
+    {"fields.svd", "a field with its lsb above its msb stops the conversion"},
+    {"unreadable.svd", "an addressOffset that is no number is refused"},
 };
 
 struct Case {

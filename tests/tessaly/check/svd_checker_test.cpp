@@ -95,7 +95,8 @@ const Case kCases[] = {
      {{16, 13, S::Warning, "schema", 1},
       {28, 13, S::Error, "container-repeated", 1},
       {28, 13, S::Warning, "schema", 1}}},
-    {"unreadable.svd", {{16, 13, S::Error, "load-failed", 1}}},
+    {"unreadable.svd",
+     {{16, 13, S::Error, "load-failed", 1}, {16, 13, S::Warning, "schema", 1}}},
     // Comments, CDATA, processing instructions, skipped elements with children and
     // multi-byte characters before a tag leave every place right.
     {"places.svd",
