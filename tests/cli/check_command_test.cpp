@@ -179,10 +179,20 @@ TEST_P(VendorCheck, FinishesWithFindings) {
         {"interrupt-names", {"interrupt"}},
         {"interrupt-numbers", {"interrupt"}},
         {"container-repeated", {"peripherals", "registers", "fields"}}};
-    std::vector<std::string> lines;
+    // Lines end at a line feed, a carriage return and line feed, or a lone carriage return,
+    // as an editor shows them.
+    std::vector<std::string> lines(1);
     {
-        std::ifstream in(path);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+            if (bytes[i] == '\n' || bytes[i] == '\r') {
+                lines.emplace_back();
+            } else {
+                lines.back() += bytes[i];
+            }
+        }
     }
     for (std::size_t i = 0; i < findings.size(); ++i) {
         const auto kind = kinds.find(findings[i]["rule"].text());
@@ -245,9 +255,10 @@ TEST_P(VendorFault, IsFound) {
 INSTANTIATE_TEST_SUITE_P(
     SharedSvd, VendorFault,
     ::testing::Values(
-        // The second registers block of a peripheral.
+        // The second registers block of a peripheral (lines counted with the file's lone
+        // carriage returns as line ends).
         KnownFault{"quirks/MSP432P401M.svd",
-                   ":35797:9: error: a second <registers> block in one <peripheral> (line 35715)"},
+                   ":35860:9: error: a second <registers> block in one <peripheral> (line 35777)"},
         // A field given twice in one register.
         KnownFault{"LPC176x5x_v0.2.svd",
                    ":1226:5: error: field name 'RESERVED' is given twice in register 'IER' of "
