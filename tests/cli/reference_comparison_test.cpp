@@ -42,6 +42,9 @@ const std::map<std::string, std::string> kNotComparable = {
     {"missing_parts.svd", "required parts left out; a field with lsb 1 and no msb is refused"},
     {"not_utf8.svd", "refused on purpose: a byte that is not UTF-8 and no declared encoding"},
     {"double_hyphen_comment.svd", "refused on purpose: not well-formed XML"},
+    // Faults that the check's fixtures show on purpose.
+    {"fields.svd", "a field with its lsb above its msb stops the conversion"},
+    {"unreadable.svd", "an addressOffset that is no number is refused"},
 };
 
 struct Case {
