@@ -7,6 +7,7 @@
 #include "korvane/exception.hpp"
 #include "model/locale_order.hpp"
 #include "output/ascii_text.hpp"
+#include "output/condition_blocks.hpp"
 #include "output/group_body_writer.hpp"
 #include "output/menu_entries.hpp"
 #include "output/module_group.hpp"
@@ -100,20 +101,9 @@ void appendMenuLines(const TreeWriterContext& context, const std::string& treePa
                      std::vector<std::string>& lines) {
     const bool treePathIsParent = !treePath.empty() && treePath.back() == ',';
     const std::string secure = context.settings.addSecureToMen ? " /Secure" : "";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const MenuName& n = names[i];
-        if (i > 0) {
-            const MenuName& p = names[i - 1];
-            if (p.condition != parentCondition && n.condition != p.condition) {
-                mDeep -= 4;
-                lines.push_back(blanks(mDeep) + ")\n");
-            }
-        }
-        if ((i == 0 || n.condition != names[i - 1].condition) && n.condition != parentCondition) {
-            lines.push_back(blanks(mDeep) + "if (" + n.condition + ")\n");
-            lines.push_back(blanks(mDeep) + "(\n");
-            mDeep += 4;
-        }
+    ConditionBlocks blocks(parentCondition, MenuBlockStyle(lines, mDeep));
+    for (const MenuName& n : names) {
+        blocks.Enter(n.condition);
         std::string longPart;
         // Without a long name there is nothing to show after the ";".
         if (names.size() == 1 && lastLongName && *lastLongName != n.name) {
@@ -124,10 +114,7 @@ void appendMenuLines(const TreeWriterContext& context, const std::string& treePa
         lines.push_back(blanks(mDeep) + "menuitem \"" + QuoteForMenu(n.name + longPart) +
                         "\" \"per , \"\"" + QuoteForMenu(target) + "\"\"" + secure + "\"\n");
     }
-    if (!names.empty() && names.back().condition != parentCondition) {
-        mDeep -= 4;
-        lines.push_back(blanks(mDeep) + ")\n");
-    }
+    blocks.Finish();
 }
 
 // Whether every group condition's terms can be taken from the parent's without reuse.
@@ -210,19 +197,9 @@ void writeGroups(const TreeWriterContext& context, std::ostream* PER, std::ostre
     const std::vector<std::string> phNames = context.phFileNames.getFileNames(groups);
     const std::string memoryClass = settings.memoryClassString();
 
+    ConditionBlocks blocks(parentCondition, TreeBlockStyle(P, PER, deep));
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (i > 0) {
-            const std::string& previous = groups[i - 1].condition;
-            if (previous != parentCondition && groups[i].condition != previous) {
-                deep -= 4;
-                toBoth(P, PER, blanks(deep) + "endif\n");
-            }
-        }
-        if ((i == 0 || groups[i].condition != groups[i - 1].condition) &&
-            groups[i].condition != parentCondition) {
-            toBoth(P, PER, blanks(deep) + "sif " + groups[i].condition + "\n");
-            deep += 4;
-        }
+        blocks.Enter(groups[i].condition);
 
         bool repeat = false;
         if (settings.useRepeatCommands) {
@@ -288,10 +265,7 @@ void writeGroups(const TreeWriterContext& context, std::ostream* PER, std::ostre
             toBoth(P, PER, blanks(deep) + "repeat.end\n");
         }
     }
-    if (!groups.empty() && groups.back().condition != parentCondition) {
-        deep -= 4;
-        toBoth(P, PER, blanks(deep) + "endif\n");
-    }
+    blocks.Finish();
 }
 
 }  // namespace
@@ -347,14 +321,13 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
         // condition, as a top-level one is, so that its tree shows on those devices only.
         const std::string condition = sortAndRemoveDuplicatesFromSifCondition(s->sifCondition);
         const bool framed = !condition.empty() && condition != parentCondition;
-        const int d = framed ? deep + 4 : deep;
-        const int md = framed && !settings.simpleMenu ? mDeep + 4 : mDeep;
+        int d = deep;
+        int md = mDeep;
+        const BlockStyle tree = TreeBlockStyle(P, PER, d);
+        const BlockStyle menu = MenuBlockStyle(mMenLines, md);
         if (framed) {
-            toBoth(P, PER, blanks(deep) + "sif " + condition + "\n");
-            if (!settings.simpleMenu) {
-                mMenLines.push_back(blanks(mDeep) + "if (" + condition + ")\n");
-                mMenLines.push_back(blanks(mDeep) + "(\n");
-            }
+            tree.open(condition);
+            if (!settings.simpleMenu) menu.open(condition);
         }
         const bool canOpen = context.prepared.CanOpen(*s);
         const std::string name = ToQuotedLineText(s->Name().value_or(""));
@@ -371,8 +344,8 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
         if (PER != nullptr) *PER << "tree.end\n";
         if (!settings.simpleMenu && canOpen) mMenLines.push_back(blanks(md) + ")\n");
         if (framed) {
-            toBoth(P, PER, blanks(deep) + "endif\n");
-            if (!settings.simpleMenu) mMenLines.push_back(blanks(mDeep) + ")\n");
+            tree.close();
+            if (!settings.simpleMenu) menu.close();
         }
     }
 }
