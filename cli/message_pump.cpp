@@ -4,10 +4,9 @@
 #include <ostream>
 #include <vector>
 
-namespace korvane::cli {
+#include "terminal.hpp"
 
-// Batch jobs print from several pumps at once; one lock keeps their lines whole.
-static std::mutex gOutputMutex;
+namespace korvane::cli {
 
 MessagePump::MessagePump(std::ostream& err, bool verbose, bool quiet, std::string prefix,
                          std::function<void(const std::string&)> log)
@@ -31,10 +30,8 @@ void MessagePump::print(const std::string& line) {
     if (mLog) mLog(line);
     const bool warning = IsWarning(line);
     if (warning) ++mWarnings;
-    if (warning ? !mQuiet : mVerbose) {
-        std::lock_guard<std::mutex> lock(gOutputMutex);
-        mErr << mPrefix << line << '\n' << std::flush;
-    }
+    // Batch jobs print from several pumps at once, beside the batch progress.
+    if (warning ? !mQuiet : mVerbose) Terminal::Write(mErr, mPrefix + line + "\n");
 }
 
 void MessagePump::drain() {

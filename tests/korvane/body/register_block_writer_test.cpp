@@ -358,5 +358,28 @@ TEST(RegisterBlock, AutomaticColumnCountStopsWhereTheBudgetEnds) {
     EXPECT_EQ(Module::setMaximumNumberOfColumnsInRowForThisModule(block, 40), 2);  // budget 140
 }
 
+// Lines may be 180 characters wide, counted from the block's depth. Three columns of this block
+// take 14 + 3 * 46 = 152 characters: they fit at depth 28 exactly, with one to spare at depth
+// 27, and overflow by one at depth 29.
+TEST(RegisterBlock, AutomaticColumnCountAtTheEdgeOfTheLineWidth) {
+    std::vector<Field> fields;
+    for (int i = 0; i < 5; ++i) {
+        Field field = MakeField(std::string(40, 'A' + i), i, i);
+        field.mValuesMaxWidth = 2;
+        fields.push_back(field);
+    }
+    Module module = MakeModule("M", ItemList(MakeSlice(0x0, {MakeRegister("R", "Reg", fields)})));
+    std::vector<SubModuleContainer*> block{
+        std::get<std::unique_ptr<SubModuleContainer>>(module.SubModules->Items[0]).get()};
+    const struct {
+        std::int32_t deep;
+        std::int32_t columns;
+    } cases[] = {{27, 3}, {28, 3}, {29, 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Module::setMaximumNumberOfColumnsInRowForThisModule(block, c.deep), c.columns)
+            << "depth " << c.deep;
+    }
+}
+
 }  // namespace
 }  // namespace korvane::test
