@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
-jobs=$(nproc)
+jobs=${KORVANE_JOBS:-$(nproc)}
 case "$kind" in
   release)  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release ;;
   sanitize) cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF ;;

@@ -55,7 +55,9 @@ TEST(CommandProcess, ConvertThenCompileGivesTheSameFilesAsBuild) {
     ASSERT_EQ(c.status, 0) << c.output;
     EXPECT_TRUE(fs::exists(xml / "top.xml"));
     EXPECT_TRUE(fs::exists(xml / "xml0.xml"));
-    const auto k = runKorvane("compile " + xml.string() + " -o " + compiled.string());
+    // The intermediate XML does not carry the SVD file's vendor; compile is told it.
+    const auto k = runKorvane("compile " + xml.string() + " -o " + compiled.string() +
+                              " --manufacturer 'ACME Microdevices Ltd.'");
     ASSERT_EQ(k.status, 0) << k.output;
     for (const auto& e : fs::recursive_directory_iterator(built)) {
         if (!e.is_regular_file()) continue;
@@ -119,14 +121,17 @@ TEST(CommandProcess, BatchBuildsEveryFileAndReportsFailures) {
 
 namespace {
 
-TEST(CommandProcess, LogGoesNextToTheGivenPathEvenInANewFolder) {
+TEST(CommandProcess, LogWritesTheNamedFileEvenInANewFolder) {
     TempDir dir;
-    const auto logDir = dir.path() / "new" / "logs";
+    const auto logFile = dir.path() / "new" / "logs" / "conversion.log";
     const auto r = runKorvane("build " + example("acme_mc1.svd") + " -o " +
-                              (dir.path() / "out").string() + " --log " +
-                              (logDir / "conversion.log").string());
+                              (dir.path() / "out").string() + " --log " + logFile.string());
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(ReadFile(logDir / "svdlog.log").rfind("SVD Version 1.7.2\n", 0), 0u);
+    const std::string log = ReadFile(logFile);
+    EXPECT_EQ(log.rfind("SVD Version 1.7.2\n", 0), 0u) << log;
+    EXPECT_NE(log.find("Loading module 'GPIOA' from intermediate format\n"), std::string::npos)
+        << log;
+    EXPECT_FALSE(fs::exists(logFile.parent_path() / "svdlog.log"));
 }
 
 }  // namespace

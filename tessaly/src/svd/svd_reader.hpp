@@ -17,7 +17,9 @@ class TopArchitecture;
 /// architecture; a fatal parse error or an event it refuses surfaces as an exception from Read.
 class SvdReader {
 public:
-    SvdReader(std::string_view text, xmlSchemaPtr schema, TopArchitecture& architecture);
+    /// `source` names the document in validation events: the SVD file's path as the user gave it.
+    SvdReader(std::string_view text, const std::string& source, xmlSchemaPtr schema,
+              TopArchitecture& architecture);
     ~SvdReader();
     SvdReader(const SvdReader&) = delete;
     SvdReader& operator=(const SvdReader&) = delete;

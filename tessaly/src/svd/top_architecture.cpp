@@ -50,7 +50,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
     const bool ownDoctype = PreCheckSvdText(fileText, svdPath);
     const std::string text = AssembleSvdText(std::move(fileText));
 
-    SvdReader reader(text, schema.get(), *this);
+    SvdReader reader(text, svdPath, schema.get(), *this);
     try {
         if (ownDoctype) {
             // Our entity declarations come first; a second DOCTYPE could name external files.

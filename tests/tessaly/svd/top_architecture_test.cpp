@@ -60,7 +60,10 @@ TEST(LoadArchitecture, MisspeltElementWarnsOnItsOwnLine) {
         LoadPath(korvane::test::TestPath("data/svd/loading/misspelt_element.svd"));
     ASSERT_EQ(loaded.queue.size(), 1u);
     EXPECT_EQ(loaded.queue[0].rfind("Warning (15, ", 0), 0u) << loaded.queue[0];
-    EXPECT_NE(loaded.queue[0].find(") in : Element 'adressOffset': This element is not expected."),
+    const std::string source =
+        korvane::test::TestPath("data/svd/loading/misspelt_element.svd").string();
+    EXPECT_NE(loaded.queue[0].find(") in " + source +
+                                   ": Element 'adressOffset': This element is not expected."),
               std::string::npos)
         << loaded.queue[0];
     ASSERT_NE(loaded.top, nullptr);
