@@ -30,9 +30,11 @@ MessageKind KindOf(const std::string& line) {
                                  "Validating modules...", "Creating output quarlin "}) {
         if (startsWith(line, 0, progress)) return MessageKind::Progress;
     }
+    // "Warrning" is how one library line spells it.
     const auto first = line.find_first_not_of(" \t");
     if (first != std::string::npos &&
-        (startsWith(line, first, "Warn") || startsWith(line, first, "warn"))) {
+        (startsWith(line, first, "Warn") || startsWith(line, first, "warn") ||
+         startsWith(line, first, "Warrn"))) {
         return MessageKind::Warning;
     }
     return MessageKind::Problem;

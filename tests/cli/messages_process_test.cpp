@@ -106,9 +106,29 @@ TEST(CommandMessages, AFloodIsShownOnceWithItsCountUnlessVerbose) {
     EXPECT_EQ(countOf(ReadFile(log), "Element 'colour'"), 12u);
 }
 
+TEST(CommandMessages, OversizedValueNamesAreWarningsWithoutVerbose) {
+    TempDir out;
+    const std::string svd = fixture("oversized_values.svd");
+    const auto r = RunKorvane("build " + svd + " -o " + out.path().string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find(svd + ": Warning: Bitfield values oversizded! [file: "),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find(svd + ": Warrning: Value names are oversized!\n"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find(svd + ": Warrning: Value names are oversized! ... and 63 more like "
+                                  "it; --log for all\n"),
+              std::string::npos)
+        << r.output;
+    const auto quiet = RunKorvane("build " + svd + " -q -o " + out.path().string());
+    EXPECT_EQ(quiet.output, "");
+}
+
 TEST(CommandMessages, WarningLimitsDecideTheExitStatus) {
     const std::string flood = fixture("flood.svd");  // 13 warnings
     const std::string clean = example("acme_mc1.svd");
+    TempDir in;
+    fs::copy_file(flood, in.path() / "flood.svd");
     struct Case {
         std::string arguments;
         int status;
@@ -120,7 +140,9 @@ TEST(CommandMessages, WarningLimitsDecideTheExitStatus) {
         {"build " + flood + " --max-warnings 13", 0},
         {"build " + flood + " --max-warnings 12", 1},
         {"build " + flood + " -q --strict", 1},
-        {"batch " + fs::path(flood).parent_path().string() + " --strict", 1},
+        {"batch " + in.path().string(), 0},
+        {"batch " + in.path().string() + " --strict", 1},
+        {"batch " + in.path().string() + " --max-warnings 13", 0},
         {"build " + flood + " --max-warnings many", 2},
     };
     for (const auto& c : cases) {
