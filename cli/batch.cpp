@@ -4,8 +4,8 @@
 #include <libxml/xmlschemastypes.h>
 
 #include <algorithm>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -74,7 +74,9 @@ void buildOne(Outcome& job, Options& mine, std::ostream& err, LogFile* log) {
     std::unique_ptr<MessagePump> pump;
     try {
         std::function<void(const std::string&)> sink;
-        if (log != nullptr) sink = [&logLines](const std::string& line) { logLines.push_back(line); };
+        if (log != nullptr) {
+            sink = [&logLines](const std::string& line) { logLines.push_back(line); };
+        }
         pump = std::make_unique<MessagePump>(err, mine.verbose, false, std::string(), sink);
         // Lines of parallel jobs would garble the bar; they are counted and listed per file at
         // the end, and printed as they come only with -v.

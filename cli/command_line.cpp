@@ -53,7 +53,10 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     build->footer(kExamples);
 
     auto* convert = app.add_subcommand("convert", "write the intermediate XML of an SVD file");
-    convert->add_option("svd", inputs, "CMSIS-SVD file")->required()->expected(1)->type_name("FILE");
+    convert->add_option("svd", inputs, "CMSIS-SVD file")
+        ->required()
+        ->expected(1)
+        ->type_name("FILE");
     addOutputDir(*convert, o, true);
     AddConversionOptions(*convert, o);
     AddLoggingOptions(*convert, o, false);
@@ -74,8 +77,10 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
 
     auto* batch =
         app.add_subcommand("batch", "build every *.svd file below a directory on its own");
-    batch->add_option("dir", inputs, "directory to search")->required()->expected(1)->type_name(
-        "DIR");
+    batch->add_option("dir", inputs, "directory to search")
+        ->required()
+        ->expected(1)
+        ->type_name("DIR");
     addOutputDir(*batch, o, true);
     batch->add_option("-j,--jobs", o.jobs, "files built in parallel (default: all cores)")
         ->type_name("N")

@@ -28,7 +28,8 @@ std::string FileSystemErrorText(const std::filesystem::filesystem_error& error) 
     std::string paths = error.path1().string();
     if (!error.path2().empty()) paths += ", " + error.path2().string();
     if (paths.empty()) return what;
-    if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+    if (!what.empty())
+        what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
     return paths + ": " + what;
 }
 

@@ -28,8 +28,9 @@ void AddConversionOptions(CLI::App& app, Options& o) {
         ->check(CLI::ExistingFile.description(""))
         ->type_name("FILE")
         ->group(kInputGroup);
-    app.add_option("--special", o.specialFile,
-                   "special-registers file: registers forced hidden or write-only (conversion only)")
+    app.add_option(
+           "--special", o.specialFile,
+           "special-registers file: registers forced hidden or write-only (conversion only)")
         ->check(CLI::ExistingFile.description(""))
         ->type_name("FILE")
         ->group(kInputGroup);
@@ -103,8 +104,8 @@ void AddCompilationOptions(CLI::App& app, Options& o) {
         {"--chip", {&o.chip, "chips (default: the device names)"}},
     };
     for (const auto& [flag, target] : headers) {
-        app.add_option(flag, *target.first, std::string("header of the P and M files: ") +
-                                                 target.second)
+        app.add_option(flag, *target.first,
+                       std::string("header of the P and M files: ") + target.second)
             ->type_name("TEXT")
             ->group(kHeaderGroup);
     }

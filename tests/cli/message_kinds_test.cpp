@@ -1,8 +1,9 @@
+#include "message_kinds.hpp"
+
 #include <gtest/gtest.h>
 
 #include "error_text.hpp"
 #include "json_writer.hpp"
-#include "message_kinds.hpp"
 #include "subcommand_suggestion.hpp"
 
 namespace korvane::cli {
@@ -41,8 +42,10 @@ TEST(MessageKinds, LinesNameTheirFileOnce) {
         {"dir/a.svd", "Warning (Device: 'A'): text", "dir/a.svd: Warning (Device: 'A'): text"},
         {"dir/a.svd", "\tWarrning: Value names are oversized!",
          "dir/a.svd: Warrning: Value names are oversized!"},
-        {"dir/a.svd", "Load architecture exception: why ", "dir/a.svd: Load architecture exception: why"},
-        {"", "Warning: Empty name for module. Skipped.", "Warning: Empty name for module. Skipped."},
+        {"dir/a.svd", "Load architecture exception: why ",
+         "dir/a.svd: Load architecture exception: why"},
+        {"", "Warning: Empty name for module. Skipped.",
+         "Warning: Empty name for module. Skipped."},
     };
     for (const auto& c : cases) EXPECT_EQ(NamedLine(c.source, c.line), c.named) << c.line;
 }
@@ -87,8 +90,8 @@ TEST(ErrorText, PlainWordsOnce) {
 }
 
 TEST(ErrorText, FileSystemErrorsLeadWithThePath) {
-    const std::filesystem::filesystem_error error(
-        "cannot create directories", "out/ph", std::make_error_code(std::errc::not_a_directory));
+    const std::filesystem::filesystem_error error("cannot create directories", "out/ph",
+                                                  std::make_error_code(std::errc::not_a_directory));
     EXPECT_EQ(FileSystemErrorText(error), "out/ph: cannot create directories: Not a directory");
 }
 
@@ -103,8 +106,10 @@ TEST(JsonWriter, QuotesAreSevenBitAscii) {
         {"\x01", "\"\\u0001\""},
         {"\xC3\xA4", "\"\\u00e4\""},                 // a-umlaut
         {"\xF0\x9F\x98\x80", "\"\\ud83d\\ude00\""},  // beyond the basic plane
-        {"\xFF" "a", "\"\\ufffda\""},                // no UTF-8
-        {"\xC3", "\"\\ufffd\""},                     // cut short
+        {"\xFF"
+         "a",
+         "\"\\ufffda\""},         // no UTF-8
+        {"\xC3", "\"\\ufffd\""},  // cut short
     };
     for (const auto& c : cases) EXPECT_EQ(JsonWriter::Quote(c.text), c.quoted) << c.text;
 }
@@ -123,7 +128,8 @@ TEST(JsonWriter, WritesNestedDocuments) {
     json.key("c");
     json.value(true);
     json.endObject();
-    EXPECT_EQ(json.text(), "{\n  \"a\": [\n    1,\n    null\n  ],\n  \"b\": {},\n  \"c\": true\n}\n");
+    EXPECT_EQ(json.text(),
+              "{\n  \"a\": [\n    1,\n    null\n  ],\n  \"b\": {},\n  \"c\": true\n}\n");
 }
 
 TEST(SubcommandSuggestion, NearestCommandOrTheList) {

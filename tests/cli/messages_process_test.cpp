@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -7,8 +9,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/golden.hpp"
 #include "support/korvane_process.hpp"
@@ -100,9 +100,9 @@ TEST(CommandMessages, AFloodIsShownOnceWithItsCountUnlessVerbose) {
     EXPECT_EQ(verbose.output.find("more like it"), std::string::npos) << verbose.output;
 
     const auto log = out.path() / "all.log";
-    ASSERT_EQ(RunKorvane("build " + svd + " -o " + out.path().string() + " --log " + log.string())
-                  .status,
-              0);
+    ASSERT_EQ(
+        RunKorvane("build " + svd + " -o " + out.path().string() + " --log " + log.string()).status,
+        0);
     EXPECT_EQ(countOf(ReadFile(log), "Element 'colour'"), 12u);
 }
 
@@ -201,8 +201,8 @@ TEST(CommandMessages, ASecondDeviceInTheSameFolderStopsAndDeletesNothing) {
     // Rebuilding the same device works as before; the other device in a PH directory of its
     // own leaves the first one's PH files alone.
     EXPECT_EQ(RunKorvane("build " + example("acme_mc1.svd") + " -o " + out.string()).status, 0);
-    const auto own = RunKorvane("build " + example("acme_mc2.svd") + " -o " + out.string() +
-                                " --ph-dir ph2");
+    const auto own =
+        RunKorvane("build " + example("acme_mc2.svd") + " -o " + out.string() + " --ph-dir ph2");
     EXPECT_EQ(own.status, 0) << own.output;
     EXPECT_EQ(ReadFile(out / "ph" / "gpioa.ph"), before.at("ph/gpioa.ph"));
     EXPECT_TRUE(fs::exists(out / "ph2" / "wdt.ph"));
@@ -251,8 +251,7 @@ TEST(CommandMessages, JsonReportOfABuildNamesEveryWarning) {
 
     EXPECT_NE(listing.find("input " + a + " True\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("input " + flood + " True\n"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("warning 16 24 Warning (16, 24) in " + a), std::string::npos)
-        << listing;
+    EXPECT_NE(listing.find("warning 16 24 Warning (16, 24) in " + a), std::string::npos) << listing;
     EXPECT_NE(listing.find("warning None None " + flood + ": Warning (Device: 'FLOOD')"),
               std::string::npos)
         << listing;
