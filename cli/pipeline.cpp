@@ -120,12 +120,17 @@ std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const auto& d = devices[i];
         pump.setSource(d.source);
-        if (const auto fixed = ReproducibleTime()) {
-            models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
-                               pump.mutex(), settings.outputPFilename, *fixed);
-        } else {
-            models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
-                               pump.mutex(), settings.outputPFilename);
+        try {
+            if (const auto fixed = ReproducibleTime()) {
+                models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
+                                   pump.mutex(), settings.outputPFilename, *fixed);
+            } else {
+                models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
+                                   pump.mutex(), settings.outputPFilename);
+            }
+        } catch (const QuarlinXMLException& e) {
+            // The model names the device and the document; the user needs the input too.
+            throw std::runtime_error(PlainErrorText(e.Message, d.source));
         }
     }
     for (std::size_t i = 1; i < models.size(); ++i) {

@@ -159,6 +159,9 @@ TEST(CommandMessages, PlainWordsSaidOnce) {
     TempDir dir;
     std::ofstream(dir.path() / "file") << "x";
     const std::string blocked = (dir.path() / "file" / "out").string();
+    const auto xml = dir.path() / "xml";
+    fs::create_directories(xml);
+    std::ofstream(xml / "top.xml") << "<Top Name=\"X\"><Wrong/></Top>";
     struct Case {
         std::string arguments;
         int status;
@@ -171,6 +174,8 @@ TEST(CommandMessages, PlainWordsSaidOnce) {
          "korvane: error: " + blocked + ": cannot create the output directory: Not a directory\n"},
         {"build " + (dir.path() / "none.svd").string(), 1,
          "korvane: error: Could not find file '" + (dir.path() / "none.svd").string() + "'"},
+        {"compile " + xml.string() + " -o " + (dir.path() / "o").string(), 1,
+         "korvane: error: " + xml.string() + ": X: "},
         {"biuld x.svd", 2, "korvane: error: unknown command 'biuld'; did you mean 'build'?"},
         {"comple x", 2, "did you mean 'compile'?"},
         {"frobnicate", 2, "the commands are build, convert, compile, batch"},
