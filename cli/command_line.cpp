@@ -4,17 +4,35 @@
 #include <algorithm>
 #include <ostream>
 
+#include "korvane/version.hpp"
 #include "subcommand_suggestion.hpp"
 
 namespace korvane::cli {
 namespace {
 
+// Each help ends with examples of its own command; a subcommand would show its parent's.
 const char* const kExamples =
     "\nExamples:\n"
     "  korvane build chip.svd -o out                     debugger files of one device\n"
     "  korvane build mc1.svd mc2.svd --name fam -o fam   one set of files for a family\n"
     "  korvane batch svd/ -o out -j 4 --log out/all.log  every SVD file below svd/, each alone\n"
     "\nRun 'korvane COMMAND --help' for the options of a command.\n";
+const char* const kBuildExamples =
+    "\nExamples:\n"
+    "  korvane build chip.svd -o out                     debugger files of one device\n"
+    "  korvane build mc1.svd mc2.svd --name fam -o fam   one set of files for a family\n"
+    "  korvane build chip.svd -o out --strict --json     for CI: warnings fail, JSON summary\n";
+const char* const kConvertExamples =
+    "\nExamples:\n"
+    "  korvane convert chip.svd -o xml                   top.xml and one xmlK.xml per peripheral\n";
+const char* const kCompileExamples =
+    "\nExamples:\n"
+    "  korvane compile xml -o out                        debugger files of one device\n"
+    "  korvane compile xml1 xml2 --name fam -o fam       one set of files for a family\n";
+const char* const kBatchExamples =
+    "\nExamples:\n"
+    "  korvane batch svd/ -o out -j 4 --log out/all.log  every SVD file below svd/, each alone\n"
+    "  korvane batch svd/ -o out --json --max-warnings 0 for CI: a JSON summary, no warnings\n";
 
 void addOutputDir(CLI::App& app, Options& o, bool required) {
     auto* option = app.add_option("-o,--output", o.outputDir, "output directory")
@@ -33,7 +51,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
                                     std::ostream& out, std::ostream& err) {
     CLI::App app{"korvane: turns CMSIS-SVD register descriptions into debugger peripheral files",
                  "korvane"};
-    app.set_version_flag("--version", std::string("korvane ") + KORVANE_VERSION);
+    app.set_version_flag("--version", std::string("korvane ") + korvane::version());
     app.require_subcommand(0, 1);
     app.footer(kExamples);
     Options& o = command.options;
@@ -50,7 +68,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     AddConversionOptions(*build, o);
     AddCompilationOptions(*build, o);
     AddLoggingOptions(*build, o, true);
-    build->footer(kExamples);
+    build->footer(kBuildExamples);
 
     auto* convert = app.add_subcommand("convert", "write the intermediate XML of an SVD file");
     convert->add_option("svd", inputs, "CMSIS-SVD file")
@@ -60,6 +78,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     addOutputDir(*convert, o, true);
     AddConversionOptions(*convert, o);
     AddLoggingOptions(*convert, o, false);
+    convert->footer(kConvertExamples);
 
     auto* compile =
         app.add_subcommand("compile", "compile intermediate XML directories (several: one family)");
@@ -74,6 +93,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         ->group(kInputGroup);
     AddCompilationOptions(*compile, o);
     AddLoggingOptions(*compile, o, false);
+    compile->footer(kCompileExamples);
 
     auto* batch =
         app.add_subcommand("batch", "build every *.svd file below a directory on its own");
@@ -88,7 +108,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     AddConversionOptions(*batch, o);
     AddCompilationOptions(*batch, o);
     AddLoggingOptions(*batch, o, true);
-    batch->footer(kExamples);
+    batch->footer(kBatchExamples);
 
     std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());
     // A mistyped command would otherwise read as a stray argument.

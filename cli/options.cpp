@@ -35,15 +35,15 @@ void AddConversionOptions(CLI::App& app, Options& o) {
         ->type_name("FILE")
         ->group(kInputGroup);
     app.add_option("--values", o.values, "number format of bit-field values (conversion only)")
-        ->check(CLI::IsMember({"dec", "hex", "bin"}).description(""))
-        ->type_name("dec|hex|bin")
+        ->check(CLI::IsMember({"dec", "hex", "bin"}))
+        ->type_name("FORMAT")
         ->capture_default_str()
         ->group(kValueGroup);
     app.add_option("--value-label", o.valueLabel,
                    "text that labels a bit-field value: its name, its description or the longer "
                    "of the two (conversion only)")
-        ->check(CLI::IsMember({"name", "description", "longer"}).description(""))
-        ->type_name("name|description|longer")
+        ->check(CLI::IsMember({"name", "description", "longer"}))
+        ->type_name("LABEL")
         ->capture_default_str()
         ->group(kValueGroup);
     app.add_flag("--upper-case", o.upperCase,

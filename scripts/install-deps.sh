@@ -3,6 +3,8 @@
 set -euo pipefail
 packages=(g++ cmake make pkg-config libxml2-dev libxml2-utils libpcre2-dev libicu-dev
           libgtest-dev libgmock-dev libcli11-dev)
+# The package test: dependency list of the Debian package (dpkg-shlibdeps, file) and man -w.
+packages+=(dpkg-dev file man-db)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release and the sanitizer trees, and runs every test in both.
+# Installs what is missing, builds the release and the sanitizer trees, runs every test in both,
+# then tests the installation and the Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,3 +10,5 @@ for kind in release sanitize; do
   bash scripts/build.sh "$kind"
   ctest --test-dir "build/$kind" --output-on-failure -j "$(nproc)"
 done
+# Install, host projects and the Debian package, from the release tree built above.
+bash scripts/package-test.sh build/release

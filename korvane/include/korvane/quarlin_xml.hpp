@@ -14,6 +14,13 @@
 namespace korvane {
 
 /// The model of one device: architecture tree, module types, name and header texts.
+///
+/// Threads: a model is used by one thread at a time, and a model merged into another with
+/// UpdateFrom counts as in use by the thread that uses the other. Models of their own may load
+/// and compile on several threads at once (writing to different output directories), beside
+/// tessaly's converters too, and may share one settings object while nobody changes it. Each
+/// call takes the message-queue mutex only to append one line, so the host may read and empty
+/// the queue from another thread meanwhile. The library sets up libxml2 itself.
 class KORVANE_API QuarlinXML {
 public:
     /// An empty model; only `mConfigLine` is set.
