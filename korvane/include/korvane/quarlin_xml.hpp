@@ -58,7 +58,9 @@ public:
     /// Sorts the fields of every register in `slices` and in all groupings below it.
     void SortSlices(const QuarlinXMLCompilationSettings& settings, SubModule& slices);
 
-    /// Merges the model of another device into this one.
+    /// Merges the model of another device into this one. Throws QuarlinXMLException, with
+    /// nothing changed, when the other device's name is already part of this model (its own
+    /// name or one merged before) or cannot stand in a condition.
     void UpdateFrom(QuarlinXML& other);
     /// Validates, sorts and compiles the model into the output files.
     void compileAndWrite(const QuarlinXMLCompilationSettings& settings, MessageQueue* messageQueue,
@@ -78,6 +80,9 @@ public:
     std::string mMHeader;
     /// Carried for the host.
     std::string mConfigLine;
+    /// Names of the devices merged into this model so far, after its own; empty until the
+    /// first merge.
+    std::vector<std::string> mMergedNames;
 };
 
 }  // namespace korvane

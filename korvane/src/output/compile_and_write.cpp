@@ -11,6 +11,7 @@
 #include "model/comparers.hpp"
 #include "output/architecture_tree_writer.hpp"
 #include "output/ascii_output_file.hpp"
+#include "output/ascii_text.hpp"
 #include "output/display_name.hpp"
 #include "output/m_file_check.hpp"
 #include "output/menu_entries.hpp"
@@ -131,14 +132,16 @@ void stampConditions(SubSystem& sub) {
     }
 }
 
-// Neighbours whose names have the same stem become one subsystem named by the stem.
+// Neighbours whose names have the same stem become one subsystem named by the stem. Names
+// without a letter or "_" have no stem: joined, they would get the empty name, which is
+// skipped, and their instances would be lost, so they stay apart.
 void mergeNeighbours(std::vector<SubSystem>& subSystems) {
     std::vector<bool> removed(subSystems.size(), false);
     for (std::size_t i = 1; i < subSystems.size(); ++i) {
         SubSystem& previous = subSystems[i - 1];
         SubSystem& current = subSystems[i];
         const std::string stem = NameStem(current.Name().value_or(""));
-        if (stem != NameStem(previous.Name().value_or(""))) continue;
+        if (stem.empty() || stem != NameStem(previous.Name().value_or(""))) continue;
         current.setName(stem);
         stampConditions(current);
         stampConditions(previous);
@@ -277,8 +280,9 @@ void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
         }
 
         sub.setName(SubSystemDisplayName(sub.Name(), firstItemOf(sub)));
-        const std::string name = sub.Name().value_or("");
-        const bool canOpen = CanOpenTree_CompileAndWriteSubSystem(name, sub);
+        const bool canOpen = CanOpenTree_CompileAndWriteSubSystem(sub.Name().value_or(""), sub);
+        // The tree line, the tree path and the menus all use the name as written.
+        const std::string name = ToQuotedLineText(sub.Name().value_or(""));
 
         files.toTrees(std::string(sifOpenedHere ? "" : "\n") + blanks(treeIndent) +
                       (canOpen && settings.openNestedTrees ? "tree.open \"" : "tree \"") + name +
