@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "svd/svd_text.hpp"
 #include "svd/xml_error.hpp"
 
 namespace tessaly {
@@ -14,11 +15,13 @@ namespace tessaly {
 class TopArchitecture;
 
 /// A validating streaming reader over the assembled SVD text. Validation events go to the
-/// architecture; a fatal parse error or an event it refuses surfaces as an exception from Read.
+/// architecture; a fatal parse error or an event it refuses surfaces as an exception from Read,
+/// its lines those of the SVD file by `lines`.
 class SvdReader {
 public:
     /// `source` names the document in validation events: the SVD file's path as the user gave it.
-    SvdReader(std::string_view text, const std::string& source, xmlSchemaPtr schema,
+    SvdReader(std::string_view text, SvdLineMap lines, const std::string& source,
+              xmlSchemaPtr schema,
               TopArchitecture& architecture);
     ~SvdReader();
     SvdReader(const SvdReader&) = delete;
@@ -76,6 +79,7 @@ private:
     static void OnError(void* self, xmlErrorPtr error);
 
     xmlTextReaderPtr m_reader = nullptr;
+    SvdLineMap m_lines;
     TopArchitecture& m_architecture;
     // With a schema attached, parse errors bypass the reader's handler and reach the thread's.
     QuietLibxmlErrors m_fallbackErrors;
