@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "check.hpp"
 #include "korvane/version.hpp"
 #include "subcommand_suggestion.hpp"
 
@@ -29,6 +30,10 @@ const char* const kCompileExamples =
     "\nExamples:\n"
     "  korvane compile xml -o out                        debugger files of one device\n"
     "  korvane compile xml1 xml2 --name fam -o fam       one set of files for a family\n";
+const char* const kCheckExamples =
+    "\nExamples:\n"
+    "  korvane check chip.svd                            the faults the view would carry\n"
+    "  korvane check a.svd b.svd --json --strict         for CI: one JSON document, warnings fail\n";
 const char* const kBatchExamples =
     "\nExamples:\n"
     "  korvane batch svd/ -o out -j 4 --log out/all.log  every SVD file below svd/, each alone\n"
@@ -110,9 +115,25 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     AddLoggingOptions(*batch, o, true);
     batch->footer(kBatchExamples);
 
+    auto* checkCommand = app.add_subcommand(
+        "check", "find the faults of SVD files that the conversion would carry into the view");
+    checkCommand->add_option("svd", inputs, "CMSIS-SVD files")->required();
+    checkCommand->add_flag("--json", o.json, "print one JSON document instead of lines");
+    checkCommand->add_flag("--strict", o.strict, "fail on warnings too");
+    checkCommand->add_option("--rule", o.ruleSettings, "ID=off|warning|error: a rule's severity");
+    checkCommand
+        ->add_option("--schema", o.schemaFile,
+                     "SVD schema file to validate with instead of the built-in one")
+        ->check(CLI::ExistingFile);
+    checkCommand
+        ->add_option("--special", o.specialFile, "special-registers file (forced register access)")
+        ->check(CLI::ExistingFile);
+    checkCommand->footer(kCheckExamples);
+
     std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());
     // A mistyped command would otherwise read as a stray argument.
-    const std::vector<std::string> commands = {"build", "convert", "compile", "batch"};
+    const std::vector<std::string> commands = {"build", "convert", "compile", "batch",
+                                               "check"};
     for (const auto& word : argv) {
         if (word.starts_with("-")) continue;
         if (std::find(commands.begin(), commands.end(), word) != commands.end()) break;
@@ -132,10 +153,11 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         Options probe = o;
         probe.specialFile.reset();
         ApplyTo(probe, check);
+        ParseRuleSettings(o.ruleSettings);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? 0 : 2;
     }
-    for (auto* sub : {build, convert, compile, batch}) {
+    for (auto* sub : {build, convert, compile, batch, checkCommand}) {
         if (sub->parsed()) command.name = sub->get_name();
     }
     if (command.name.empty()) {

@@ -45,10 +45,12 @@ struct Options {
     bool strict = false;
     /// More warnings than this make the exit status 1.
     std::optional<unsigned> maxWarnings;
-    /// Print one JSON summary on standard output.
+    /// Print one JSON document on standard output (build, batch, check).
     bool json = false;
     std::vector<std::string> devices;
     unsigned jobs = 0;
+    /// The check's --rule settings, "ID=off|warning|error".
+    std::vector<std::string> ruleSettings;
 
     /// The value-label mode number the converter takes.
     int valueLabelMode() const;

@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "batch.hpp"
+#include "check.hpp"
 #include "command_line.hpp"
 #include "error_text.hpp"
 #include "intermediate_dir.hpp"
@@ -49,6 +50,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return *status;
     }
     const Options& o = command.options;
+    if (command.name == "check") {
+        try {
+            return RunCheck(command.inputs, o, out, err);
+        } catch (...) {
+            err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
+            return 1;
+        }
+    }
     if (command.name == "batch") {
         try {
             const bool terminal = &err == &std::cerr && isatty(STDERR_FILENO) == 1;

@@ -178,7 +178,8 @@ TEST(CommandMessages, PlainWordsSaidOnce) {
          "korvane: error: " + xml.string() + ": X: "},
         {"biuld x.svd", 2, "korvane: error: unknown command 'biuld'; did you mean 'build'?"},
         {"comple x", 2, "did you mean 'compile'?"},
-        {"frobnicate", 2, "the commands are build, convert, compile, batch"},
+        {"frobnicate", 2, "the commands are build, convert, compile, batch, check"},
+        {"chek a.svd", 2, "did you mean 'check'?"},
     };
     for (const auto& c : cases) {
         const auto r = RunKorvane(c.arguments);

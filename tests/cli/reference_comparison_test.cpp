@@ -45,6 +45,9 @@ const std::map<std::string, std::string> kNotComparable = {
     {"bad_schema_version.svd", "refused on purpose: schemaVersion 'one' is no number"},
     {"not_utf8.svd", "refused on purpose: a byte that is not UTF-8 and no declared encoding"},
     {"double_hyphen_comment.svd", "refused on purpose: not well-formed XML"},
+    // Faults that the check's fixtures show on purpose.
+    {"fields.svd", "a field with its lsb above its msb stops the conversion"},
+    {"unreadable.svd", "an addressOffset that is no number is refused"},
 };
 
 struct Case {
