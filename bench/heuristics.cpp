@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "body/utility.hpp"
-#include "settings/compiled_pattern.hpp"
+#include "pattern/compiled_pattern.hpp"
 
 namespace fs = std::filesystem;
 using korvane::Utility;

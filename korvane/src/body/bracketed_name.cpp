@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "settings/compiled_pattern.hpp"
+#include "pattern/compiled_pattern.hpp"
 
 namespace korvane {
 

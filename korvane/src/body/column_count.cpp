@@ -3,7 +3,7 @@
 
 #include "body/module_body_render.hpp"
 #include "korvane/module.hpp"
-#include "settings/utf8_text.hpp"
+#include "text/utf8_text.hpp"
 
 namespace korvane {
 

@@ -2,7 +2,7 @@
 #include "body/utility.hpp"
 #include "korvane/double_stream_writer.hpp"
 #include "korvane/field.hpp"
-#include "output/ascii_text.hpp"
+#include "text/ascii_text.hpp"
 
 namespace korvane {
 

@@ -7,7 +7,7 @@
 #include "korvane/exception.hpp"
 #include "korvane/register_fields.hpp"
 #include "korvane/settings.hpp"
-#include "settings/utf8_text.hpp"
+#include "text/utf8_text.hpp"
 
 namespace korvane {
 namespace {

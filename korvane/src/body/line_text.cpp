@@ -2,7 +2,7 @@
 
 #include "body/utility.hpp"
 #include "korvane/double_stream_writer.hpp"
-#include "settings/utf8_text.hpp"
+#include "text/utf8_text.hpp"
 
 namespace korvane {
 

@@ -2,8 +2,8 @@
 
 #include "korvane/module.hpp"
 #include "model/text_conversions.hpp"
-#include "output/name_parts.hpp"
-#include "output/sif_condition.hpp"
+#include "text/name_parts.hpp"
+#include "text/condition_terms.hpp"
 
 namespace korvane {
 

@@ -11,8 +11,8 @@
 #include "korvane/double_stream_writer.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/module.hpp"
-#include "output/name_parts.hpp"
-#include "output/sif_condition.hpp"
+#include "text/name_parts.hpp"
+#include "text/condition_terms.hpp"
 #include "prepare/module_fields.hpp"
 
 namespace korvane {

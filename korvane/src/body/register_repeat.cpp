@@ -1,6 +1,6 @@
 #include "korvane/registers.hpp"
 #include "model/unordered_match.hpp"
-#include "output/name_parts.hpp"
+#include "text/name_parts.hpp"
 
 namespace korvane {
 

@@ -1,6 +1,6 @@
 #include "body/state_markers.hpp"
 
-#include "settings/compiled_pattern.hpp"
+#include "pattern/compiled_pattern.hpp"
 
 namespace korvane {
 namespace {

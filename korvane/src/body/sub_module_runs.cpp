@@ -5,7 +5,7 @@
 #include "body/bracketed_name.hpp"
 #include "body/repeat_offsets.hpp"
 #include "korvane/module.hpp"
-#include "output/name_parts.hpp"
+#include "text/name_parts.hpp"
 
 namespace korvane {
 

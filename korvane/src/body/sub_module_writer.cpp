@@ -5,7 +5,7 @@
 #include "body/module_body_render.hpp"
 #include "korvane/double_stream_writer.hpp"
 #include "korvane/module.hpp"
-#include "output/ascii_text.hpp"
+#include "text/ascii_text.hpp"
 #include "prepare/module_fields.hpp"
 
 namespace korvane {

@@ -3,7 +3,7 @@
 
 #include "body/plain_text.hpp"
 #include "body/utility.hpp"
-#include "settings/utf8_text.hpp"
+#include "text/utf8_text.hpp"
 
 namespace korvane {
 namespace {

@@ -6,7 +6,7 @@
 #include "korvane/exception.hpp"
 #include "model/text_conversions.hpp"
 #include "model/unordered_match.hpp"
-#include "settings/compiled_pattern.hpp"
+#include "pattern/compiled_pattern.hpp"
 
 namespace korvane {
 

@@ -5,14 +5,14 @@
 #include <variant>
 
 #include "korvane/exception.hpp"
-#include "model/locale_order.hpp"
-#include "output/ascii_text.hpp"
+#include "text/locale_order.hpp"
+#include "text/ascii_text.hpp"
 #include "output/condition_blocks.hpp"
 #include "output/group_body_writer.hpp"
 #include "output/menu_entries.hpp"
 #include "output/module_group.hpp"
-#include "output/name_parts.hpp"
-#include "output/sif_condition.hpp"
+#include "text/name_parts.hpp"
+#include "text/condition_terms.hpp"
 
 namespace korvane {
 namespace {

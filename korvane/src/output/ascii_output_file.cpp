@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "output/ascii_text.hpp"
+#include "text/ascii_text.hpp"
 
 namespace korvane {
 

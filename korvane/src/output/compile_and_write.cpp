@@ -9,7 +9,7 @@
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "output/architecture_tree_writer.hpp"
-#include "output/ascii_text.hpp"
+#include "text/ascii_text.hpp"
 #include "output/compilation.hpp"
 #include "output/file_sink.hpp"
 #include "output/menu_entries.hpp"

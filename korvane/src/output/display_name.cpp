@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "output/text_case.hpp"
+#include "text/text_case.hpp"
 
 namespace korvane {
 namespace {

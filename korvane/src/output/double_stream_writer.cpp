@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "output/ascii_text.hpp"
+#include "text/ascii_text.hpp"
 
 namespace korvane {
 namespace {

@@ -3,8 +3,8 @@
 #include <array>
 #include <ostream>
 
-#include "output/ascii_text.hpp"
-#include "settings/compiled_pattern.hpp"
+#include "text/ascii_text.hpp"
+#include "pattern/compiled_pattern.hpp"
 
 namespace korvane {
 namespace {

@@ -3,8 +3,8 @@
 #include <set>
 #include <variant>
 
-#include "output/name_parts.hpp"
-#include "output/text_case.hpp"
+#include "text/name_parts.hpp"
+#include "text/text_case.hpp"
 
 namespace korvane {
 namespace {

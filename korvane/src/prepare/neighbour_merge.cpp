@@ -7,8 +7,8 @@
 #include <variant>
 
 #include "model/comparers.hpp"
-#include "output/name_parts.hpp"
-#include "output/sif_condition.hpp"
+#include "text/name_parts.hpp"
+#include "text/condition_terms.hpp"
 
 namespace korvane {
 namespace {

@@ -10,7 +10,7 @@
 #include "korvane/exception.hpp"
 #include "output/display_name.hpp"
 #include "output/module_index.hpp"
-#include "output/text_case.hpp"
+#include "text/text_case.hpp"
 #include "prepare/module_fields.hpp"
 #include "prepare/neighbour_merge.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/compiled_pattern.hpp"
+#include "pattern/compiled_pattern.hpp"
 
 namespace korvane {
 namespace {

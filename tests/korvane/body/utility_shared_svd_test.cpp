@@ -9,8 +9,8 @@
 
 #include "body/state_markers.hpp"
 #include "body/utility.hpp"
-#include "output/ascii_text.hpp"
-#include "settings/utf8_text.hpp"
+#include "text/ascii_text.hpp"
+#include "text/utf8_text.hpp"
 #include "support/shared_svd.hpp"
 
 namespace korvane {

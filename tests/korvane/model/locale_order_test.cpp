@@ -1,4 +1,4 @@
-#include "model/locale_order.hpp"
+#include "text/locale_order.hpp"
 
 #include <gtest/gtest.h>
 #include <unicode/uloc.h>
@@ -9,7 +9,7 @@
 
 #include "korvane/sub_system.hpp"
 #include "model/comparers.hpp"
-#include "output/sif_condition.hpp"
+#include "text/condition_terms.hpp"
 
 // Locale order is one fixed linguistic order: the same on every machine, whatever locale the
 // environment or the host sets.

@@ -1,4 +1,4 @@
-#include "output/ascii_text.hpp"
+#include "text/ascii_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "settings/utf8_text.hpp"
+#include "text/utf8_text.hpp"
 
 namespace korvane {
 namespace {

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <sstream>
 
-#include "output/ascii_text.hpp"
+#include "text/ascii_text.hpp"
 #include "output/m_file_check.hpp"
 
 namespace korvane::test {

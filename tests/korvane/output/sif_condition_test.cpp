@@ -1,4 +1,4 @@
-#include "output/sif_condition.hpp"
+#include "text/condition_terms.hpp"
 
 #include <gtest/gtest.h>
 #include <unicode/uloc.h>

@@ -1,4 +1,4 @@
-#include "settings/compiled_pattern.hpp"
+#include "pattern/compiled_pattern.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/locale_order.hpp"
+#include "text/locale_order.hpp"
 
 #include <unicode/ucol.h>
 

@@ -1,6 +1,6 @@
-#include "output/ascii_text.hpp"
+#include "text/ascii_text.hpp"
 
-#include "settings/utf8_text.hpp"
+#include "text/utf8_text.hpp"
 
 namespace korvane {
 

@@ -1,4 +1,4 @@
-#include "settings/compiled_pattern.hpp"
+#include "pattern/compiled_pattern.hpp"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>

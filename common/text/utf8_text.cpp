@@ -1,4 +1,4 @@
-#include "settings/utf8_text.hpp"
+#include "text/utf8_text.hpp"
 
 namespace korvane {
 namespace {

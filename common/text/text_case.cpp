@@ -1,4 +1,4 @@
-#include "output/text_case.hpp"
+#include "text/text_case.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>

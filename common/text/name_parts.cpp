@@ -1,6 +1,6 @@
-#include "output/name_parts.hpp"
+#include "text/name_parts.hpp"
 
-#include "settings/compiled_pattern.hpp"
+#include "pattern/compiled_pattern.hpp"
 
 namespace korvane {
 namespace {

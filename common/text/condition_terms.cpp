@@ -1,8 +1,8 @@
-#include "output/sif_condition.hpp"
+#include "text/condition_terms.hpp"
 
 #include <algorithm>
 
-#include "model/locale_order.hpp"
+#include "text/locale_order.hpp"
 
 namespace korvane {
 
