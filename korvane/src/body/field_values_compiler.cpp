@@ -7,6 +7,7 @@
 #include "korvane/exception.hpp"
 #include "korvane/register_fields.hpp"
 #include "korvane/settings.hpp"
+#include "text/number_text.hpp"
 #include "text/utf8_text.hpp"
 
 namespace korvane {
@@ -27,16 +28,7 @@ struct ValueFormat {
     Format format;
 
     std::string Hex(std::uint64_t value) const {
-        static constexpr char kDigits[] = "0123456789ABCDEF";
-        std::string digits;
-        do {
-            digits.insert(digits.begin(), kDigits[value & 0xFU]);
-            value >>= 4;
-        } while (value != 0);
-        if (static_cast<std::int32_t>(digits.size()) < h) {
-            digits.insert(0, static_cast<std::size_t>(h) - digits.size(), '0');
-        }
-        return "0x" + digits;
+        return "0x" + UpperHexDigits(value, static_cast<std::size_t>(std::max(h, 0)));
     }
 
     std::string Text(std::uint64_t value, Format as) const {

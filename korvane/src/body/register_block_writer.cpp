@@ -11,9 +11,10 @@
 #include "korvane/double_stream_writer.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/module.hpp"
-#include "text/name_parts.hpp"
-#include "text/condition_terms.hpp"
 #include "prepare/module_fields.hpp"
+#include "text/condition_terms.hpp"
+#include "text/name_parts.hpp"
+#include "text/number_text.hpp"
 
 namespace korvane {
 
@@ -80,16 +81,7 @@ std::string GroupCondition(const Group& group) {
 }
 
 // Upper-case hexadecimal with at least two digits.
-std::string Hex2(std::uint64_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    do {
-        text.insert(text.begin(), kDigits[value & 0xF]);
-        value >>= 4;
-    } while (value != 0);
-    if (text.size() < 2) text.insert(text.begin(), '0');
-    return text;
-}
+std::string Hex2(std::uint64_t value) { return UpperHexDigits(value, 2); }
 
 const char* SizePostfix(std::uint32_t size) {
     switch (size) {

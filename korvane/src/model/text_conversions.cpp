@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "korvane/exception.hpp"
+#include "text/number_text.hpp"
 
 namespace korvane::model {
 
@@ -65,15 +66,7 @@ std::uint64_t ParseDecimal(std::string_view text, std::uint64_t max, std::string
     return value;
 }
 
-std::string FormatHex(std::uint64_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string reversed;
-    do {
-        reversed.push_back(kDigits[value & 0xF]);
-        value >>= 4;
-    } while (value != 0);
-    return "0x" + std::string(reversed.rbegin(), reversed.rend());
-}
+std::string FormatHex(std::uint64_t value) { return "0x" + UpperHexDigits(value); }
 
 std::optional<std::string> ReplaceChar(std::optional<std::string> text, char from, char to) {
     if (text) std::replace(text->begin(), text->end(), from, to);

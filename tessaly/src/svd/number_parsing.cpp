@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "text/number_text.hpp"
+
 namespace tessaly {
 namespace {
 
@@ -90,15 +92,7 @@ bool HasHexPrefix(std::string_view text) {
     return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
 }
 
-std::string ToHexText(std::uint64_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), kDigits[value & 0xF]);
-        value >>= 4;
-    } while (value != 0);
-    return "0x" + digits;
-}
+std::string ToHexText(std::uint64_t value) { return "0x" + korvane::UpperHexDigits(value); }
 
 std::string_view TrimXmlSpace(std::string_view text) {
     auto isXmlSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/number_text.hpp"
+
 namespace tessaly {
 namespace {
 
@@ -70,10 +72,7 @@ std::size_t LineOf(std::string_view text, std::size_t offset) {
     return line;
 }
 
-std::string ByteText(unsigned char byte) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
-}
+std::string ByteText(unsigned char byte) { return "0x" + korvane::UpperHexDigits(byte, 2); }
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
@@ -206,8 +205,9 @@ std::string DecodeSvdBytes(std::string bytes, const std::string& path) {
             "The SVD file '" + path + "' is not UTF-8 text: line " +
             std::to_string(LineOf(bytes, *bad)) + " holds the byte " +
             ByteText(static_cast<unsigned char>(bytes[*bad])) +
-            (declared || utf8Mark ? std::string(".")
-                      : ". A file in another encoding names it in its XML declaration."));
+            (declared || utf8Mark
+                 ? std::string(".")
+                 : ". A file in another encoding names it in its XML declaration."));
     }
     return bytes;
 }
