@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/trim.hpp"
+
 namespace korvane {
 
 /// ASCII white space: blank, tab, line feed, vertical tab, form feed, carriage return.
@@ -11,9 +13,6 @@ constexpr bool IsWhiteSpace(char c) {
 }
 
 constexpr bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
-/// `text` without white space at either end.
-std::string_view TrimWhiteSpace(std::string_view text);
 
 /// `text` with ASCII letters lower-cased; other bytes unchanged, so offsets stay the same.
 std::string AsciiLower(std::string_view text);

@@ -5,14 +5,15 @@
 #include <variant>
 
 #include "korvane/exception.hpp"
-#include "text/locale_order.hpp"
-#include "text/ascii_text.hpp"
 #include "output/condition_blocks.hpp"
 #include "output/group_body_writer.hpp"
 #include "output/menu_entries.hpp"
 #include "output/module_group.hpp"
-#include "text/name_parts.hpp"
+#include "text/ascii_text.hpp"
 #include "text/condition_terms.hpp"
+#include "text/locale_order.hpp"
+#include "text/name_parts.hpp"
+#include "text/trim.hpp"
 
 namespace korvane {
 namespace {
@@ -133,12 +134,6 @@ bool groupsAreAlternatives(const std::vector<ModuleGroup>& groups,
 
 std::string groupName(const ModuleGroup& group) { return instanceName(*group.instances.front()); }
 
-std::string trimBlanks(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A run of groups written once inside a repeat block.
 struct RepeatRun {
     std::size_t last = 0;
@@ -183,8 +178,10 @@ std::optional<RepeatRun> collectRepeatRun(const TreeWriterContext& context,
     }
     RepeatRun run;
     run.last = j - 1;
-    run.line = "repeat " + std::to_string(members) + ". (list " + trimBlanks(indexList) + ")";
-    for (const std::string& bases : baseLists) run.line += " (list " + trimBlanks(bases) + ")";
+    run.line =
+        "repeat " + std::to_string(members) + ". (list " + std::string(TrimSpaces(indexList)) + ")";
+    for (const std::string& bases : baseLists)
+        run.line += " (list " + std::string(TrimSpaces(bases)) + ")";
     run.line += "\n";
     return run;
 }

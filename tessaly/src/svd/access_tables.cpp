@@ -1,12 +1,13 @@
 #include "svd/access_tables.hpp"
 
 #include "svd/number_parsing.hpp"
+#include "text/trim.hpp"
 
 namespace tessaly {
 
 void ReadAccess(std::string_view text, Register::AccessType& kind) {
     using A = Register::AccessType;
-    text = TrimXmlSpace(text);
+    text = korvane::TrimXmlWhiteSpace(text);
     if (text == "read-write") kind = A::ReadWrite;
     if (text == "read-only") kind = A::ReadOnly;
     if (text == "write-only") kind = A::WriteOnly;
@@ -16,7 +17,7 @@ void ReadAccess(std::string_view text, Register::AccessType& kind) {
 
 void ReadAccess(std::string_view text, Field::AccessType& kind) {
     using A = Field::AccessType;
-    text = TrimXmlSpace(text);
+    text = korvane::TrimXmlWhiteSpace(text);
     if (text == "read-write") kind = A::RW;
     if (text == "read-only") kind = A::R;
     if (text == "write-only") kind = A::W;
@@ -26,7 +27,7 @@ void ReadAccess(std::string_view text, Field::AccessType& kind) {
 
 void ReadReadAction(std::string_view text, Field::ReadActionType& kind) {
     using R = Field::ReadActionType;
-    text = TrimXmlSpace(text);
+    text = korvane::TrimXmlWhiteSpace(text);
     if (text == "clear") kind = R::Clear;
     if (text == "set") kind = R::Set;
     if (text == "modify") kind = R::Modify;

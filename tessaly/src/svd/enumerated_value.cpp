@@ -5,6 +5,7 @@
 
 #include "svd/number_parsing.hpp"
 #include "svd/string_normalizator.hpp"
+#include "text/trim.hpp"
 
 namespace tessaly {
 namespace {
@@ -57,12 +58,12 @@ void EnumeratedValue::mDescription(std::optional<std::string> text) {
 }
 
 void EnumeratedValue::mIsDefault(const std::string& text) {
-    const std::string_view trimmed = TrimXmlSpace(text);
+    const std::string_view trimmed = korvane::TrimXmlWhiteSpace(text);
     mIsDefaultValue = trimmed == "true" || trimmed == "1";
 }
 
 void EnumeratedValue::mValue(const std::string& text) {
-    const std::string_view trimmed = TrimXmlSpace(text);
+    const std::string_view trimmed = korvane::TrimXmlWhiteSpace(text);
     if (HasHexPrefix(trimmed)) {
         mIValue = ParseSvdNumber32(trimmed);
         mSValue = std::to_string(mIValue);

@@ -94,11 +94,4 @@ bool HasHexPrefix(std::string_view text) {
 
 std::string ToHexText(std::uint64_t value) { return "0x" + korvane::UpperHexDigits(value); }
 
-std::string_view TrimXmlSpace(std::string_view text) {
-    auto isXmlSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isXmlSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isXmlSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 }  // namespace tessaly

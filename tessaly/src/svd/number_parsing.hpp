@@ -22,7 +22,4 @@ bool HasHexPrefix(std::string_view text);
 /// "0x" followed by upper-case hexadecimal digits without leading zeros.
 std::string ToHexText(std::uint64_t value);
 
-/// Removes blanks, tabs, carriage returns and line feeds at both ends.
-std::string_view TrimXmlSpace(std::string_view text);
-
 }  // namespace tessaly
