@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "korvane/exception.hpp"
-#include "model/xml_library.hpp"
+#include "xml/xml_library.hpp"
 
 namespace korvane::resources {
 extern const std::string_view top;

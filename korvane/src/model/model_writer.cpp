@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "korvane/exception.hpp"
-#include "model/xml_library.hpp"
+#include "xml/xml_library.hpp"
 
 namespace korvane::model {
 

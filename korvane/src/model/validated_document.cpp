@@ -10,7 +10,8 @@
 #include <string>
 
 #include "korvane/exception.hpp"
-#include "model/xml_library.hpp"
+#include "xml/error_channel_guard.hpp"
+#include "xml/xml_library.hpp"
 
 namespace korvane::model {
 
@@ -58,22 +59,6 @@ void RefuseDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
          "document type declarations are not allowed");
 }
 
-// Routes libxml2's thread-wide error channel to us for the duration of one parse.
-class ErrorChannelGuard {
-public:
-    explicit ErrorChannelGuard(ParseState& state)
-        : mPrevious(xmlStructuredError), mPreviousContext(xmlStructuredErrorContext) {
-        xmlSetStructuredErrorFunc(&state, &OnError);
-    }
-    ~ErrorChannelGuard() { xmlSetStructuredErrorFunc(mPreviousContext, mPrevious); }
-    ErrorChannelGuard(const ErrorChannelGuard&) = delete;
-    ErrorChannelGuard& operator=(const ErrorChannelGuard&) = delete;
-
-private:
-    xmlStructuredErrorFunc mPrevious;
-    void* mPreviousContext;
-};
-
 }  // namespace
 
 DocumentHandle ParseValidated(std::string_view text, xmlSchemaPtr schema) {
@@ -83,7 +68,8 @@ DocumentHandle ParseValidated(std::string_view text, xmlSchemaPtr schema) {
     }
     EnsureXmlLibraryReady();
     ParseState state;
-    const ErrorChannelGuard guard(state);
+    // The thread-wide error channel comes to us for the duration of one parse.
+    const XmlErrorChannelGuard guard(&OnError, &state);
 
     const std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(
         xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size())), &xmlFreeParserCtxt);

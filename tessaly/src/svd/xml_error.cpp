@@ -4,31 +4,6 @@
 
 namespace tessaly {
 
-namespace {
-
-void IgnoreGeneric(void*, const char*, ...) {}
-void IgnoreStructured(void*, xmlErrorPtr) {}
-
-}  // namespace
-
-QuietLibxmlErrors::QuietLibxmlErrors(xmlStructuredErrorFunc handler, void* context)
-    : m_generic(xmlGenericError),
-      m_genericContext(xmlGenericErrorContext),
-      m_structured(xmlStructuredError),
-      m_structuredContext(xmlStructuredErrorContext) {
-    xmlSetGenericErrorFunc(nullptr, &IgnoreGeneric);
-    if (handler != nullptr) {
-        xmlSetStructuredErrorFunc(context, handler);
-    } else {
-        xmlSetStructuredErrorFunc(nullptr, &IgnoreStructured);
-    }
-}
-
-QuietLibxmlErrors::~QuietLibxmlErrors() {
-    xmlSetGenericErrorFunc(m_genericContext, m_generic);
-    xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
-}
-
 std::string XmlErrorText(const xmlError& error, int line, int column) {
     // The library ends its texts with a line break and puts some inside them.
     std::string text = MessageLine(error.message != nullptr ? error.message : "Unknown XML error");

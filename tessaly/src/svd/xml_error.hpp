@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "xml/error_channel_guard.hpp"
+
 namespace tessaly {
 
 /// A syntax or schema error reported by libxml2, with the source it names (may be empty).
@@ -29,21 +31,9 @@ struct XmlErrorCollector {
     std::string message;
 };
 
-/// While alive, libxml2 errors that no context catches go to `handler` (dropped by default)
-/// instead of being printed; the thread's previous handlers come back afterwards.
-class QuietLibxmlErrors {
-public:
-    explicit QuietLibxmlErrors(xmlStructuredErrorFunc handler = nullptr, void* context = nullptr);
-    ~QuietLibxmlErrors();
-    QuietLibxmlErrors(const QuietLibxmlErrors&) = delete;
-    QuietLibxmlErrors& operator=(const QuietLibxmlErrors&) = delete;
-
-private:
-    xmlGenericErrorFunc m_generic;
-    void* m_genericContext;
-    xmlStructuredErrorFunc m_structured;
-    void* m_structuredContext;
-};
+/// While alive, libxml2 errors that no context catches go to a handler (dropped by default)
+/// instead of being printed.
+using QuietLibxmlErrors = korvane::XmlErrorChannelGuard;
 
 /// The text of a libxml2 error: its message as one line (MessageLine), with its place;
 /// `line` and `column` replace the error's own when given.

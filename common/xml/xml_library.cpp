@@ -1,9 +1,9 @@
-#include "model/xml_library.hpp"
+#include "xml/xml_library.hpp"
 
 #include <libxml/parser.h>
 #include <libxml/xmlschemastypes.h>
 
-namespace korvane::model {
+namespace korvane {
 
 void EnsureXmlLibraryReady() {
     // libxml2 2.9 sets these up lazily on first use and not thread-safely; a function-local
@@ -24,4 +24,4 @@ namespace {
 
 }  // namespace
 
-}  // namespace korvane::model
+}  // namespace korvane
