@@ -4,24 +4,9 @@
 
 #include "model/condition_marks.hpp"
 #include "model/module_body_merge.hpp"
+#include "model/module_key.hpp"
 
 namespace korvane::model {
-
-namespace {
-
-void AppendKeyPart(std::string& key, const std::optional<std::string>& text) {
-    // Length-prefixed so that no two different triples share a key, and absent differs
-    // from empty.
-    if (!text) {
-        key += '-';
-        return;
-    }
-    key += std::to_string(text->size());
-    key += ':';
-    key += *text;
-}
-
-}  // namespace
 
 MergeContext::MergeContext(const QuarlinXML& other_model, QuarlinXML& self_model)
     : other(other_model),
@@ -35,36 +20,24 @@ MergeContext::MergeContext(const QuarlinXML& other_model, QuarlinXML& self_model
     }
 }
 
-std::string MergeContext::BindingKey(const std::optional<std::string>& shortName,
-                                     const std::optional<std::string>& longName,
-                                     const std::optional<std::string>& id) {
-    std::string key;
-    AppendKeyPart(key, shortName);
-    AppendKeyPart(key, longName);
-    AppendKeyPart(key, id);
-    return key;
-}
-
-MergeContext::ModuleIndex MergeContext::IndexModules(const QuarlinXML& model) {
-    ModuleIndex index;
+MergeContext::ModulePositions MergeContext::IndexModules(const QuarlinXML& model) {
+    ModulePositions index;
     for (std::size_t i = 0; i < model.mComponents.size(); ++i) {
         const Module& module = model.mComponents[i];
         // The first module with a key is the one an instance binds to.
-        index.emplace(BindingKey(module.ShortName, module.LongName, module.id), i);
+        index.emplace(ModuleKey(module), i);
     }
     return index;
 }
 
 std::optional<std::size_t> MergeContext::SelfModuleOf(const SubSystemContainer& instance) const {
-    const auto found =
-        mSelfModules.find(BindingKey(instance.ShortName(), instance.LongName(), instance.id));
+    const auto found = mSelfModules.find(ModuleKey(instance));
     if (found == mSelfModules.end()) return std::nullopt;
     return found->second;
 }
 
 std::optional<std::size_t> MergeContext::OtherModuleOf(const SubSystemContainer& instance) const {
-    const auto found =
-        mOtherModules.find(BindingKey(instance.ShortName(), instance.LongName(), instance.id));
+    const auto found = mOtherModules.find(ModuleKey(instance));
     if (found == mOtherModules.end()) return std::nullopt;
     return found->second;
 }
@@ -100,12 +73,11 @@ void MergeContext::BringModule(SubSystemContainer& copy, const SubSystemContaine
         return;
     }
     Module module = other.mComponents[*source];
-    const std::string key = BindingKey(module.ShortName, module.LongName, module.id);
+    const std::string key = ModuleKey(module);
     // An earlier module with the same names and id would capture the binding of the copy.
     if (mSelfModules.count(key) != 0) module.id = FreshId(module.id);
     if (module.id) mSelfIds.insert(*module.id);
-    mSelfModules.emplace(BindingKey(module.ShortName, module.LongName, module.id),
-                         self.mComponents.size());
+    mSelfModules.emplace(ModuleKey(module), self.mComponents.size());
     mCopied.emplace(*source, module.id);
     copy.id = module.id;
     self.mComponents.push_back(std::move(module));

@@ -45,16 +45,14 @@ public:
     SubSystem CopySubSystem(const SubSystem& original);
 
 private:
-    using ModuleIndex = std::unordered_map<std::string, std::size_t>;
+    /// Position of each module in its model's list, by ModuleKey.
+    using ModulePositions = std::unordered_map<std::string, std::size_t>;
 
-    static std::string BindingKey(const std::optional<std::string>& shortName,
-                                  const std::optional<std::string>& longName,
-                                  const std::optional<std::string>& id);
-    static ModuleIndex IndexModules(const QuarlinXML& model);
+    static ModulePositions IndexModules(const QuarlinXML& model);
     std::string FreshId(const std::optional<std::string>& id);
 
-    ModuleIndex mSelfModules;
-    ModuleIndex mOtherModules;
+    ModulePositions mSelfModules;
+    ModulePositions mOtherModules;
     std::unordered_set<std::string> mSelfIds;
     /// Module of `self` -> module of `other` whose body it took in this merge.
     std::unordered_map<std::size_t, std::size_t> mJoined;

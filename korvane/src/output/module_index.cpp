@@ -1,15 +1,15 @@
 #include "output/module_index.hpp"
 
+#include "model/module_key.hpp"
+
 namespace korvane {
 
 ModuleIndex::ModuleIndex(const std::vector<Module>& ip_cores) {
-    for (const Module& module : ip_cores) {
-        mModules.emplace(Key{module.ShortName, module.LongName, module.id}, &module);
-    }
+    for (const Module& module : ip_cores) mModules.emplace(model::ModuleKey(module), &module);
 }
 
 const Module* ModuleIndex::Find(const SubSystemContainer& instance) const {
-    const auto found = mModules.find(Key{instance.ShortName(), instance.LongName(), instance.id});
+    const auto found = mModules.find(model::ModuleKey(instance));
     return found == mModules.end() ? nullptr : found->second;
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <map>
-#include <optional>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "korvane/module.hpp"
@@ -23,9 +21,7 @@ public:
     const Module* Find(const SubSystemContainer& instance) const;
 
 private:
-    using Key = std::tuple<std::optional<std::string>, std::optional<std::string>,
-                           std::optional<std::string>>;
-    std::map<Key, const Module*> mModules;
+    std::unordered_map<std::string, const Module*> mModules;
 };
 
 }  // namespace korvane
