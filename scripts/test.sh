@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release and the sanitizer trees, and runs every test in both.
+# Installs what is missing, builds the release and the sanitizer trees, runs every test in both,
+# then runs each fuzz target for a bounded time (KORVANE_FUZZ_SECONDS, default 60; 0 skips).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,3 +10,4 @@ for kind in release sanitize; do
   bash scripts/build.sh "$kind"
   ctest --test-dir "build/$kind" --output-on-failure -j "$(nproc)"
 done
+bash scripts/fuzz.sh

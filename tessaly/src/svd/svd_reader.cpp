@@ -1,5 +1,6 @@
 #include "svd/svd_reader.hpp"
 
+#include <new>
 #include <stdexcept>
 
 #include "svd/svd_text.hpp"
@@ -50,26 +51,35 @@ SvdReader::~SvdReader() {
     }
 }
 
-void SvdReader::OnError(void* self, xmlErrorPtr error) {
+void SvdReader::OnError(void* self, xmlErrorPtr error) noexcept {
     auto* reader = static_cast<SvdReader*>(self);
     if (error == nullptr) return;
-    if (error->domain == XML_FROM_SCHEMASV) {
-        if (reader->m_architecture.HandleValidationWarnings(reader->m_reader, *error) &&
-            !reader->m_failure) {
-            reader->m_failure = XmlErrorText(*error);
+    // No exception may unwind through libxml2; a failure here surfaces from Read instead.
+    try {
+        reader->HandleError(*error);
+    } catch (...) {
+        reader->m_failedWithoutText = true;
+    }
+}
+
+void SvdReader::HandleError(const xmlError& error) {
+    if (error.domain == XML_FROM_SCHEMASV) {
+        if (m_architecture.HandleValidationWarnings(m_reader, error) && !m_failure) {
+            m_failure = XmlErrorText(error);
         }
         return;
     }
     // Our declarations of "amp" and "lt" are the single-escaped form, which libxml2 reports
     // and then honours; that report is no fault of the SVD file.
-    if (error->domain == XML_FROM_TREE && error->code == XML_ERR_ENTITY_PROCESSING) return;
-    if (error->level >= XML_ERR_ERROR && !reader->m_failure) {
-        reader->m_failure = FileLinesInText(XmlErrorText(*error, SvdFileLine(error->line)));
+    if (error.domain == XML_FROM_TREE && error.code == XML_ERR_ENTITY_PROCESSING) return;
+    if (error.level >= XML_ERR_ERROR && !m_failure) {
+        m_failure = FileLinesInText(XmlErrorText(error, SvdFileLine(error.line)));
     }
 }
 
 bool SvdReader::Read() {
     const int rc = xmlTextReaderRead(m_reader);
+    if (m_failedWithoutText) throw std::bad_alloc();
     if (m_failure) throw std::runtime_error(*m_failure);
     if (rc < 0) throw std::runtime_error("The SVD file is not well-formed XML.");
     return rc == 1;

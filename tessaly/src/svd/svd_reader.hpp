@@ -71,13 +71,16 @@ private:
         return xmlTextReaderNodeType(m_reader);
     }
 
-    static void OnError(void* self, xmlErrorPtr error);
+    static void OnError(void* self, xmlErrorPtr error) noexcept;
+    void HandleError(const xmlError& error);
 
     xmlTextReaderPtr m_reader = nullptr;
     TopArchitecture& m_architecture;
     // With a schema attached, parse errors bypass the reader's handler and reach the thread's.
     QuietLibxmlErrors m_fallbackErrors;
     std::optional<std::string> m_failure;
+    // An error event whose handling itself failed (memory exhausted); Read raises bad_alloc.
+    bool m_failedWithoutText = false;
     const char* m_element = nullptr;
 };
 

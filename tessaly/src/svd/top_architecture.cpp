@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "svd/expansion_size.hpp"
 #include "svd/stages.hpp"
 #include "svd/svd_binding.hpp"
 #include "svd/svd_pre_check.hpp"
@@ -71,6 +72,8 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
             throw std::runtime_error("The device has no <peripherals> element.");
         }
         CheckAndUpdateRegistersSizes(*this);
+        // Refused before anything is copied: an expansion beyond memory cannot be recovered.
+        CheckExpansionSize(*m_Top, std::filesystem::path(svdPath).filename().string());
         try {
             GenerateArrayRegister(*this);
         } catch (const std::exception& failure) {
