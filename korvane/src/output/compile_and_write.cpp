@@ -9,6 +9,7 @@
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "model/comparers.hpp"
+#include "model/fields_beyond_register.hpp"
 #include "output/architecture_tree_writer.hpp"
 #include "output/ascii_output_file.hpp"
 #include "output/display_name.hpp"
@@ -190,6 +191,7 @@ void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
                                  const std::string& requestor) {
     SendMessage("Validating modules...[" + requestor + "]", messageQueue, messageQueueMutex);
     for (const SubSystem& sub : mSubSystems) ValidateTopModules(sub);
+    model::LeaveOutFieldsBeyondRegisters(mComponents, messageQueue, messageQueueMutex);
     ValidateIPCores();
     const ModuleIndex modules(mComponents);
     for (const SubSystem& sub : mSubSystems) ValidateInstancesBindable(sub, modules);
