@@ -12,6 +12,7 @@
 #include <mutex>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -30,12 +31,35 @@ struct Outcome {
     unsigned warnings = 0;
 };
 
-// Output folders are named by file stem; two inputs with one stem get "-2", "-3", ...
-std::vector<Outcome> planJobs(const std::string& inputDir) {
-    std::vector<fs::path> files;
-    for (const auto& e : fs::recursive_directory_iterator(inputDir)) {
-        if (e.is_regular_file() && e.path().extension() == ".svd") files.push_back(e.path());
+// A folder below the input that could not be read, and why.
+struct UnreadFolder {
+    fs::path folder;
+    std::string reason;
+};
+
+// Every *.svd file below `dir`; a folder that cannot be read is noted and the walk goes on.
+void findSvdFiles(const fs::path& dir, std::vector<fs::path>& files,
+                  std::vector<UnreadFolder>& unread) {
+    std::error_code error;
+    fs::directory_iterator it(dir, error);
+    std::vector<fs::path> folders;
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const fs::directory_entry& e = *it;
+        std::error_code kind;
+        // Linked folders are not entered, as before: a link may lead back up the tree.
+        if (e.is_directory(kind) && !e.is_symlink(kind)) {
+            folders.push_back(e.path());
+        } else if (e.is_regular_file(kind) && e.path().extension() == ".svd") {
+            files.push_back(e.path());
+        }
     }
+    if (error) unread.push_back({dir, error.message()});
+    for (const fs::path& folder : folders) findSvdFiles(folder, files, unread);
+}
+
+// Output folders are named by file stem; two inputs with one stem get "-2", "-3", ...
+std::vector<Outcome> planJobs(const std::vector<fs::path>& found) {
+    std::vector<fs::path> files = found;
     std::sort(files.begin(), files.end());
     std::map<std::string, int> seen;
     std::vector<Outcome> jobs;
@@ -80,6 +104,9 @@ void buildOne(Outcome& job, Options& mine, std::ostream& err) {
         std::vector<IntermediateDocuments> devices{ConvertSvd(job.svd.string(), mine, *pump)};
         if (!mine.stem) mine.stem = StemFor(devices.front().deviceName);
         CompileDevices(devices, mine, *pump);
+        pump->stop();
+        if (pump->logFailure()) throw std::runtime_error(*pump->logFailure());
+        if (logger) logger->close();
         job.built = true;
     } catch (...) {
         job.firstErrorLine = firstLine(CurrentErrorText());
@@ -88,7 +115,6 @@ void buildOne(Outcome& job, Options& mine, std::ostream& err) {
         pump->stop();
         job.warnings = pump->warnings();
     }
-    if (logger) logger->close();
 }
 
 }  // namespace
@@ -99,7 +125,12 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
         err << "korvane: error: not a directory: " << inputDir << "\n";
         return 1;
     }
-    std::vector<Outcome> jobs = planJobs(inputDir);
+    std::vector<fs::path> files;
+    std::vector<UnreadFolder> unread;
+    findSvdFiles(inputDir, files, unread);
+    std::sort(unread.begin(), unread.end(),
+              [](const UnreadFolder& a, const UnreadFolder& b) { return a.folder < b.folder; });
+    std::vector<Outcome> jobs = planJobs(files);
     unsigned workers = options.jobs != 0 ? options.jobs : std::thread::hardware_concurrency();
     workers = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(jobs.size())));
 
@@ -139,7 +170,12 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
     for (const auto& j : jobs) {
         if (!j.built) out << "  FAILED " << j.svd.string() << ": " << j.firstErrorLine << "\n";
     }
-    return failed == 0 ? 0 : 1;
+    // Files in a folder that could not be read may be missing from the count: not a success.
+    for (const auto& u : unread) {
+        out << "  FAILED " << u.folder.string() << ": cannot read this folder: " << u.reason
+            << "\n";
+    }
+    return failed == 0 && unread.empty() ? 0 : 1;
 }
 
 }  // namespace korvane::cli

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <ostream>
 
+#include "option_checks.hpp"
+
 namespace korvane::cli {
 namespace {
 
@@ -69,6 +71,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         Options probe = o;
         probe.specialFile.reset();
         ApplyTo(probe, check);
+        CheckOptionValues(o, inputs, build->parsed() || convert->parsed());
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? 0 : 2;
     }

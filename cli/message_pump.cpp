@@ -1,6 +1,7 @@
 #include "message_pump.hpp"
 
 #include <chrono>
+#include <exception>
 #include <ostream>
 #include <vector>
 
@@ -28,7 +29,16 @@ bool MessagePump::IsWarning(const std::string& line) {
 }
 
 void MessagePump::print(const std::string& line) {
-    if (mLog) mLog(line);
+    // A failing log (a full disk) must not end the reader thread, and with it the process.
+    if (mLog && !mLogFailure) {
+        try {
+            mLog(line);
+        } catch (const std::exception& failure) {
+            mLogFailure = failure.what();
+        } catch (...) {
+            mLogFailure = "the log could not be written";
+        }
+    }
     const bool warning = IsWarning(line);
     if (warning) ++mWarnings;
     if (warning ? !mQuiet : mVerbose) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -30,6 +31,9 @@ public:
     void stop();
     /// Number of warning lines seen so far.
     unsigned warnings() const { return mWarnings; }
+    /// Why the log stopped taking lines (its first failure), once stop() has returned; none
+    /// while the log works. The run must then fail: its log is incomplete.
+    const std::optional<std::string>& logFailure() const { return mLogFailure; }
 
     /// True for the lines the libraries send as warnings.
     static bool IsWarning(const std::string& line);
@@ -48,6 +52,7 @@ private:
     std::condition_variable mWake;
     bool mStopping = false;
     unsigned mWarnings = 0;
+    std::optional<std::string> mLogFailure;
     std::thread mReader;
 };
 

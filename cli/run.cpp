@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 
 #include "batch.hpp"
 #include "command_line.hpp"
@@ -62,6 +63,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             CompileDevices(devices, o, pump);
         }
         pump.stop();
+        if (pump.logFailure()) throw std::runtime_error(*pump.logFailure());
         if (logger) logger->close();
     } catch (...) {
         err << "korvane: error: " << CurrentErrorText() << "\n";
