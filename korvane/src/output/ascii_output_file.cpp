@@ -19,10 +19,12 @@ AsciiOutputFile::~AsciiOutputFile() {
 
 bool AsciiOutputFile::Open(const std::filesystem::path& path, std::ios::openmode mode) {
     mPath = path;
-    // Opening a FIFO would wait for a reader forever, a device would take the text.
+    // Opening a FIFO would wait for a reader forever, a device would take the text; a
+    // directory fails to open and is reported by the caller.
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
         throw QuarlinXMLException("Cannot write output file '" + path.string() +
                                   "': something that is not a regular file stands there");
     }
