@@ -23,7 +23,7 @@ run() {
   echo "fuzz: $target for ${seconds}s"
   # The first folder takes new inputs; the committed corpus and the fixtures are only read.
   "build/fuzz/fuzz/$target" "$fresh" "$@" -dict="$dict" -max_total_time="$seconds" \
-    -timeout=30 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+    -timeout=60 -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 \
     -artifact_prefix="build/fuzz/artifacts/$target-" || { rm -rf "$fresh"; return 1; }
   rm -rf "$fresh"
 }

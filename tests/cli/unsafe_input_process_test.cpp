@@ -29,7 +29,7 @@ std::string Example(const char* name) {
 }
 
 std::string Fixture(const char* name) {
-    return (fs::path(KORVANE_TESTS_DIR) / "data" / "svd" / "limits" / name).string();
+    return (fs::path(KORVANE_TESTS_DIR) / "data" / "limits" / name).string();
 }
 
 // A device of 300 small peripherals: its log outgrows the few KB a full disk leaves.

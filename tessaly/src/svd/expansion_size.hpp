@@ -8,8 +8,9 @@
 namespace tessaly {
 
 /// The most registers and fields one device may expand into. Far above the largest real
-/// devices, and low enough that the conversion and the compilation stay within a few GB.
-inline constexpr std::uint64_t kMaxExpandedUnits = 1'000'000;
+/// devices (the largest at hand expand into about 23,000), and low enough that conversion and
+/// compilation stay within about 1.5 GB.
+inline constexpr std::uint64_t kMaxExpandedUnits = 500'000;
 
 /// The registers and fields that array and cluster expansion and peripheral derivation will
 /// make of `top`, counted before anything is expanded; saturates just above `limit`.
