@@ -1,8 +1,5 @@
 #include "batch.hpp"
 
-#include <libxml/parser.h>
-#include <libxml/xmlschemastypes.h>
-
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -154,10 +151,6 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
             }
         }
     };
-    // libxml2 sets up its globals and schema types lazily and not thread-safely; do it once here
-    // before the workers parse in parallel.
-    xmlInitParser();
-    xmlSchemaInitTypes();
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < workers; ++t) threads.emplace_back(work);
     for (auto& t : threads) t.join();

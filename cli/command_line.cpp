@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "korvane/version.hpp"
 #include "option_checks.hpp"
 
 namespace korvane::cli {
@@ -20,7 +21,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
                                     std::ostream& out, std::ostream& err) {
     CLI::App app{"korvane: turns CMSIS-SVD register descriptions into debugger peripheral files",
                  "korvane"};
-    app.set_version_flag("--version", std::string("korvane ") + KORVANE_VERSION);
+    app.set_version_flag("--version", std::string("korvane ") + korvane::version());
     app.require_subcommand(0, 1);
     Options& o = command.options;
     auto& inputs = command.inputs;

@@ -24,7 +24,7 @@ Result runInProcess(std::vector<std::string> args) {
 TEST(CliHelp, VersionAndHelp) {
     const auto version = runInProcess({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_NE(version.out.find("korvane 0.1.0"), std::string::npos) << version.out;
+    EXPECT_EQ(version.out, std::string("korvane ") + KORVANE_PROJECT_VERSION + "\n");
 
     const auto help = runInProcess({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -41,7 +41,7 @@ TEST(CliHelp, RunsAsAProcess) {
     char buffer[256] = {};
     const std::size_t n = fread(buffer, 1, sizeof buffer - 1, pipe);
     EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_NE(std::string(buffer, n).find("korvane 0.1.0"), std::string::npos);
+    EXPECT_EQ(std::string(buffer, n), std::string("korvane ") + KORVANE_PROJECT_VERSION + "\n");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -5,8 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/golden.hpp"
 #include "support/temp_dir.hpp"
@@ -23,8 +22,8 @@ struct ProcessResult {
 
 // Runs the installed command the way a user would, with a fixed header time.
 ProcessResult runKorvane(const std::string& arguments) {
-    const std::string command = "SOURCE_DATE_EPOCH=1767225600 " + std::string(KORVANE_BINARY) +
-                                " " + arguments + " 2>&1";
+    const std::string command =
+        "SOURCE_DATE_EPOCH=1767225600 " + std::string(KORVANE_BINARY) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return {-1, "popen failed"};
     std::string output;
@@ -70,7 +69,8 @@ TEST(CommandProcess, BuildsAFamilyOfTwoVariants) {
                               " --name acme -o " + out.path().string());
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string per = ReadFile(out.path() / "peracme.per");
-    EXPECT_NE(per.find("cpuis("), std::string::npos) << "a family build must carry device conditions";
+    EXPECT_NE(per.find("cpuis("), std::string::npos)
+        << "a family build must carry device conditions";
     korvane::test::ExpectTreeMatchesGolden(out.path(), "golden/cli/family/expected");
 }
 
@@ -86,7 +86,8 @@ TEST(CommandProcess, ExitStatusTable) {
     const Case cases[] = {
         {"build " + (dir.path() / "missing.svd").string() + " -o " + dir.path().string(), 1,
          "korvane: error:"},
-        {"build " + malformed.string() + " -o " + (dir.path() / "o").string(), 1, "korvane: error:"},
+        {"build " + malformed.string() + " -o " + (dir.path() / "o").string(), 1,
+         "korvane: error:"},
         {"compile " + (dir.path() / "nothing").string(), 1, "korvane: error:"},
         {"build", 2, ""},
         {"--no-such-option", 2, ""},
@@ -99,6 +100,36 @@ TEST(CommandProcess, ExitStatusTable) {
     }
 }
 
+// The same device twice in one family is refused before any output file is written.
+TEST(CommandProcess, TheSameDeviceTwiceIsRefusedBeforeAnythingIsWritten) {
+    TempDir dir;
+    const auto xml = dir.path() / "xml";
+    ASSERT_EQ(runKorvane("convert " + example("acme_mc1.svd") + " -o " + xml.string()).status, 0);
+    const auto out = dir.path() / "out";
+    const std::string twice =
+        "korvane: error: Cannot merge device 'ACME_MC1' twice: the merge already holds a device of "
+        "that name\n";
+    const std::string sameName =
+        "korvane: error: Cannot merge device 'DEVA' twice: the merge already holds a device of "
+        "that name\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {"build " + example("acme_mc1.svd") + " " + example("acme_mc1.svd"), twice},
+        {"compile " + xml.string() + " " + xml.string(), twice},
+        {"compile " + xml.string() + " " + xml.string() + " --device DEVA --device DEVA", sameName},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const auto r = runKorvane(arguments + " -o " + out.string());
+        EXPECT_EQ(r.status, 1) << arguments;
+        EXPECT_EQ(r.output, message) << arguments;
+        EXPECT_FALSE(fs::exists(out)) << arguments;
+    }
+    // Two names for the one directory merge.
+    EXPECT_EQ(runKorvane("compile " + xml.string() + " " + xml.string() +
+                         " --device DEVA --device DEVB -o " + out.string())
+                  .status,
+              0);
+}
+
 TEST(CommandProcess, BatchBuildsEveryFileAndReportsFailures) {
     TempDir dir;
     const auto in = dir.path() / "in";
@@ -106,8 +137,8 @@ TEST(CommandProcess, BatchBuildsEveryFileAndReportsFailures) {
     fs::copy_file(example("acme_mc1.svd"), in / "acme_mc1.svd");
     fs::copy_file(example("acme_mc2.svd"), in / "sub" / "acme_mc2.svd");
     std::ofstream(in / "broken.svd") << "not xml";
-    const auto r = runKorvane("batch " + in.string() + " -o " + (dir.path() / "out").string() +
-                              " -j 2");
+    const auto r =
+        runKorvane("batch " + in.string() + " -o " + (dir.path() / "out").string() + " -j 2");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("Built 2 of 3 files, 1 failed"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("FAILED " + (in / "broken.svd").string()), std::string::npos);
@@ -122,11 +153,32 @@ namespace {
 TEST(CommandProcess, LogGoesNextToTheGivenPathEvenInANewFolder) {
     TempDir dir;
     const auto logDir = dir.path() / "new" / "logs";
-    const auto r = runKorvane("build " + example("acme_mc1.svd") + " -o " +
-                              (dir.path() / "out").string() + " --log " +
-                              (logDir / "conversion.log").string());
+    const auto r =
+        runKorvane("build " + example("acme_mc1.svd") + " -o " + (dir.path() / "out").string() +
+                   " --log " + (logDir / "conversion.log").string());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(ReadFile(logDir / "svdlog.log").rfind("SVD Version 1.7.2\n", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// An element that cannot be expanded or entered is reported without -v: the warnings of the
+// stages are warning lines, which the command always prints.
+TEST(CommandProcess, ElementsLeftAsTheyArePrintWarningsWithoutVerbose) {
+    TempDir dir;
+    const std::string svd =
+        (fs::path(KORVANE_TESTS_DIR) / "data" / "svd" / "content" / "bad_elements.svd").string();
+    const auto r = runKorvane("build " + svd + " -o " + (dir.path() / "out").string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char* says : {"Warning (Peripheral: 'BAD', Register: 'HUGE%s'): ",
+                             "Warning (Peripheral: 'BAD', Register: 'SHORT%s'): ",
+                             "Warning (Peripheral: 'BAD', Register: 'ZERO%s'): ",
+                             "Warning (Peripheral: 'CLASH', Register: 'XR'): "}) {
+        EXPECT_NE(r.output.find(says), std::string::npos) << says << "\n" << r.output;
+    }
+    EXPECT_NE(ReadFile(dir.path() / "out" / "perbadelements.per").find("GOOD1"), std::string::npos);
 }
 
 }  // namespace

@@ -67,22 +67,29 @@ private:
         mDifferences.push_back(path + ": " + what);
     }
 
-    // Pairs the k-th element with a key on both sides; reports the ones left over.
+    // Pairs the k-th element with a key on both sides; reports the ones left over, and paired
+    // elements that are shown in another order than the device's own.
     template <typename T, typename KeyOf, typename Compare>
     void Pair(const std::string& path, const std::vector<const T*>& shown,
               const std::vector<const T*>& own, KeyOf keyOf, Compare compare) {
-        std::map<std::string, std::vector<const T*>> waiting;
-        for (const T* item : own) waiting[keyOf(*item)].push_back(item);
+        std::map<std::string, std::vector<std::size_t>> waiting;
+        for (std::size_t i = 0; i < own.size(); ++i) waiting[keyOf(*own[i])].push_back(i);
         std::map<std::string, std::size_t> next;
+        std::size_t lastPaired = 0;
+        bool ordered = true;
         for (const T* item : shown) {
             const std::string key = keyOf(*item);
             auto& list = waiting[key];
             if (next[key] < list.size()) {
-                compare(path + "/" + key, *item, *list[next[key]++]);
+                const std::size_t at = list[next[key]++];
+                if (at < lastPaired) ordered = false;
+                lastPaired = at;
+                compare(path + "/" + key, *item, *own[at]);
             } else {
                 Report(path, key + " is shown but the device has no such element");
             }
         }
+        if (!ordered) Report(path, "elements are shown in another order than the device's");
         for (const auto& [key, list] : waiting) {
             for (std::size_t i = next[key]; i < list.size(); ++i) {
                 Report(path, key + " of the device is not shown");

@@ -16,10 +16,10 @@ using DeviceLoader = std::function<QuarlinXML(std::size_t index)>;
 QuarlinXML MergeFamily(const DeviceLoader& load, std::size_t count);
 
 /// What the merged model shows on the device of `own` (every element whose condition is empty
-/// or names that device), compared with `own`: the same subsystems, the same instances at the
-/// same bases bound to modules with the same sub-slice trees, and in every run of slices the
-/// same slices (offset, size, name, and equal by CompareWith), in any order. One line per
-/// difference; empty when they match.
+/// or names that device), compared with `own`: the same subsystems and the same instances at
+/// the same bases, each list in the device's own order, bound to modules with the same
+/// sub-slice trees, and in every run of slices the same slices (offset, size, name, and equal
+/// by CompareWith), in any order. One line per difference; empty when they match.
 std::vector<std::string> ProjectionDifferences(const QuarlinXML& merged, const QuarlinXML& own);
 
 /// Conditions of a model merged from `devices` that the writers cannot use: a subsystem or

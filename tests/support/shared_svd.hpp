@@ -1,9 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace korvane::test {
 
@@ -16,10 +16,10 @@ std::vector<std::filesystem::path> SharedSvdFiles();
 }  // namespace korvane::test
 
 /// Skips the current test with a clear message when ../shared/svd is absent.
-#define KORVANE_REQUIRE_SHARED_SVD()                                                       \
-    do {                                                                                   \
-        if (!std::filesystem::is_directory(::korvane::test::SharedSvdDir())) {             \
-            GTEST_SKIP() << "vendor SVD folder " << ::korvane::test::SharedSvdDir()        \
-                         << " is absent; skipping the test on real files";                 \
-        }                                                                                  \
+#define KORVANE_REQUIRE_SHARED_SVD()                                                \
+    do {                                                                            \
+        if (!std::filesystem::is_directory(::korvane::test::SharedSvdDir())) {      \
+            GTEST_SKIP() << "vendor SVD folder " << ::korvane::test::SharedSvdDir() \
+                         << " is absent; skipping the test on real files";          \
+        }                                                                           \
     } while (false)

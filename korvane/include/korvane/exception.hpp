@@ -17,6 +17,10 @@ public:
     /// that error's text is appended to `text` inside "{{" and "}}".
     QuarlinXMLException(const std::exception& cause, const std::string& text);
 
+    /// `Message`, also after a host has changed it; valid while the exception lives and
+    /// `Message` is not changed again.
+    const char* what() const noexcept override;
+
     /// The text meant for the user.
     std::string Message;
 };

@@ -22,7 +22,7 @@ public:
 
     /// The stored description.
     const std::optional<std::string>& Description() const { return mDescription; }
-    /// Stores `text` with every "$" removed and every tab and line break made a blank.
+    /// Stores `text` with every "$" removed.
     void setDescription(std::optional<std::string> text);
     /// The value in decimal.
     std::string Value() const;

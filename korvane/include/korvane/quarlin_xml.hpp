@@ -14,6 +14,13 @@
 namespace korvane {
 
 /// The model of one device: architecture tree, module types, name and header texts.
+///
+/// Threads: a model is used by one thread at a time, and a model merged into another with
+/// UpdateFrom counts as in use by the thread that uses the other. Models of their own may load
+/// and compile on several threads at once (writing to different output directories), beside
+/// tessaly's converters too, and may share one settings object while nobody changes it. Each
+/// call takes the message-queue mutex only to append one line, so the host may read and empty
+/// the queue from another thread meanwhile. The library sets up libxml2 itself.
 class KORVANE_API QuarlinXML {
 public:
     /// An empty model; only `mConfigLine` is set.
@@ -51,7 +58,9 @@ public:
     /// Sorts the fields of every register in `slices` and in all groupings below it.
     void SortSlices(const QuarlinXMLCompilationSettings& settings, SubModule& slices);
 
-    /// Merges the model of another device into this one.
+    /// Merges the model of another device into this one. Throws QuarlinXMLException, with
+    /// nothing changed, when the other device's name is already part of this model (its own
+    /// name or one merged before) or cannot stand in a condition.
     void UpdateFrom(QuarlinXML& other);
     /// Validates, sorts and compiles the model into the output files.
     void compileAndWrite(const QuarlinXMLCompilationSettings& settings, MessageQueue* messageQueue,
@@ -71,6 +80,9 @@ public:
     std::string mMHeader;
     /// Carried for the host.
     std::string mConfigLine;
+    /// Names of the devices merged into this model so far, after its own; empty until the
+    /// first merge.
+    std::vector<std::string> mMergedNames;
 };
 
 }  // namespace korvane

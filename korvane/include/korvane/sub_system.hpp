@@ -81,8 +81,7 @@ public:
 
     /// The stored name.
     const std::optional<std::string>& Name() const { return mName; }
-    /// Stores `text` with every "," replaced by "_" and every tab, line break and double quote
-    /// by a blank.
+    /// Stores `text` with every "," replaced by "_".
     void setName(std::optional<std::string> text);
 
     /// Instances and nested subsystems in document order.

@@ -2,18 +2,20 @@
 #include "body/utility.hpp"
 #include "korvane/double_stream_writer.hpp"
 #include "korvane/field.hpp"
+#include "output/ascii_text.hpp"
 
 namespace korvane {
 
 namespace {
 
-// The value texts joined, with a tail of unnamed values shortened.
+// The value texts joined, with a tail of unnamed values shortened. A value text is any text
+// of the input; a line break in it would split the one quoted list.
 std::string ValueList(const std::optional<std::vector<std::string>>& texts) {
     std::string joined;
     if (texts) {
         for (std::size_t i = 0; i < texts->size(); ++i) {
             if (i != 0) joined += ',';
-            joined += (*texts)[i];
+            joined += ToLineText((*texts)[i]);
         }
     }
     Utility::ReplaceCommasWithPlaceholder(joined);
@@ -61,8 +63,8 @@ void Field::Write(const QuarlinXMLCompilationSettings& /*settings*/, DoubleStrea
 
     if (mEAccess == AccessType::RW_EventFld && oneBit) {
         WriteBodyLine(wr, "eventfld" + size_postfix + " 0x00 " + lower + ". \"" + name + "," +
-                              mLongName.value_or("") + "\" \"" + ValueList(mValuesCompiled) +
-                              "\"\n");
+                              ToLineText(mLongName.value_or("")) + "\" \"" +
+                              ValueList(mValuesCompiled) + "\"\n");
         return;
     }
 

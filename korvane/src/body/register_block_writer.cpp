@@ -228,8 +228,11 @@ private:
         std::uint64_t step = 0;
         for (std::size_t j = g; j < mGroups.size() && offsets.size() < limit; ++j) {
             const Member& member = mGroups[j].front();
-            // Conditions must agree: a repeat shows every member on every variant.
-            if (!reg.compareWithForRepeat(*member.reg) || mConditions[j] != mConditions[g]) break;
+            // Conditions must agree: a repeat shows every member on every variant. So must the
+            // access: the repeat writes one group keyword for every member.
+            if (!reg.compareWithForRepeat(*member.reg) || mConditions[j] != mConditions[g] ||
+                member.slice->access() != first.slice->access())
+                break;
             const std::uint64_t address = RegisterAddress(mModule.ShortName, member);
             // Each member must sit where the repeat command places it.
             if (address < start) break;

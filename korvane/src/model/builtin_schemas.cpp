@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "korvane/exception.hpp"
+#include "model/xml_library.hpp"
 
 namespace korvane::resources {
 extern const std::string_view top;
@@ -37,7 +38,7 @@ void CollectFirstError(void* data, xmlErrorPtr error) noexcept {
 }
 
 SchemaHandle Compile(std::string_view source) {
-    xmlInitParser();
+    EnsureXmlLibraryReady();
     std::string error;
     const std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
         xmlSchemaNewMemParserCtxt(source.data(), static_cast<int>(source.size())),

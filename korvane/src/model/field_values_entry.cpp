@@ -7,12 +7,6 @@ namespace korvane {
 
 void FieldValuesEntry::setDescription(std::optional<std::string> text) {
     mDescription = model::RemoveChar(std::move(text), '$');
-    // The text becomes part of one quoted value list; a line break would split that line.
-    if (mDescription) {
-        for (char& c : *mDescription) {
-            if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-        }
-    }
 }
 
 std::string FieldValuesEntry::Value() const { return std::to_string(mValue); }

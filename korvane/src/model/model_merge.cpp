@@ -10,6 +10,7 @@
 #include "korvane/quarlin_xml.hpp"
 #include "model/condition_marks.hpp"
 #include "model/merge_context.hpp"
+#include "model/ordered_pairing.hpp"
 
 namespace korvane {
 
@@ -63,22 +64,6 @@ std::string InstanceKey(const SubSystemContainer& instance) {
     return TextsKey({&instance.ShortName(), &instance.LongName(), &instance.base});
 }
 
-// Pairs the k-th element of one list that has a key with the k-th element of the other list
-// that has the same key, so that every element has at most one partner.
-class OccurrencePairing {
-public:
-    void Offer(const std::string& key, std::size_t index) { mWaiting[key].push_back(index); }
-    std::optional<std::size_t> Take(const std::string& key) {
-        auto found = mWaiting.find(key);
-        if (found == mWaiting.end() || mNext[key] >= found->second.size()) return std::nullopt;
-        return found->second[mNext[key]++];
-    }
-
-private:
-    std::unordered_map<std::string, std::vector<std::size_t>> mWaiting;
-    std::unordered_map<std::string, std::size_t> mNext;
-};
-
 // Every subsystem and instance of a subtree that only one device has names that device, so
 // the writers never see an empty condition inside a conditional tree.
 void MarkSubtreeFor(SubSystem& sub, const std::string& term) {
@@ -101,24 +86,58 @@ std::unique_ptr<SubSystemContainer> CopyInstance(const SubSystemContainer& origi
 
 enum class Partner { kNone, kJoined, kVariant };
 
+// Instances and nested subsystems in one list: an instance is known by its names and base, a
+// subsystem by its name.
+std::string ItemKey(const SubSystemItem& item) {
+    if (const SubSystemContainer* instance = AsInstance(item)) return "i" + InstanceKey(*instance);
+    return "s" + NameKey(AsSubSystem(item)->Name());
+}
+
+// For each element of the other device's list: the index in this device's list before which
+// it goes when it is added, so that it keeps its place among the elements both devices have
+// (before the next one of them that was joined; at the end when none follows).
+std::vector<std::size_t> PlacesToAdd(const std::vector<std::optional<std::size_t>>& partnerOf,
+                                     const std::vector<Partner>& partner, std::size_t mineSize) {
+    std::vector<std::size_t> place(partner.size());
+    std::size_t next = mineSize;
+    for (std::size_t i = partner.size(); i-- > 0;) {
+        place[i] = next;
+        if (partner[i] == Partner::kJoined) next = *partnerOf[i];
+    }
+    return place;
+}
+
+// `mine` with each list of `added[t]` put before its element t, and `added.back()` at the end.
+template <typename T>
+std::vector<T> Interleave(std::vector<T>& mine, std::vector<std::vector<T>>& added) {
+    std::vector<T> merged;
+    for (std::size_t t = 0; t <= mine.size(); ++t) {
+        for (T& element : added[t]) merged.push_back(std::move(element));
+        if (t < mine.size()) merged.push_back(std::move(mine[t]));
+    }
+    return merged;
+}
+
 // Merges `theirs`, a subsystem of the other device, into `mine`, both present on both devices.
+// Elements are paired in the order of both lists, so that each device finds its own elements
+// in its own order; one that is out of that order stays apart, once for each device.
 void MergeSubSystems(MergeContext& context, SubSystem& mine, const SubSystem& theirs) {
-    OccurrencePairing instances;
-    OccurrencePairing nested;
-    for (std::size_t i = 0; i < theirs.Items.size(); ++i) {
-        if (const SubSystemContainer* instance = AsInstance(theirs.Items[i])) {
-            instances.Offer(InstanceKey(*instance), i);
-        } else if (const SubSystem* sub = AsSubSystem(theirs.Items[i])) {
-            nested.Offer(NameKey(sub->Name()), i);
-        }
+    std::vector<std::string> mineKeys, theirKeys;
+    for (const SubSystemItem& item : mine.Items) mineKeys.push_back(ItemKey(item));
+    for (const SubSystemItem& item : theirs.Items) theirKeys.push_back(ItemKey(item));
+    const std::vector<std::optional<std::size_t>> partnerOf = PairInOrder(mineKeys, theirKeys);
+    std::vector<std::optional<std::size_t>> matchOf(mine.Items.size());
+    for (std::size_t i = 0; i < partnerOf.size(); ++i) {
+        if (partnerOf[i]) matchOf[*partnerOf[i]] = i;
     }
 
     // Phase 1: this device's items, each matched with the same item of the other device.
     std::vector<Partner> partner(theirs.Items.size(), Partner::kNone);
-    for (SubSystemItem& item : mine.Items) {
+    for (std::size_t t = 0; t < mine.Items.size(); ++t) {
+        SubSystemItem& item = mine.Items[t];
+        const std::optional<std::size_t> match = matchOf[t];
         if (SubSystemContainer* instance = AsInstance(item)) {
             MarkFor(*instance, context.selfTerm);
-            const std::optional<std::size_t> match = instances.Take(InstanceKey(*instance));
             if (!match) continue;
             const SubSystemContainer& other = *AsInstance(theirs.Items[*match]);
             const auto selfModule = context.SelfModuleOf(*instance);
@@ -132,7 +151,6 @@ void MergeSubSystems(MergeContext& context, SubSystem& mine, const SubSystem& th
                 partner[*match] = Partner::kVariant;
             }
         } else if (SubSystem* sub = AsSubSystem(item)) {
-            const std::optional<std::size_t> match = nested.Take(NameKey(sub->Name()));
             if (!match) {
                 MarkSubtreeFor(*sub, context.selfTerm);
                 continue;
@@ -144,20 +162,21 @@ void MergeSubSystems(MergeContext& context, SubSystem& mine, const SubSystem& th
         }
     }
 
-    // Phase 2: what only the other device has is added after the old items.
+    // Phase 2: what only the other device has is added where that device has it.
     std::unordered_map<std::string, SubSystemContainer*> lastByNames;
     for (SubSystemItem& item : mine.Items) {
         if (SubSystemContainer* instance = AsInstance(item)) {
             lastByNames[NamesKey(*instance)] = instance;
         }
     }
-    std::vector<SubSystemItem> added;
+    const std::vector<std::size_t> place = PlacesToAdd(partnerOf, partner, mine.Items.size());
+    std::vector<std::vector<SubSystemItem>> added(mine.Items.size() + 1);
     for (std::size_t i = 0; i < theirs.Items.size(); ++i) {
         if (partner[i] == Partner::kJoined) continue;
         if (const SubSystem* sub = AsSubSystem(theirs.Items[i])) {
             auto copy = std::make_unique<SubSystem>(context.CopySubSystem(*sub));
             MarkSubtreeFor(*copy, context.otherTerm);
-            added.emplace_back(std::move(copy));
+            added[place[i]].emplace_back(std::move(copy));
             continue;
         }
         const SubSystemContainer& other = *AsInstance(theirs.Items[i]);
@@ -180,9 +199,9 @@ void MergeSubSystems(MergeContext& context, SubSystem& mine, const SubSystem& th
         }
         if (!joined) context.BringModule(*copy, other);
         MarkFor(*copy, context.otherTerm);
-        added.emplace_back(std::move(copy));
+        added[place[i]].emplace_back(std::move(copy));
     }
-    for (SubSystemItem& item : added) mine.Items.emplace_back(std::move(item));
+    mine.Items = Interleave(mine.Items, added);
 }
 
 // A device name goes verbatim into every condition of the output files; a quote, a bar, a
@@ -198,6 +217,17 @@ void CheckDeviceName(const std::string& name) {
     }
 }
 
+// Conditions count devices by their terms; a device merged twice would be counted twice and
+// its two models would blend into one.
+void CheckNotMergedYet(const QuarlinXML& self, const std::string& name) {
+    bool known = self.mName == name;
+    for (const std::string& merged : self.mMergedNames) known = known || merged == name;
+    if (known) {
+        throw QuarlinXMLException("Cannot merge device '" + name +
+                                  "' twice: the merge already holds a device of that name");
+    }
+}
+
 }  // namespace
 
 }  // namespace model
@@ -206,32 +236,42 @@ void QuarlinXML::UpdateFrom(QuarlinXML& other) {
     if (&other == this) return;
     model::CheckDeviceName(mName);
     model::CheckDeviceName(other.mName);
+    model::CheckNotMergedYet(*this, other.mName);
+    mMergedNames.push_back(other.mName);
     model::MergeContext context(other, *this);
 
-    model::OccurrencePairing pairing;
-    for (std::size_t i = 0; i < other.mSubSystems.size(); ++i) {
-        pairing.Offer(model::NameKey(other.mSubSystems[i].Name()), i);
+    std::vector<std::string> mineKeys, theirKeys;
+    for (const SubSystem& sub : mSubSystems) mineKeys.push_back(model::NameKey(sub.Name()));
+    for (const SubSystem& sub : other.mSubSystems) theirKeys.push_back(model::NameKey(sub.Name()));
+    const std::vector<std::optional<std::size_t>> partnerOf =
+        model::PairInOrder(mineKeys, theirKeys);
+    std::vector<std::optional<std::size_t>> matchOf(mSubSystems.size());
+    std::vector<model::Partner> partner(other.mSubSystems.size(), model::Partner::kNone);
+    for (std::size_t i = 0; i < partnerOf.size(); ++i) {
+        if (!partnerOf[i]) continue;
+        matchOf[*partnerOf[i]] = i;
+        partner[i] = model::Partner::kJoined;
     }
-    std::vector<bool> paired(other.mSubSystems.size(), false);
-    const std::size_t oldCount = mSubSystems.size();
-    for (std::size_t i = 0; i < oldCount; ++i) {
-        SubSystem& sub = mSubSystems[i];
-        const std::optional<std::size_t> match = pairing.Take(model::NameKey(sub.Name()));
-        if (!match) {
+    for (std::size_t t = 0; t < mSubSystems.size(); ++t) {
+        SubSystem& sub = mSubSystems[t];
+        if (!matchOf[t]) {
             model::MarkSubtreeFor(sub, context.selfTerm);
             continue;
         }
         model::MarkFor(sub, context.selfTerm);
         model::AddDevice(sub, context.otherTerm);
-        paired[*match] = true;
-        model::MergeSubSystems(context, sub, other.mSubSystems[*match]);
+        model::MergeSubSystems(context, sub, other.mSubSystems[*matchOf[t]]);
     }
+    const std::vector<std::size_t> place =
+        model::PlacesToAdd(partnerOf, partner, mSubSystems.size());
+    std::vector<std::vector<SubSystem>> added(mSubSystems.size() + 1);
     for (std::size_t i = 0; i < other.mSubSystems.size(); ++i) {
-        if (paired[i]) continue;
+        if (partner[i] == model::Partner::kJoined) continue;
         SubSystem copy = context.CopySubSystem(other.mSubSystems[i]);
         model::MarkSubtreeFor(copy, context.otherTerm);
-        mSubSystems.push_back(std::move(copy));
+        added[place[i]].push_back(std::move(copy));
     }
+    mSubSystems = model::Interleave(mSubSystems, added);
 }
 
 SubSystem::SubSystem(const QuarlinXML& per_other, const SubSystem& other, QuarlinXML& per_this)

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "korvane/exception.hpp"
+#include "model/xml_library.hpp"
 
 namespace korvane::model {
 
@@ -17,7 +18,7 @@ const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(tex
 class XmlText {
 public:
     XmlText()
-        : mBuffer(xmlBufferCreate(), &xmlBufferFree),
+        : mBuffer((EnsureXmlLibraryReady(), xmlBufferCreate()), &xmlBufferFree),
           mWriter(mBuffer ? xmlNewTextWriterMemory(mBuffer.get(), 0) : nullptr,
                   &xmlFreeTextWriter) {
         if (!mWriter) throw QuarlinXMLException("cannot create the XML writer");

@@ -10,13 +10,9 @@ SubSystem& SubSystem::operator=(SubSystem&&) noexcept = default;
 SubSystem::~SubSystem() = default;
 
 void SubSystem::setName(std::optional<std::string> text) {
+    // Tabs, line breaks and quotes stay: the writers mend them where a line is written, and
+    // the display name compares the text as it was given.
     mName = model::ReplaceChar(std::move(text), ',', '_');
-    // The name is quoted in tree lines and menu commands; a line break or quote would end them.
-    if (mName) {
-        for (char& c : *mName) {
-            if (c == '\t' || c == '\n' || c == '\r' || c == '"') c = ' ';
-        }
-    }
 }
 
 }  // namespace korvane

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "korvane/exception.hpp"
+#include "model/xml_library.hpp"
 
 namespace korvane::model {
 
@@ -104,6 +105,7 @@ DocumentHandle ParseValidated(std::string_view text, xmlSchemaPtr schema) {
     if (text.size() > static_cast<std::size_t>(INT_MAX)) {
         throw QuarlinXMLException(Located(1, 1, "Document is too large"));
     }
+    EnsureXmlLibraryReady();
     ParseState state;
     const ErrorChannelGuard guard(state);
 

@@ -7,6 +7,7 @@
 
 #include "korvane/exception.hpp"
 #include "model/locale_order.hpp"
+#include "output/ascii_text.hpp"
 #include "output/group_body_writer.hpp"
 #include "output/menu_entries.hpp"
 #include "output/module_group.hpp"
@@ -52,6 +53,53 @@ std::string instanceCondition(const SubSystemContainer& instance, const std::str
     return condition.empty() ? parent : condition;
 }
 
+bool shareADevice(const std::string& a, const std::string& b) {
+    const std::vector<std::string> termsOfB = explodeSifCondition(b);
+    for (const std::string& term : explodeSifCondition(a)) {
+        if (std::find(termsOfB.begin(), termsOfB.end(), term) != termsOfB.end()) return true;
+    }
+    return false;
+}
+
+// Whether instance `next` of a group can join the sif/elif chain of the instances `first` ..
+// `next` - 1: only an instance that not every device of the group has stands in a chain, and
+// only one whose devices none of the chain's has, since a device takes one branch of a chain.
+bool joinsChain(const std::vector<SubSystemContainer*>& instances, std::size_t first,
+                std::size_t next, const std::string& groupCondition, const std::string& parent) {
+    const std::string condition = instanceCondition(*instances[next], parent);
+    if (condition == groupCondition) return false;
+    for (std::size_t k = first; k < next; ++k) {
+        if (shareADevice(instanceCondition(*instances[k], parent), condition)) return false;
+    }
+    return true;
+}
+
+// Each device must read its own base lines in its own order, so instances keep their order;
+// only inside one chain, where no device sees two of them, they go by condition, so that the
+// order of the merged inputs does not show.
+void orderChains(ModuleGroup& group, const std::string& parent) {
+    std::vector<SubSystemContainer*>& instances = group.instances;
+    std::size_t first = 0;
+    while (first < instances.size()) {
+        if (instanceCondition(*instances[first], parent) == group.condition) {
+            ++first;
+            continue;
+        }
+        std::size_t end = first + 1;
+        while (end < instances.size() &&
+               joinsChain(instances, first, end, group.condition, parent)) {
+            ++end;
+        }
+        std::stable_sort(instances.begin() + static_cast<std::ptrdiff_t>(first),
+                         instances.begin() + static_cast<std::ptrdiff_t>(end),
+                         [&](const SubSystemContainer* a, const SubSystemContainer* b) {
+                             return model::CompareInLocaleOrder(instanceCondition(*a, parent),
+                                                                instanceCondition(*b, parent)) < 0;
+                         });
+        first = end;
+    }
+}
+
 // The name list of the menu: distinct ShortNames in order of first appearance.
 struct MenuName {
     std::string name;
@@ -84,7 +132,8 @@ void appendMenuLines(const TreeWriterContext& context, const std::string& treePa
         if (names.size() == 1 && lastLongName && *lastLongName != n.name) {
             longPart = ";" + ShortenLongName(*lastLongName);
         }
-        const std::string target = treePathIsParent ? treePath + n.name : treePath;
+        const std::string target =
+            treePathIsParent ? treePath + ToQuotedLineText(n.name) : treePath;
         lines.push_back(blanks(mDeep) + "menuitem \"" + QuoteForMenu(n.name + longPart) +
                         "\" \"per , \"\"" + QuoteForMenu(target) + "\"\"" + secure + "\"\n");
     }
@@ -202,28 +251,38 @@ void writeGroups(const TreeWriterContext& context, std::ostream* PER, std::ostre
 
         if (!alternatives) {
             toBoth(P, PER,
-                   blanks(deep) + "tree \"" + (repeat ? NameStem(name) + "$1" : name) + "\"\n");
+                   blanks(deep) + "tree \"" +
+                       (repeat ? ToQuotedLineText(NameStem(name)) + "$1" : ToQuotedLineText(name)) +
+                       "\"\n");
             deep += 4;
         }
 
-        bool anyConditional = false;
+        // A base line that not every device of the group has stands in a chain of its own
+        // kind (orderChains); any other base line closes the chain before it.
+        std::optional<std::size_t> chain;
         for (std::size_t k = 0; k < group.instances.size(); ++k) {
             const SubSystemContainer& instance = *group.instances[k];
             const std::string condition = instanceCondition(instance, parentCondition);
-            std::string base = repeat ? "base $" + std::to_string(k + 2)
-                                      : "base " + memoryClass + instance.base.value_or("");
+            const std::string base = repeat ? "base $" + std::to_string(k + 2)
+                                            : "base " + memoryClass + instance.base.value_or("");
             std::string text;
-            if (condition != group.condition) {
-                // The first conditional base line opens the block, so no "elif" stands alone.
-                text = blanks(deep) + (anyConditional ? "elif " : "sif ") + condition + "\n" +
-                       blanks(deep) + "    " + base + "\n";
-                anyConditional = true;
+            if (condition == group.condition) {
+                if (chain) text = blanks(deep) + "endif\n";
+                chain.reset();
+                text += blanks(deep) + base + "\n";
+            } else if (chain &&
+                       joinsChain(group.instances, *chain, k, group.condition, parentCondition)) {
+                text =
+                    blanks(deep) + "elif " + condition + "\n" + blanks(deep) + "    " + base + "\n";
             } else {
-                text = blanks(deep) + base + "\n";
+                if (chain) text = blanks(deep) + "endif\n";
+                chain = k;
+                text +=
+                    blanks(deep) + "sif " + condition + "\n" + blanks(deep) + "    " + base + "\n";
             }
             toBoth(P, PER, text);
         }
-        if (anyConditional) toBoth(P, PER, blanks(deep) + "endif\n");
+        if (chain) toBoth(P, PER, blanks(deep) + "endif\n");
 
         SendMessage("Creating output quarlin for module '" + name + "'...", context.messageQueue,
                     context.messageQueueMutex);
@@ -300,13 +359,7 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
             groups.push_back({{&instance}, instanceCondition(instance, parentCondition)});
         }
     }
-    for (ModuleGroup& group : groups) {
-        std::stable_sort(group.instances.begin(), group.instances.end(),
-                         [](const SubSystemContainer* a, const SubSystemContainer* b) {
-                             return model::CompareInLocaleOrder(a->sifCondition, b->sifCondition) <
-                                    0;
-                         });
-    }
+    for (ModuleGroup& group : groups) orderChains(group, parentCondition);
 
     if (!settings.simpleMenu) {
         appendMenuLines(context, treePath, names, lastLongName, parentCondition, mDeep, mMenLines);
@@ -329,7 +382,7 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
         }
         const bool canOpen = CanOpenTree_CompileAndWriteSubSystem(s->Name().value_or(""), *s);
         if (s->Name()) s->setName(ToUpperText(*s->Name()));
-        const std::string name = s->Name().value_or("");
+        const std::string name = ToQuotedLineText(s->Name().value_or(""));
         toBoth(P, PER,
                blanks(d) + (canOpen && settings.openNestedTrees ? "tree.open \"" : "tree \"") +
                    name + "\"\n");

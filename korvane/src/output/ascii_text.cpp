@@ -20,10 +20,25 @@ std::string ToAscii7(std::string_view utf8) {
     return out;
 }
 
+std::string ToLineText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\t') {
+            out.append(4, ' ');
+        } else if (c == '\n' || c == '\r') {
+            out.push_back(' ');
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 std::string ToQuotedLineText(std::string_view utf8) {
-    std::string out = ToAscii7(utf8);
+    std::string out = ToAscii7(ToLineText(utf8));
     for (char& c : out) {
-        if (c == '\t' || c == '\n' || c == '\r' || c == '"') c = ' ';
+        if (c == '"') c = ' ';
     }
     return out;
 }

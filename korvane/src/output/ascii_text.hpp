@@ -9,8 +9,12 @@ namespace korvane {
 /// sequence, or a malformed byte) becomes one "?".
 std::string ToAscii7(std::string_view utf8);
 
-/// A name as it can stand between the double quotes of one output line: ToAscii7, with every
-/// tab, line break and double quote made a blank, as descriptions are.
+/// A text as it can stand inside one written line: every tab becomes four blanks, as the
+/// dual writer writes it, and every line break (line feed or carriage return) one blank.
+std::string ToLineText(std::string_view text);
+
+/// A name as it can stand between the double quotes of one output line: ToLineText and
+/// ToAscii7, with every double quote made a blank.
 std::string ToQuotedLineText(std::string_view utf8);
 
 }  // namespace korvane

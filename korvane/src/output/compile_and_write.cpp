@@ -13,6 +13,7 @@
 #include "model/top_module_ids.hpp"
 #include "output/architecture_tree_writer.hpp"
 #include "output/ascii_output_file.hpp"
+#include "output/ascii_text.hpp"
 #include "output/display_name.hpp"
 #include "output/m_file_check.hpp"
 #include "output/menu_entries.hpp"
@@ -133,16 +134,19 @@ void stampConditions(SubSystem& sub) {
     }
 }
 
-// Neighbours whose names have the same stem become one subsystem named by the stem. Each run
-// of neighbours is gathered first and its items sorted once: later neighbours' items come first
-// among equals, as if each neighbour had been merged into the next in turn.
+// Neighbours whose names have the same stem become one subsystem named by the stem. Names
+// without a letter or "_" have no stem: joined, they would get the empty name, which is
+// skipped, and their instances would be lost, so they stay apart. Each run of neighbours is
+// gathered first and its items sorted once: later neighbours' items come first among equals,
+// as if each neighbour had been merged into the next in turn.
 void mergeNeighbours(std::vector<SubSystem>& subSystems) {
     std::vector<SubSystem> kept;
     kept.reserve(subSystems.size());
     for (std::size_t start = 0; start < subSystems.size();) {
         const std::string stem = NameStem(subSystems[start].Name().value_or(""));
         std::size_t end = start + 1;
-        while (end < subSystems.size() && NameStem(subSystems[end].Name().value_or("")) == stem) {
+        while (!stem.empty() && end < subSystems.size() &&
+               NameStem(subSystems[end].Name().value_or("")) == stem) {
             ++end;
         }
         if (end - start == 1) {
@@ -297,8 +301,9 @@ void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
         }
 
         sub.setName(SubSystemDisplayName(sub.Name(), firstItemOf(sub)));
-        const std::string name = sub.Name().value_or("");
-        const bool canOpen = CanOpenTree_CompileAndWriteSubSystem(name, sub);
+        const bool canOpen = CanOpenTree_CompileAndWriteSubSystem(sub.Name().value_or(""), sub);
+        // The tree line, the tree path and the menus all use the name as written.
+        const std::string name = ToQuotedLineText(sub.Name().value_or(""));
 
         files.toTrees(std::string(sifOpenedHere ? "" : "\n") + blanks(treeIndent) +
                       (canOpen && settings.openNestedTrees ? "tree.open \"" : "tree \"") + name +

@@ -3,6 +3,7 @@
 #include <array>
 #include <ostream>
 
+#include "output/ascii_text.hpp"
 #include "settings/compiled_pattern.hpp"
 
 namespace korvane {
@@ -66,7 +67,7 @@ std::string MenuLabel(std::string_view displayName) {
 
 std::string QuoteForMenu(std::string_view text) {
     std::string out;
-    for (char c : text) {
+    for (char c : ToLineText(text)) {
         out += c;
         if (c == '"') out += '"';
     }

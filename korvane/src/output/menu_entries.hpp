@@ -22,7 +22,8 @@ void WriteMenuEntries(const std::string& displayName, bool simpleMenu,
                       const std::vector<std::string>& menuLines, int menuIndent, std::ostream* men,
                       std::ostream* m);
 
-/// `text` with every double quote written twice, as quoted menu strings need it.
+/// `text` on one line (ToLineText) with every double quote written twice, as quoted menu
+/// strings need it.
 std::string QuoteForMenu(std::string_view text);
 
 }  // namespace korvane

@@ -21,6 +21,8 @@ std::string wrappedErrorText(const std::exception& cause) {
 QuarlinXMLException::QuarlinXMLException(const std::string& text)
     : std::runtime_error(text), Message(text) {}
 
+const char* QuarlinXMLException::what() const noexcept { return Message.c_str(); }
+
 QuarlinXMLException::QuarlinXMLException(const std::exception& cause, const std::string& text)
     : QuarlinXMLException([&] {
           const std::string inner = wrappedErrorText(cause);

@@ -11,7 +11,9 @@ namespace tessaly {
 /// The library's version text, written at the head of the log.
 inline constexpr const char* TOOL_VERSION = "1.7.2";
 
-/// Writes the conversion log "svdlog.log" next to a file that the host names.
+/// Writes the conversion log "svdlog.log" next to a file that the host names. A logger takes no
+/// lock: one thread at a time writes to it (a host that logs from a message-queue reader thread
+/// keeps all calls on that thread).
 class TESSALY_API Logger {
 public:
     /// A logger whose log lies in the directory of `filePath`.

@@ -8,6 +8,7 @@
 namespace tessaly {
 
 /// A process-wide text that the host keeps in the library; nothing in the library reads it.
+/// It takes no lock: set it before any thread reads it.
 class TESSALY_API Requestor {
 public:
     /// The stored text; absent until set.

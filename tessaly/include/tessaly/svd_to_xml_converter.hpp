@@ -15,10 +15,19 @@ namespace tessaly {
 
 /// Converts one CMSIS-SVD file into the intermediate XML: one `Top` and one `IPCore` per
 /// peripheral, held as texts in the public members.
+///
+/// Threads: a converter is used by one thread at a time. Converters of their own may run on
+/// several threads at once, also beside korvane's models, and may share one settings object
+/// while nobody changes it; each call takes the message-queue mutex only to append one line, so
+/// the host may read the queue from another thread meanwhile. The library sets up libxml2
+/// itself; a host needs no set-up call.
 class TESSALY_API SvdToXmlConverter {
 public:
-    /// A converter that reads `settings` during its conversions.
+    /// A converter that reads `settings` during its conversions; it keeps a reference, so the
+    /// settings must outlive the converter and must not change while a conversion runs.
     explicit SvdToXmlConverter(const korvane::QuarlinXMLCompilationSettings& settings);
+    /// A temporary would be gone before the first conversion reads it.
+    explicit SvdToXmlConverter(const korvane::QuarlinXMLCompilationSettings&& settings) = delete;
 
     /// Converts the SVD file, validated against the schema file; throws
     /// SvdToXmlConverterException on failure. `ElementChildDescribeBitfiledState` picks the

@@ -23,6 +23,10 @@ public:
                                const std::optional<std::string>& first,
                                const std::optional<std::string>& second);
 
+    /// `Message`, or "ERROR: Unknown source and message..." when it is absent; valid while the
+    /// exception lives and `Message` is not changed.
+    const char* what() const noexcept override;
+
     /// The text meant for the user; absent for an error built without arguments.
     std::optional<std::string> Message;
 };

@@ -53,7 +53,9 @@ void PrepareFieldValues(Field& field) {
         std::vector<EnumeratedValue> merged;
         merged.reserve(entries.size());
         for (EnumeratedValue& entry : entries) {
-            if (!merged.empty() && merged.back().GetIntValue() == entry.GetIntValue()) {
+            // An entry with isDefault stands for other values than its own; it is not merged.
+            if (!merged.empty() && merged.back().GetIntValue() == entry.GetIntValue() &&
+                !merged.back().mIsDefaultValue && !entry.mIsDefaultValue) {
                 merged.back().mName(merged.back().mName() + "/" + entry.mName());
             } else {
                 merged.push_back(std::move(entry));
@@ -63,13 +65,26 @@ void PrepareFieldValues(Field& field) {
     }
 }
 
+std::bitset<64> NamedValuesBelow(const Field& field, std::uint64_t limit) {
+    std::bitset<64> named;
+    for (const EnumeratedValues& block : *field.m_enumeratedValues) {
+        for (const EnumeratedValue& entry : *block.m_enumeratedValue) {
+            if (!entry.mIsDefaultValue && entry.GetIntValue() < limit)
+                named.set(entry.GetIntValue());
+        }
+    }
+    return named;
+}
+
 bool HasValueBelow(const Field& field, std::uint64_t limit) {
+    bool anyDefault = false;
     for (const EnumeratedValues& block : *field.m_enumeratedValues) {
         for (const EnumeratedValue& entry : *block.m_enumeratedValue) {
             if (entry.GetIntValue() < limit) return true;
+            anyDefault |= entry.mIsDefaultValue;
         }
     }
-    return false;
+    return anyDefault && NamedValuesBelow(field, limit).count() < limit;
 }
 
 std::size_t CharacterCount(const std::string& text) {

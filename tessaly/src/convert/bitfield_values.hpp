@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +17,12 @@ std::vector<std::string> FieldValuePatterns(const std::string& pattern);
 /// merges entries of equal value ("A/B"). Repeating it on a prepared field changes nothing.
 void PrepareFieldValues(Field& field);
 
-/// True when some entry of the field's blocks is below `limit`.
+/// The values below `limit` that some entry of the field's blocks names, an entry with
+/// isDefault not counted.
+std::bitset<64> NamedValuesBelow(const Field& field, std::uint64_t limit);
+
+/// True when some entry of the field's blocks is below `limit`, or an entry with isDefault
+/// stands for a value below it that no other entry names.
 bool HasValueBelow(const Field& field, std::uint64_t limit);
 
 /// The number of characters (not bytes) of a UTF-8 text.

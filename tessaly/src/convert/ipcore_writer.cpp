@@ -1,6 +1,9 @@
 #include "convert/ipcore_writer.hpp"
 
+#include <algorithm>
 #include <bitset>
+#include <utility>
+#include <vector>
 
 #include "convert/bitfield_values.hpp"
 #include "convert/slice_layout.hpp"
@@ -49,6 +52,7 @@ void WriteValues(XmlTextWriter& xml, Field& field, const Register& reg, std::uin
 
     xml.StartElement("Values");
     std::bitset<64> written;
+    const std::bitset<64> named = NamedValuesBelow(field, limit);
     for (const EnumeratedValues& block : *field.m_enumeratedValues) {
         std::size_t descriptions = 0;
         std::size_t names = 0;
@@ -65,8 +69,20 @@ void WriteValues(XmlTextWriter& xml, Field& field, const Register& reg, std::uin
                                  options.queue, options.mutex);
             namesOversize = names > kOversize;
         }
+        // The block's entries by value; an entry with isDefault also stands for every value
+        // that no entry of the field names.
+        std::vector<std::pair<std::uint32_t, const EnumeratedValue*>> items;
         for (const EnumeratedValue& entry : *block.m_enumeratedValue) {
-            const std::uint32_t value = entry.GetIntValue();
+            items.emplace_back(entry.GetIntValue(), &entry);
+            if (!entry.mIsDefaultValue) continue;
+            for (std::uint32_t value = 0; value < limit; ++value) {
+                if (!named.test(value)) items.emplace_back(value, &entry);
+            }
+        }
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [value, item] : items) {
+            const EnumeratedValue& entry = *item;
             if (value >= limit || written.test(value)) continue;
             written.set(value);
             if (oversize && namesOversize) {
@@ -82,7 +98,8 @@ void WriteValues(XmlTextWriter& xml, Field& field, const Register& reg, std::uin
                 description += label;
             }
             xml.StartElement("Entry");
-            xml.Element("Value", OrEmpty(entry.mSValue));
+            xml.Element("Value", value == entry.GetIntValue() ? OrEmpty(entry.mSValue)
+                                                              : std::to_string(value));
             xml.Element("Description", description);
             xml.EndElement();
         }
@@ -151,11 +168,12 @@ void WriteRegisterSlices(XmlTextWriter& xml, Register& reg, const std::string& m
     }
     const SliceLayout layout = LayoutForRegisterSize(reg.m_i_size);
     const SliceAccess access = SliceAccessFor(reg.m_e_access);
-    const std::string size = std::to_string(layout.byteSize);
     const std::string name =
         Cased(reg.m_p_displayName ? *reg.m_p_displayName : reg.m_p_name.value_or(""), options);
     for (std::uint32_t k = 0; k < layout.count; ++k) {
         const bool split = layout.count > 1;
+        const std::string size =
+            std::to_string(k + 1 == layout.count ? layout.lastByteSize : layout.byteSize);
         xml.StartElement("Slice");
         xml.Attribute("offset", ToHexText(std::uint64_t{reg.m_i_offset} + (split ? 8ull * k : 0)));
         xml.Attribute("access", access.text);

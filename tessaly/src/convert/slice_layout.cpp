@@ -3,13 +3,17 @@
 namespace tessaly {
 
 SliceLayout LayoutForRegisterSize(std::uint32_t sizeBits) {
+    const auto widened = [](std::uint32_t bytes) { return bytes >= 5 && bytes <= 7 ? 8 : bytes; };
+    const std::uint32_t bytes = sizeBits / 8 + (sizeBits % 8 != 0 ? 1 : 0);
     SliceLayout layout;
-    layout.byteSize = sizeBits / 8 + (sizeBits % 8 != 0 ? 1 : 0);
-    if (layout.byteSize >= 5 && layout.byteSize <= 7) layout.byteSize = 8;
-    if (layout.byteSize >= 16) {
-        layout.count = layout.byteSize / 8;
-        layout.byteSize = 8;
+    if (bytes <= 8) {
+        layout.byteSize = widened(bytes);
+        layout.lastByteSize = layout.byteSize;
+        return layout;
     }
+    layout.byteSize = 8;
+    layout.count = bytes / 8 + (bytes % 8 != 0 ? 1 : 0);
+    layout.lastByteSize = bytes % 8 != 0 ? widened(bytes % 8) : 8;
     return layout;
 }
 

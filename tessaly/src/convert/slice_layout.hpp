@@ -7,14 +7,17 @@
 
 namespace tessaly {
 
-/// How a register is cut into slices: `count` slices of `byteSize` bytes each.
+/// How a register is cut into slices: `count` slices, each of `byteSize` bytes but the last,
+/// which has `lastByteSize`. Slices are of 1, 2, 3, 4 or 8 bytes, the sizes the intermediate
+/// format takes.
 struct SliceLayout {
     std::uint32_t byteSize = 0;
     std::uint32_t count = 1;
+    std::uint32_t lastByteSize = 0;
 };
 
-/// The layout for a register of `sizeBits` bits: 5 to 7 bytes widen to 8; 16 bytes or more
-/// split into 8-byte slices.
+/// The layout for a register of `sizeBits` bits: 5 to 7 bytes widen to 8; more than 8 bytes
+/// are cut into 8-byte slices and a last slice for the rest, widened the same way.
 SliceLayout LayoutForRegisterSize(std::uint32_t sizeBits);
 
 /// The slice access text of a register access, and whether the slice counts as read-write.

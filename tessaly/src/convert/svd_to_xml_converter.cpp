@@ -7,6 +7,7 @@
 #include "convert/top_writer.hpp"
 #include "svd/top_architecture.hpp"
 #include "svd/xml_error.hpp"
+#include "svd/xml_library.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 
 namespace tessaly {
@@ -45,6 +46,7 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
     const auto cut = svdPath.find_last_of("/\\");
     m_TopXMLFileName = cut == std::string::npos ? svdPath : svdPath.substr(cut + 1);
 
+    EnsureXmlLibraryReady();
     try {
         // libxml2 would print what no handler catches; the library never prints.
         const QuietLibxmlErrors quiet;

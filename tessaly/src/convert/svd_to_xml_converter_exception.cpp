@@ -15,6 +15,10 @@ constexpr const char* kUnknown = "ERROR: Unknown source and message...";
 
 }  // namespace
 
+const char* SvdToXmlConverterException::what() const noexcept {
+    return Message ? Message->c_str() : kUnknown;
+}
+
 SvdToXmlConverterException::SvdToXmlConverterException(std::exception_ptr,
                                                        const std::optional<std::string>& source,
                                                        const std::optional<std::string>& message) {

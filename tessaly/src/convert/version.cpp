@@ -2,6 +2,6 @@
 
 namespace tessaly {
 
-const char* version() { return "0.1.0"; }
+const char* version() { return TESSALY_VERSION_TEXT; }
 
 }  // namespace tessaly

@@ -6,21 +6,25 @@
 #include "korvane/settings.hpp"
 #include "svd/cluster.hpp"
 #include "svd/expansion_limit.hpp"
+#include "svd/expansion_warnings.hpp"
 #include "svd/field.hpp"
 #include "svd/register.hpp"
 
 namespace tessaly {
 
-/// The field list with every field array replaced by its elements. Throws std::runtime_error
-/// for a dimIndex that gives too few index texts.
-std::vector<Field> GenerateNewFields(const std::vector<Field>& fields);
+/// The field list with every field array replaced by its elements. A field array that cannot be
+/// expanded stays one field, with a warning that names `place` (peripheral and register).
+std::vector<Field> GenerateNewFields(const std::vector<Field>& fields, ExpansionLimit& limit,
+                                     const ExpansionWarnings& warnings, const std::string& place);
 
 /// The register list of module `moduleName` with forced access applied and every register
-/// array replaced by its elements; field arrays of the registers are expanded as well. Every
-/// array is checked before anything moves, so a failure leaves `registers` whole.
+/// array replaced by its elements; field arrays of the registers are expanded as well. An array
+/// that cannot be expanded stays one register, with a warning that names `scopeLabel` (the
+/// module name when empty) and the register; the rest of the list expands as if it were absent.
 std::vector<Register> GenerateNewRegisters(
     const std::string& moduleName, std::vector<Register>& registers,
     const std::vector<korvane::QuarlinXMLCompilationSettings::special_element>& specials,
-    ExpansionLimit& limit);
+    ExpansionLimit& limit, const ExpansionWarnings& warnings = ExpansionWarnings(),
+    const std::string& scopeLabel = std::string());
 
 }  // namespace tessaly

@@ -1,7 +1,9 @@
 #include "svd/array_naming.hpp"
 
+#include <iterator>
 #include <stdexcept>
 
+#include "svd/expansion_limit.hpp"
 #include "svd/number_parsing.hpp"
 
 namespace tessaly {
@@ -104,6 +106,28 @@ std::string ApplyNamingRule(std::string_view text, std::string_view index) {
         result += pieces[i];
     }
     return result;
+}
+
+std::shared_ptr<const IndexTextSet> NamedArrayIndexTexts(const std::optional<std::string>& dimIndex,
+                                                         std::uint32_t dim) {
+    if (dim == 0 || dim > ExpansionLimit::kMaxElements) return nullptr;
+    try {
+        std::vector<std::string> texts = ArrayIndexTexts(dimIndex, dim, "");
+        return std::make_shared<const IndexTextSet>(std::make_move_iterator(texts.begin()),
+                                                    std::make_move_iterator(texts.end()));
+    } catch (const std::runtime_error&) {
+        return nullptr;
+    }
+}
+
+std::string ElementReference(const std::string& reference, const std::string& index,
+                             const IndexTextSet* namedIndexTexts) {
+    // A reference with a placeholder names one element per index by itself.
+    if (HasPlaceholder(reference)) return ApplyNamingRule(reference, index);
+    if (namedIndexTexts != nullptr && namedIndexTexts->count(index) != 0) {
+        return ApplyNamingRule(reference, index);
+    }
+    return reference;
 }
 
 std::string ReplacePlaceholders(std::string_view text, std::string_view index) {

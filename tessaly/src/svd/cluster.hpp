@@ -10,6 +10,7 @@
 namespace tessaly {
 
 class ExpansionLimit;
+class ExpansionWarnings;
 
 /// A group of registers ("cluster"), possibly nested and repeated.
 class Cluster {
@@ -29,8 +30,12 @@ public:
 
     /// The clusters this cluster stands for: one per array element, or one like itself. Every
     /// register, at every nesting level, is placed from the peripheral's base; `parentOffset`
-    /// is the cluster's own address. Copies made here share their source's fields block.
-    std::vector<Cluster> ExpandCluster(std::int32_t parentOffset, ExpansionLimit& limit) const;
+    /// is the cluster's own address. Copies made here share their source's fields block. An
+    /// array that cannot be expanded is kept as one cluster, with a warning that names
+    /// `peripheralName`.
+    std::vector<Cluster> ExpandCluster(std::int32_t parentOffset, ExpansionLimit& limit,
+                                       const ExpansionWarnings& warnings,
+                                       const std::string& peripheralName) const;
 
     std::vector<Cluster> m_cluster;
     /// Element "name", as read.
@@ -43,6 +48,8 @@ public:
     std::uint32_t m_i_dimIncrement = 0;
     std::uint32_t m_i_size = 0;
     std::optional<std::string> m_s_access;
+    /// Element "dimIndex", as read.
+    std::optional<std::string> m_dimIndex;
 };
 
 /// The "registers" block of a peripheral; shared by peripherals that derive from it.

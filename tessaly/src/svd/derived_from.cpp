@@ -1,4 +1,5 @@
 #include <stdexcept>
+#include <unordered_set>
 
 #include "svd/derivation.hpp"
 #include "svd/derivation_order.hpp"
@@ -11,6 +12,7 @@ namespace {
 void ApplyWaitingSizes(std::vector<Register>& registers) {
     for (Register& reg : registers) {
         if (reg.m_i_size == 0) reg.m_i_size = reg.m_i_defaultSize;
+        if (!reg.m_s_access && reg.m_s_defaultAccess) reg.InheritAccess(*reg.m_s_defaultAccess);
     }
 }
 
@@ -21,7 +23,8 @@ void ApplyWaitingSizes(std::vector<Cluster>& clusters) {
     }
 }
 
-// Derived registers whose base gave no size, or could not be found, take the inherited one.
+// Derived registers whose base gave no size or access, or could not be found, take the
+// inherited ones.
 void ApplyWaitingSizes(device& top) {
     for (Peripheral& peripheral : top.m_peripherals->m_peripheral) {
         if (!peripheral.m_registers) continue;
@@ -41,10 +44,14 @@ void ResolvePeripherals(TopArchitecture& architecture, std::vector<Peripheral>& 
                                      peripheral.m_name() + "'");
         }
     }
+    // The elements of a peripheral array share one registers block, resolved once.
+    std::unordered_set<const Registers*> resolved;
     for (std::size_t i = 0; i < peripherals.size(); ++i) {
         Peripheral& peripheral = peripherals[i];
         if (peripheral.m_p_derivated) noted.push_back({i, *peripheral.m_p_derivated});
-        if (!peripheral.m_registers) continue;
+        if (!peripheral.m_registers || !resolved.insert(peripheral.m_registers.get()).second) {
+            continue;
+        }
         if (!peripheral.m_registers->m_register.empty()) {
             InheritsRegisters(architecture, peripheral.m_registers->m_register, peripheral.m_name(),
                               outer);

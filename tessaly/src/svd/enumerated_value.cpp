@@ -56,6 +56,11 @@ void EnumeratedValue::mDescription(std::optional<std::string> text) {
     mPDescription = StringNormalizator::NormalizeDescString(std::move(text));
 }
 
+void EnumeratedValue::mIsDefault(const std::string& text) {
+    const std::string_view trimmed = TrimXmlSpace(text);
+    mIsDefaultValue = trimmed == "true" || trimmed == "1";
+}
+
 void EnumeratedValue::mValue(const std::string& text) {
     const std::string_view trimmed = TrimXmlSpace(text);
     if (trimmed.substr(0, 2) == "0x") {

@@ -35,6 +35,10 @@ public:
     const std::string& mName() const;
     void mName(std::optional<std::string> text);
 
+    /// Element "isDefault": "true" or "1" makes the entry name every value of its field that
+    /// no other entry names.
+    void mIsDefault(const std::string& text);
+
     /// True when the value text holds "x" or "X".
     bool CheckDontCareBits() const;
     /// Every 0/1 substitution of the don't-care digits, in ascending binary order.
@@ -49,6 +53,7 @@ public:
     std::optional<std::string> mSValue;
     std::optional<std::string> mPName;
     std::optional<std::string> mPDescription;
+    bool mIsDefaultValue = false;
 };
 
 }  // namespace tessaly

@@ -5,10 +5,18 @@
 #include <optional>
 #include <unordered_map>
 
+#include "svd/expansion_limit.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 
 namespace tessaly {
 namespace {
+
+// The copies an array of `dim` makes. An array beyond the expansion's own element limit is
+// written as it is, with a warning of that stage, so it counts once.
+std::uint64_t Copies(std::uint32_t dim) {
+    if (dim == 0 || dim > ExpansionLimit::kMaxElements) return 1;
+    return dim;
+}
 
 // What made a count pass the limit: the element's kind, name and dim, and where it stands.
 struct TooLarge {
@@ -24,7 +32,11 @@ public:
         std::uint64_t units = 0;
         for (const Register& reg : block.m_register) units = Add(units, OfRegister(reg));
         for (const Cluster& cluster : block.m_cluster) units = Add(units, OfCluster(cluster));
-        return units;
+        if (peripheral.m_i_dim == 0) return units;
+        // The elements of a peripheral array share one registers block and one body.
+        const std::uint64_t total = Add(units, Copies(peripheral.m_i_dim));
+        Check(total, "the array", peripheral.m_i_dim);
+        return total;
     }
 
     std::uint64_t Saturated(std::uint64_t units) const { return std::min(units, m_limit + 1); }
@@ -41,7 +53,7 @@ private:
         std::uint64_t units = 1;
         if (reg.m_fields) {
             for (const Field& field : reg.m_fields->m_field) {
-                const std::uint64_t copies = std::max<std::uint64_t>(field.m_i_dim, 1);
+                const std::uint64_t copies = Copies(field.m_i_dim);
                 Check(copies,
                       "field '" + field.m_name() + "' of register '" + reg.m_name().value_or("") +
                           "'",
@@ -49,7 +61,7 @@ private:
                 units = Add(units, copies);
             }
         }
-        const std::uint64_t total = Times(std::max<std::uint64_t>(reg.m_i_dim, 1), units);
+        const std::uint64_t total = Times(Copies(reg.m_i_dim), units);
         Check(total, "register '" + reg.m_name().value_or("") + "'", reg.m_i_dim);
         return total;
     }
@@ -58,7 +70,7 @@ private:
         std::uint64_t units = 1;
         for (const Register& reg : cluster.m_register) units = Add(units, OfRegister(reg));
         for (const Cluster& nested : cluster.m_cluster) units = Add(units, OfCluster(nested));
-        const std::uint64_t total = Times(std::max<std::uint64_t>(cluster.m_i_dim, 1), units);
+        const std::uint64_t total = Times(Copies(cluster.m_i_dim), units);
         Check(total, "cluster '" + cluster.m_name.value_or("") + "'", cluster.m_i_dim);
         return total;
     }

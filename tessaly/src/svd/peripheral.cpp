@@ -32,4 +32,10 @@ void Peripheral::m_derivated(const std::optional<std::string>& text) {
 
 void Peripheral::m_size(const std::string& text) { m_i_size = ParseSvdNumber32(text); }
 
+void Peripheral::m_dim(const std::string& text) { m_i_dim = ParseSvdNumber32(text); }
+
+void Peripheral::m_dimIncrement(const std::string& text) {
+    m_i_dimIncrement = ParseSvdNumber32(text);
+}
+
 }  // namespace tessaly

@@ -32,6 +32,10 @@ public:
     /// Element "access": default access of the peripheral's registers, as read.
     const std::optional<std::string>& m_access() const { return m_s_access; }
     void m_access(const std::string& text) { m_s_access = text; }
+    std::string m_dim() const { return std::to_string(m_i_dim); }
+    void m_dim(const std::string& text);
+    std::string m_dimIncrement() const { return std::to_string(m_i_dimIncrement); }
+    void m_dimIncrement(const std::string& text);
 
     /// The registers block; absent when the peripheral has none. Shared by derived peripherals.
     std::shared_ptr<Registers> m_registers;
@@ -43,6 +47,11 @@ public:
     std::optional<std::string> m_p_description;
     std::uint32_t m_i_size = 0;
     std::optional<std::string> m_s_access;
+    /// Array properties; the expansion stage turns an array into one peripheral per element.
+    std::uint32_t m_i_dim = 0;
+    std::uint32_t m_i_dimIncrement = 0;
+    /// Element "dimIndex", as read.
+    std::optional<std::string> m_dimIndex;
 };
 
 /// The "peripherals" element of a device.

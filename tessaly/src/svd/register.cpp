@@ -20,6 +20,7 @@ Register::Register(const Register& source) {
     if (source.m_s_readAction) m_readAction(*source.m_s_readAction);
     m_i_size = source.m_i_size;
     m_i_defaultSize = source.m_i_defaultSize;
+    m_s_defaultAccess = source.m_s_defaultAccess;
 }
 
 void Register::m_dimIncrement(const std::string& text) {
@@ -31,6 +32,13 @@ void Register::m_dim(const std::string& text) { m_i_dim = ParseSvdNumber32(text)
 void Register::m_access(const std::string& text) {
     m_s_access = text;
     ReadAccess(text, m_e_access);
+}
+
+void Register::InheritAccess(const std::string& text) {
+    // Without an access text of its own the kind is Unknown unless access was forced.
+    const AccessType forced = m_e_access;
+    m_access(text);
+    if (forced != AccessType::Unknown) m_e_access = forced;
 }
 
 void Register::m_readAction(const std::string& text) {

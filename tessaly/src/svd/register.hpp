@@ -37,6 +37,9 @@ public:
     void m_dim(const std::string& text);
     const std::optional<std::string>& m_access() const { return m_s_access; }
     void m_access(const std::string& text);
+    /// Sets an access text that the register takes from a base or an outer level; a forced
+    /// access kind stays.
+    void InheritAccess(const std::string& text);
     const std::optional<std::string>& m_readAction() const { return m_s_readAction; }
     void m_readAction(const std::string& text);
     const std::optional<std::string>& m_description() const { return m_p_description; }
@@ -73,6 +76,8 @@ public:
     /// The size inherited from device, peripheral or cluster, kept for a derived register
     /// without a size of its own until its base has been resolved.
     std::uint32_t m_i_defaultSize = 0;
+    /// The same for the access text inherited from device, peripheral or cluster.
+    std::optional<std::string> m_s_defaultAccess;
 };
 
 }  // namespace tessaly

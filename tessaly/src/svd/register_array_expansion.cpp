@@ -17,32 +17,37 @@ bool HasFieldArray(const std::shared_ptr<Fields>& fields) {
     return false;
 }
 
+// What the expansion of one register list needs besides the list itself.
+struct ListSite {
+    ExpansionLimit& limit;
+    const ExpansionWarnings& warnings;
+    const std::string& scopeLabel;
+};
+
 // The fields block is shared by all copies of an array, so only the first visit finds arrays.
-void ExpandFields(Register& reg) {
-    if (HasFieldArray(reg.m_fields))
-        reg.m_fields->m_field = GenerateNewFields(reg.m_fields->m_field);
+void ExpandFields(Register& reg, const ListSite& site) {
+    if (!HasFieldArray(reg.m_fields)) return;
+    reg.m_fields->m_field = GenerateNewFields(reg.m_fields->m_field, site.limit, site.warnings,
+                                              "Peripheral: '" + site.scopeLabel + "', Register: '" +
+                                                  reg.m_name().value_or("UNKN_MNEMO") + "'");
 }
 
-// Throws for every failure the expansion of `registers` could meet, before anything changes.
-void CheckArrays(const std::vector<Register>& registers, ExpansionLimit& limit) {
-    for (const Register& reg : registers) {
-        const std::string name = reg.m_name().value_or("UNKN_MNEMO");
-        if (reg.m_i_dim > 0) {
-            limit.Take(reg.m_i_dim, name);
-            ArrayIndexTexts(reg.m_dimIndex, reg.m_i_dim, name);
-        }
-        if (!HasFieldArray(reg.m_fields)) continue;
-        for (const Field& field : reg.m_fields->m_field) {
-            if (field.m_i_dim == 0) continue;
-            limit.Take(field.m_i_dim, field.m_name());
-            ArrayIndexTexts(field.m_dimIndex, field.m_i_dim, field.m_name());
-        }
+// The index texts of a register array; none, after a warning, when it cannot be expanded.
+std::optional<std::vector<std::string>> IndexTexts(const Register& reg, const ListSite& site) {
+    const std::string name = reg.m_name().value_or("UNKN_MNEMO");
+    try {
+        site.limit.Take(reg.m_i_dim, name);
+        return ArrayIndexTexts(reg.m_dimIndex, reg.m_i_dim, name);
+    } catch (const std::runtime_error& failure) {
+        site.warnings.Send("Peripheral: '" + site.scopeLabel + "', Register: '" + name + "'",
+                           std::string(failure.what()) + "; the register is written as it is");
+        return std::nullopt;
     }
 }
 
-void AppendElements(const Register& reg, std::vector<Register>& out) {
-    const std::vector<std::string> indices =
-        ArrayIndexTexts(reg.m_dimIndex, reg.m_i_dim, reg.m_name().value_or("UNKN_MNEMO"));
+void AppendElements(const Register& reg, const std::vector<std::string>& indices,
+                    const IndexTextSet* namedIndices, const ListSite& site,
+                    std::vector<Register>& out) {
     for (std::uint32_t i = 0; i < reg.m_i_dim; ++i) {
         Register element(reg);
         element.m_i_offset = reg.m_i_offset + i * reg.m_i_dimIncrement;
@@ -58,9 +63,9 @@ void AppendElements(const Register& reg, std::vector<Register>& out) {
             element.m_p_description = ReplacePlaceholders(*reg.m_p_description, indices[i]);
         }
         if (reg.m_p_derivated) {
-            element.m_derivated(ApplyNamingRule(*reg.m_p_derivated, indices[i]));
+            element.m_derivated(ElementReference(*reg.m_p_derivated, indices[i], namedIndices));
         }
-        ExpandFields(element);
+        ExpandFields(element, site);
         out.push_back(std::move(element));
     }
 }
@@ -70,7 +75,8 @@ void AppendElements(const Register& reg, std::vector<Register>& out) {
 std::vector<Register> GenerateNewRegisters(
     const std::string& moduleName, std::vector<Register>& registers,
     const std::vector<korvane::QuarlinXMLCompilationSettings::special_element>& specials,
-    ExpansionLimit& limit) {
+    ExpansionLimit& limit, const ExpansionWarnings& warnings, const std::string& scopeLabel) {
+    const ListSite site{limit, warnings, scopeLabel.empty() ? moduleName : scopeLabel};
     // Names before expansion; of several registers with one name the last one is the base.
     std::unordered_map<std::string, std::size_t> byName;
     for (std::size_t i = 0; i < registers.size(); ++i) {
@@ -92,15 +98,34 @@ std::vector<Register> GenerateNewRegisters(
         if (reg.m_i_dim == 0) reg.m_i_dim = from.m_i_dim;
         if (reg.m_i_dimIncrement == 0) reg.m_i_dimIncrement = from.m_i_dimIncrement;
     }
-    CheckArrays(registers, limit);
+    // Whether each array's copies derive from elements of a named array, decided before any
+    // register moves.
+    NamedIndexTexts sets(registers.size());
+    std::vector<const IndexTextSet*> namedIndices(registers.size(), nullptr);
+    for (std::size_t i = 0; i < registers.size(); ++i) {
+        if (baseOf[i] && registers[i].m_i_dim > 0) {
+            const Register& named = registers[*baseOf[i]];
+            namedIndices[i] = sets.At(*baseOf[i], named.m_dimIndex, named.m_i_dim);
+        }
+    }
     std::vector<Register> result;
     result.reserve(registers.size());
-    for (Register& reg : registers) {
+    for (std::size_t i = 0; i < registers.size(); ++i) {
+        Register& reg = registers[i];
         ApplyForcedAccess(reg, moduleName, specials);
+        std::optional<std::vector<std::string>> indices;
         if (reg.m_i_dim > 0) {
-            AppendElements(reg, result);
+            indices = IndexTexts(reg, site);
+            if (!indices) reg.m_i_dim = 0;
+        } else if (reg.m_p_name && HasPlaceholder(*reg.m_p_name)) {
+            site.warnings.Send(
+                "Peripheral: '" + site.scopeLabel + "', Register: '" + *reg.m_p_name + "'",
+                "The name holds a placeholder but dim is 0; the register is written as it is");
+        }
+        if (indices) {
+            AppendElements(reg, *indices, namedIndices[i], site, result);
         } else {
-            ExpandFields(reg);
+            ExpandFields(reg, site);
             result.push_back(std::move(reg));
         }
     }

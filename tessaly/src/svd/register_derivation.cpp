@@ -11,6 +11,16 @@ std::string Where(const std::string& scopeLabel, const std::string& registerName
     return "Warning (Peripheral: '" + scopeLabel + "', Register: '" + registerName + "'): ";
 }
 
+std::string NameOf(const Register& reg) { return reg.m_p_name.value_or(""); }
+
+// A register without an access of its own takes its base's, or what its base waits for.
+void TakeAccess(Register& to, const Register& from) {
+    if (to.m_s_access) return;
+    const std::optional<std::string>& access =
+        from.m_s_access ? from.m_s_access : from.m_s_defaultAccess;
+    if (access) to.InheritAccess(*access);
+}
+
 std::vector<std::string> SplitPath(const std::string& path) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -98,10 +108,12 @@ void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registe
     NameTable table;
     std::vector<NotedReference> noted;
     for (std::size_t j = 0; j < fields.size(); ++j) {
+        // A field whose key is taken stays out of the table; the others resolve as usual.
         if (!table.Enter(fields[j].m_name(), j)) {
-            throw std::runtime_error("Register '" + registerName + "' of '" + scopeLabel +
-                                     "' has more than one field entered as '" + fields[j].m_name() +
-                                     std::to_string(j) + "'");
+            architecture.SendMessage(Where(scopeLabel, registerName) + "Field '" +
+                                     fields[j].m_name() + "' cannot be entered as '" +
+                                     fields[j].m_name() + std::to_string(j) +
+                                     "', which another field holds; no derivedFrom can name it");
         }
         if (fields[j].m_p_derivated) noted.push_back({j, *fields[j].m_p_derivated});
         if (!fields[j].m_enumeratedValues->empty()) {
@@ -136,13 +148,15 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
     std::vector<NotedReference> noted;
     for (std::size_t i = 0; i < registers.size(); ++i) {
         Register& reg = registers[i];
+        // A register that cannot be entered stays out of the table; the others resolve as usual.
         if (!reg.m_p_name) {
-            throw std::runtime_error("A register of '" + scopeLabel + "' has no name");
-        }
-        if (!table.Enter(*reg.m_p_name, i)) {
-            throw std::runtime_error("'" + scopeLabel +
-                                     "' has more than one register entered as '" + *reg.m_p_name +
-                                     std::to_string(i) + "'");
+            architecture.SendMessage(Where(scopeLabel, "") +
+                                     "A register has no name; no derivedFrom can name it");
+        } else if (!table.Enter(*reg.m_p_name, i)) {
+            architecture.SendMessage(Where(scopeLabel, *reg.m_p_name) +
+                                     "Register cannot be entered as '" + *reg.m_p_name +
+                                     std::to_string(i) +
+                                     "', which another register holds; no derivedFrom can name it");
         }
         if (reg.m_p_derivated) noted.push_back({i, *reg.m_p_derivated});
         if (reg.m_fields && !reg.m_fields->m_field.empty()) {
@@ -152,13 +166,13 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
     ResolveReferences(
         registers.size(), noted, table,
         [&](const NotedReference& ref) {
-            architecture.SendMessage(Where(scopeLabel, *registers[ref.position].m_p_name) +
+            architecture.SendMessage(Where(scopeLabel, NameOf(registers[ref.position])) +
                                      "Register is claimed to be derived from register '" +
                                      ref.name + "' but register '" + ref.name +
                                      "' cannot be found");
         },
         [&](const NotedReference& ref) {
-            architecture.SendMessage(Where(scopeLabel, *registers[ref.position].m_p_name) +
+            architecture.SendMessage(Where(scopeLabel, NameOf(registers[ref.position])) +
                                      "Register is claimed to be derived from register '" +
                                      ref.name + "' but the references form a cycle");
         },
@@ -167,6 +181,7 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
             const Register& from = registers[base];
             if (!to.m_fields) to.m_fields = from.m_fields;
             if (!to.m_p_description) to.m_p_description = from.m_p_description;
+            TakeAccess(to, from);
             if (to.m_i_size == 0) {
                 // A base that is itself derived may still wait for its inherited size.
                 to.m_i_size = from.m_i_size != 0 ? from.m_i_size : from.m_i_defaultSize;

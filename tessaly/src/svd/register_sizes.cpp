@@ -19,7 +19,14 @@ struct Inherited {
 void SizeRegisters(std::vector<Register>& registers, const Inherited& inherited,
                    bool& usedFallback) {
     for (Register& reg : registers) {
-        if (!reg.m_s_access && inherited.access) reg.m_access(*inherited.access);
+        // A derived register takes its base's access first; the inherited one waits until then.
+        if (!reg.m_s_access && inherited.access) {
+            if (reg.m_p_derivated) {
+                reg.m_s_defaultAccess = inherited.access;
+            } else {
+                reg.m_access(*inherited.access);
+            }
+        }
         if (reg.m_i_size != 0) continue;
         std::uint32_t size = inherited.size;
         if (size == 0) {

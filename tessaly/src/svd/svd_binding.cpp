@@ -1,6 +1,7 @@
 #include "svd/svd_binding.hpp"
 
 #include <stdexcept>
+#include <utility>
 
 namespace tessaly {
 namespace {
@@ -14,6 +15,8 @@ EnumeratedValue BindEnumeratedValue(SvdReader& r) {
             entry.mDescription(r.ReadText());
         } else if (r.IsNamed("value")) {
             entry.mValue(r.ReadText());
+        } else if (r.IsNamed("isDefault")) {
+            entry.mIsDefault(r.ReadText());
         } else {
             r.Skip();
         }
@@ -39,6 +42,8 @@ EnumeratedValues BindEnumeratedValues(SvdReader& r) {
 Field BindField(SvdReader& r) {
     Field field;
     if (auto derived = r.Attribute("derivedFrom")) field.m_derivated(derived);
+    bool offsetGiven = false;
+    bool widthGiven = false;
     r.Children([&] {
         if (r.IsNamed("name")) {
             field.m_name(r.ReadText());
@@ -46,8 +51,10 @@ Field BindField(SvdReader& r) {
             field.m_description(r.ReadText());
         } else if (r.IsNamed("bitOffset")) {
             field.m_bitOffset(r.ReadText());
+            offsetGiven = true;
         } else if (r.IsNamed("bitWidth")) {
             field.m_bitWidth(r.ReadText());
+            widthGiven = true;
         } else if (r.IsNamed("bitRange")) {
             field.m_bitRange(r.ReadText());
         } else if (r.IsNamed("lsb")) {
@@ -72,11 +79,14 @@ Field BindField(SvdReader& r) {
             r.Skip();
         }
     });
+    // A bit offset without a width names one bit.
+    if (offsetGiven && !widthGiven) field.m_i_bitWidth = 1;
     return field;
 }
 
-std::shared_ptr<Fields> BindFields(SvdReader& r) {
-    auto fields = std::make_shared<Fields>();
+// A repeated "fields" block adds its fields to those of the first one.
+std::shared_ptr<Fields> BindFields(SvdReader& r, std::shared_ptr<Fields> fields) {
+    if (!fields) fields = std::make_shared<Fields>();
     r.Children([&] {
         if (r.IsNamed("field")) {
             fields->m_field.push_back(BindField(r));
@@ -106,7 +116,7 @@ Register BindRegister(SvdReader& r) {
         } else if (r.IsNamed("readAction")) {
             reg.m_readAction(r.ReadText());
         } else if (r.IsNamed("fields")) {
-            reg.m_fields = BindFields(r);
+            reg.m_fields = BindFields(r, std::move(reg.m_fields));
         } else if (r.IsNamed("dim")) {
             reg.m_dim(r.ReadText());
         } else if (r.IsNamed("dimIncrement")) {
@@ -136,6 +146,8 @@ Cluster BindCluster(SvdReader& r) {
             cluster.m_dim(r.ReadText());
         } else if (r.IsNamed("dimIncrement")) {
             cluster.m_dimIncrement(r.ReadText());
+        } else if (r.IsNamed("dimIndex")) {
+            cluster.m_dimIndex = r.ReadText();
         } else if (r.IsNamed("size")) {
             cluster.m_size(r.ReadText());
         } else if (r.IsNamed("access")) {
@@ -147,8 +159,9 @@ Cluster BindCluster(SvdReader& r) {
     return cluster;
 }
 
-std::shared_ptr<Registers> BindRegisters(SvdReader& r) {
-    auto registers = std::make_shared<Registers>();
+// A repeated "registers" block adds its content to that of the first one.
+std::shared_ptr<Registers> BindRegisters(SvdReader& r, std::shared_ptr<Registers> registers) {
+    if (!registers) registers = std::make_shared<Registers>();
     r.Children([&] {
         if (r.IsNamed("register")) {
             registers->m_register.push_back(BindRegister(r));
@@ -174,9 +187,15 @@ Peripheral BindPeripheral(SvdReader& r) {
         } else if (r.IsNamed("baseAddress")) {
             peripheral.m_baseaddr(r.ReadText());
         } else if (r.IsNamed("registers")) {
-            peripheral.m_registers = BindRegisters(r);
+            peripheral.m_registers = BindRegisters(r, std::move(peripheral.m_registers));
         } else if (r.IsNamed("size")) {
             peripheral.m_size(r.ReadText());
+        } else if (r.IsNamed("dim")) {
+            peripheral.m_dim(r.ReadText());
+        } else if (r.IsNamed("dimIncrement")) {
+            peripheral.m_dimIncrement(r.ReadText());
+        } else if (r.IsNamed("dimIndex")) {
+            peripheral.m_dimIndex = r.ReadText();
         } else if (r.IsNamed("access")) {
             peripheral.m_access(r.ReadText());
         } else {
@@ -186,8 +205,8 @@ Peripheral BindPeripheral(SvdReader& r) {
     return peripheral;
 }
 
-Peripherals BindPeripherals(SvdReader& r) {
-    Peripherals peripherals;
+// A repeated "peripherals" block adds its peripherals to those of the first one.
+void BindPeripherals(SvdReader& r, Peripherals& peripherals) {
     r.Children([&] {
         if (r.IsNamed("peripheral")) {
             peripherals.m_peripheral.push_back(BindPeripheral(r));
@@ -195,7 +214,6 @@ Peripherals BindPeripherals(SvdReader& r) {
             r.Skip();
         }
     });
-    return peripherals;
 }
 
 }  // namespace
@@ -221,7 +239,8 @@ std::unique_ptr<device> BindDevice(SvdReader& r) {
         } else if (r.IsNamed("version")) {
             top->m_version = r.ReadText();
         } else if (r.IsNamed("peripherals")) {
-            top->m_peripherals = BindPeripherals(r);
+            if (!top->m_peripherals) top->m_peripherals.emplace();
+            BindPeripherals(r, *top->m_peripherals);
         } else if (r.IsNamed("processors")) {
             top->m_processors = r.ReadText();
         } else {

@@ -81,6 +81,11 @@ TEST(FamilyProjection, ReportsEveryTamperingOfAMergedModel) {
           "instance /Timers/TIM1 names no device: cpuis(\"CHIPX\")",
           "instance /Timers/TIM1 counts 1 devices in cpuis(\"CHIPA\")||cpuis(\"CHIPX\")",
           "instance /Timers/TIM1 has no condition"}},
+        {"instances of one device in another order",
+         [](QuarlinXML& m) { std::swap(m.mSubSystems[0].Items[0], m.mSubSystems[0].Items[1]); },
+         {"CHIPA/subsystem Timers: elements are shown in another order than the device's"},
+         {},
+         {}},
     };
     for (const Tampering& c : cases) {
         QuarlinXML merged = test::MergeFamily(Timers, 2);

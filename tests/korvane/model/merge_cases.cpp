@@ -186,6 +186,53 @@ const std::vector<Case>& HandMadeFamilies() {
                    Mod("xml1", "TIM1", Group("", Slice(0x0, "CR1"), Slice(0x4, "CNT")))},
                   Sub("Timers", Inst("TIM0", "0x1000", "xml0"), Inst("TIM1", "0x2000", "xml1")));
           }}},
+        {"AnInstanceListedTwiceKeepsBothBasesOnItsDevice",
+         {[] {
+              return Device(
+                  "DEVA", {Mod("xml0", "TIM", Group("", Slice(0x0, "CR1")))},
+                  Sub("Timers", Inst("TIM", "0x100", "xml0"), Inst("TIM", "0x200", "xml0")));
+          },
+          [] {
+              return Device("DEVB", {Mod("xml0", "TIM", Group("", Slice(0x0, "CR1")))},
+                            Sub("Timers", Inst("TIM", "0x100", "xml0")));
+          }}},
+        {"AnInstanceListedTwiceInAnotherOrderKeepsThatOrder",
+         {[] {
+              return Device(
+                  "DEVA", {Mod("xml0", "TIM", Group("", Slice(0x0, "CR1")))},
+                  Sub("Timers", Inst("TIM", "0x200", "xml0"), Inst("TIM", "0x100", "xml0")));
+          },
+          [] {
+              return Device("DEVB", {Mod("xml0", "TIM", Group("", Slice(0x0, "CR1")))},
+                            Sub("Timers", Inst("TIM", "0x100", "xml0")));
+          }}},
+        {"PartsOnlyTheOtherDeviceHasKeepTheirPlace",
+         {[] {
+              return Device(
+                  "DEVA", {Gpio("xml0", "GPIOA"), Gpio("xml1", "GPIOC"), Gpio("xml2", "UART")},
+                  Sub("GPIO", Inst("GPIOA", "0x4000", "xml0"), Inst("GPIOC", "0x4800", "xml1")),
+                  Sub("UART", Inst("UART", "0x1000", "xml2")));
+          },
+          [] {
+              return Device("DEVB",
+                            {Gpio("xml0", "GPIOA"), Gpio("xml1", "GPIOB"), Gpio("xml2", "GPIOC"),
+                             Gpio("xml3", "SPI"), Gpio("xml4", "UART")},
+                            Sub("GPIO", Inst("GPIOA", "0x4000", "xml0"),
+                                Inst("GPIOB", "0x4400", "xml1"), Inst("GPIOC", "0x4800", "xml2")),
+                            Sub("SPI", Inst("SPI", "0x2000", "xml3")),
+                            Sub("UART", Inst("UART", "0x1000", "xml4")));
+          }}},
+        {"PartsInCrossedOrderStayApartOnePerDevice",
+         {[] {
+              return Device(
+                  "DEVA", {Gpio("xml0", "TIM0"), Gpio("xml1", "TIM1")},
+                  Sub("Timers", Inst("TIM0", "0x1000", "xml0"), Inst("TIM1", "0x2000", "xml1")));
+          },
+          [] {
+              return Device(
+                  "DEVB", {Gpio("xml0", "TIM0"), Gpio("xml1", "TIM1")},
+                  Sub("Timers", Inst("TIM1", "0x2000", "xml1"), Inst("TIM0", "0x1000", "xml0")));
+          }}},
     };
     return cases;
 }

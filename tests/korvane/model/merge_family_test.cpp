@@ -97,6 +97,38 @@ TEST(Merge, DeviceNamesThatAConditionCannotHoldAreRefused) {
     EXPECT_NO_THROW(mine.UpdateFrom(theirs));
 }
 
+// Conditions count devices by name: a device merged twice would blend its two models and be
+// counted twice, so the second time is refused before anything changes.
+TEST(Merge, ADeviceNameTwiceInOneMergeIsRefused) {
+    struct Case {
+        std::vector<std::string> devices;
+        std::string refused;  // the device named by the refusal; empty when all merge
+    };
+    const std::vector<Case> cases = {
+        {{"DEVA", "DEVA"}, "DEVA"},         {{"DEVA", "DEVB", "DEVB"}, "DEVB"},
+        {{"DEVA", "DEVB", "DEVA"}, "DEVA"}, {{"DEVA", "DEVB", "DEVC", "DEVB"}, "DEVB"},
+        {{"DEVA", "DEVB", "DEVC"}, ""},
+    };
+    for (const Case& c : cases) {
+        QuarlinXML merged = TwoPorts(c.devices.front());
+        std::string refused;
+        for (std::size_t i = 1; i < c.devices.size(); ++i) {
+            QuarlinXML other = TwoPorts(c.devices[i]);
+            const std::string before = test::DumpModel(merged);
+            try {
+                merged.UpdateFrom(other);
+            } catch (const QuarlinXMLException& e) {
+                refused = c.devices[i];
+                EXPECT_EQ(e.Message, "Cannot merge device '" + c.devices[i] +
+                                         "' twice: the merge already holds a device of that name");
+                EXPECT_EQ(test::DumpModel(merged), before);
+                EXPECT_EQ(i, c.devices.size() - 1) << "refused too early";
+            }
+        }
+        EXPECT_EQ(refused, c.refused) << c.devices.size() << " devices";
+    }
+}
+
 TEST(Merge, TheOtherModelIsOnlyRead) {
     QuarlinXML mine = TwoPorts("DEVA");
     QuarlinXML other = Device("DEVB", {Mod("xml0", "GPIOA", Group("", Slice(0x8, "ODR")))},

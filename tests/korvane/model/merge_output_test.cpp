@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
     Merge, HandMadeOutput,
     ::testing::Values("MergedNestedSubsystemsAreMergedLikeTopLevelOnes",
                       "NeighboursOfDifferentDevicesKeepTheirOwnConditions",
-                      "BodiesOfAnotherShapeKeepBothVariantsUnderTheirOwnConditions"),
+                      "BodiesOfAnotherShapeKeepBothVariantsUnderTheirOwnConditions",
+                      "AnInstanceListedTwiceKeepsBothBasesOnItsDevice"),
     [](const auto& info) { return info.param; });
 
 struct Layout {

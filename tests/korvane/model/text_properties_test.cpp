@@ -143,16 +143,17 @@ TEST(TextProperties, CommasInTopNamesBecomeUnderscores) {
     EXPECT_FALSE(sub.Name().has_value());
 }
 
-TEST(TextProperties, ValueDescriptionsStayOnOneLine) {
+// Tabs and line breaks are mended where a line is written, not when the text is stored.
+TEST(TextProperties, ValueDescriptionsKeepTabsAndLineBreaks) {
     FieldValuesEntry entry;
     entry.setDescription("on\nfor\r\tnow $1");
-    EXPECT_EQ(entry.Description(), "on for  now 1");
+    EXPECT_EQ(entry.Description(), "on\nfor\r\tnow 1");
 }
 
-TEST(TextProperties, SubsystemNamesStayOnOneQuotedLine) {
+TEST(TextProperties, SubsystemNamesKeepTabsLineBreaksAndQuotes) {
     SubSystem sub;
     sub.setName("A\nB\r\tC\"D,E");
-    EXPECT_EQ(sub.Name(), "A B  C D_E");
+    EXPECT_EQ(sub.Name(), "A\nB\r\tC\"D_E");
 }
 
 TEST(TextProperties, DollarSignsLeaveFieldTextsButNotRegisterLongNames) {

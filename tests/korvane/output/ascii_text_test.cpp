@@ -22,12 +22,24 @@ TEST(AsciiText, QuotedLineTextKeepsOneClosedLine) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"CH0", "CH0"},
         {"A\nB", "A B"},
-        {"A\r\n\tB", "A   B"},
+        {"A\r\n\tB", "A      B"},
         {"a\"b'", "a b'"},
         {"Z\xC3\xA4hler\n", "Z?hler "},
         {"", ""},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(ToQuotedLineText(text), want) << text;
+}
+
+// Any text of a written line: a tab as the dual writer writes it, a line break as one blank.
+TEST(AsciiText, LineTextKeepsOneLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"T\tAB", "T    AB"},
+        {"on\nfor\r\tnow", "on for     now"},
+        {"\r\n", "  "},
+        {"a\"b \xC3\xA4", "a\"b \xC3\xA4"},
+        {"", ""},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(ToLineText(text), want) << text;
 }
 
 TEST(AsciiText, OneQuestionMarkPerCharacter) {

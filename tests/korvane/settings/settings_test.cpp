@@ -152,6 +152,14 @@ TEST(Exception, MessageWithoutCauseIsTheText) {
     EXPECT_EQ(QuarlinXMLException("UART: bad document").Message, "UART: bad document");
 }
 
+TEST(Exception, WhatIsTheMessageAlsoAfterAChange) {
+    QuarlinXMLException e(std::runtime_error("plain"), "UART: bad document");
+    const std::exception& general = e;
+    EXPECT_STREQ(general.what(), "UART: bad document");
+    e.Message = "UART: other";
+    EXPECT_STREQ(general.what(), "UART: other");
+}
+
 TEST(Exception, WrappedCauseIsAppendedInBraces) {
     try {
         try {

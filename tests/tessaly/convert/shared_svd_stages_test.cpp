@@ -87,9 +87,8 @@ private:
         return std::stoull(text);
     }
     static std::uint64_t Slices(std::uint64_t bits) {
-        std::uint64_t bytes = (bits + 7) / 8;
-        if (bytes >= 5 && bytes <= 7) bytes = 8;
-        return bytes >= 16 ? bytes / 8 : 1;
+        const std::uint64_t bytes = (bits + 7) / 8;
+        return bytes <= 8 ? 1 : (bytes + 7) / 8;
     }
 
     std::uint64_t Peripheral(xmlNodePtr p, int depth) {

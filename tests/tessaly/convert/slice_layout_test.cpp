@@ -11,18 +11,24 @@ struct SizeCase {
     std::uint32_t bits;
     std::uint32_t byteSize;
     std::uint32_t count;
+    std::uint32_t lastByteSize;
 };
 
+// Every slice is of a size the intermediate format takes (1, 2, 3, 4 or 8 bytes), and the
+// slices together cover every byte of the register.
 TEST(SliceLayout, SlicesPerRegisterSize) {
     const SizeCase cases[] = {
-        {0, 0, 1},  {1, 1, 1},  {8, 1, 1},  {16, 2, 1},   {24, 3, 1},  {32, 4, 1},  {33, 5 + 3, 1},
-        {48, 8, 1}, {64, 8, 1}, {72, 9, 1}, {120, 15, 1}, {128, 8, 2}, {192, 8, 3}, {256, 8, 4},
+        {0, 0, 1, 0},   {1, 1, 1, 1},   {8, 1, 1, 1},   {16, 2, 1, 2},  {24, 3, 1, 3},
+        {32, 4, 1, 4},  {33, 8, 1, 8},  {48, 8, 1, 8},  {64, 8, 1, 8},  {65, 8, 2, 1},
+        {72, 8, 2, 1},  {80, 8, 2, 2},  {96, 8, 2, 4},  {104, 8, 2, 8}, {120, 8, 2, 8},
+        {128, 8, 2, 8}, {136, 8, 3, 1}, {192, 8, 3, 8}, {256, 8, 4, 8},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.bits);
         const SliceLayout layout = LayoutForRegisterSize(c.bits);
         EXPECT_EQ(layout.byteSize, c.byteSize);
         EXPECT_EQ(layout.count, c.count);
+        EXPECT_EQ(layout.lastByteSize, c.lastByteSize);
     }
 }
 

@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Mended, StageFixture,
                              return std::string(info.param);
                          });
 
-// A failing expansion leaves earlier peripherals expanded and the failing one whole; the load
-// exception reaches the queue and derivation still runs.
+// An array that cannot be expanded stays one register with a warning; the rest of the device
+// expands and derivation runs.
 INSTANTIATE_TEST_SUITE_P(Failing, StageFixture, testing::Values("too_few_index_texts"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);

@@ -27,7 +27,10 @@ TEST(SvdToXmlConverterException, ComposesFromSourceAndMessage) {
     };
     for (const TwoPartCase& c : cases) {
         SCOPED_TRACE(c.want);
-        EXPECT_EQ(SvdToXmlConverterException(nullptr, c.source, c.message).Message, c.want);
+        const SvdToXmlConverterException e(nullptr, c.source, c.message);
+        EXPECT_EQ(e.Message, c.want);
+        // A host that catches std::exception shows the same text.
+        EXPECT_STREQ(static_cast<const std::exception&>(e).what(), c.want.c_str());
     }
 }
 
@@ -52,13 +55,22 @@ TEST(SvdToXmlConverterException, ComposesFromSourceAndTwoMessages) {
     };
     for (const ThreePartCase& c : cases) {
         SCOPED_TRACE(c.want);
-        EXPECT_EQ(SvdToXmlConverterException(nullptr, nullptr, c.source, c.first, c.second).Message,
-                  c.want);
+        const SvdToXmlConverterException e(nullptr, nullptr, c.source, c.first, c.second);
+        EXPECT_EQ(e.Message, c.want);
+        EXPECT_STREQ(static_cast<const std::exception&>(e).what(), c.want.c_str());
     }
 }
 
+TEST(SvdToXmlConverterException, WhatFollowsAMessageTheHostChanged) {
+    SvdToXmlConverterException e(nullptr, std::string("src"), std::string("first"));
+    e.Message = "ERROR: replaced";
+    EXPECT_STREQ(e.what(), "ERROR: replaced");
+}
+
 TEST(SvdToXmlConverterException, WithoutArgumentsHasNoMessage) {
-    EXPECT_EQ(SvdToXmlConverterException().Message, std::nullopt);
+    const SvdToXmlConverterException e;
+    EXPECT_EQ(e.Message, std::nullopt);
+    EXPECT_STREQ(e.what(), "ERROR: Unknown source and message...");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "korvane/exception.hpp"
@@ -21,6 +22,12 @@ namespace fs = std::filesystem;
 using korvane::QuarlinXMLCompilationSettings;
 
 const fs::path kDevice = korvane::test::TestPath("data/svd/convert/device.svd");
+
+// The converter keeps a reference to its settings, so a temporary must not compile.
+static_assert(std::is_constructible_v<SvdToXmlConverter, QuarlinXMLCompilationSettings&>);
+static_assert(std::is_constructible_v<SvdToXmlConverter, const QuarlinXMLCompilationSettings&>);
+static_assert(!std::is_constructible_v<SvdToXmlConverter, QuarlinXMLCompilationSettings>);
+static_assert(!std::is_constructible_v<SvdToXmlConverter, QuarlinXMLCompilationSettings&&>);
 
 struct Converted {
     korvane::MessageQueue queue;

@@ -4,4 +4,14 @@
 
 #include <string>
 
-TEST(TessalyVersion, IsSet) { EXPECT_EQ(std::string(tessaly::version()), "0.1.0"); }
+#include "korvane/version.hpp"
+
+namespace {
+
+// Both libraries report the one version the build sets, not a text of their own.
+TEST(LibraryVersion, BothLibrariesReportTheProjectVersion) {
+    EXPECT_EQ(std::string(tessaly::version()), KORVANE_PROJECT_VERSION);
+    EXPECT_EQ(std::string(korvane::version()), KORVANE_PROJECT_VERSION);
+}
+
+}  // namespace

@@ -65,7 +65,8 @@ TEST(RegisterArrays, ElementsShareTheFieldsBlockAndKeepSizeAndAccess) {
         EXPECT_EQ(out[i].m_i_size, 16u);
         EXPECT_EQ(out[i].m_e_access, Register::AccessType::ReadOnly);
         EXPECT_EQ(out[i].m_displayName(), "Ch" + std::to_string(i));
-        EXPECT_EQ(out[i].m_derivated(), "BASE" + std::to_string(i));
+        // BASE names no array of the list, so every element derives from it as it is.
+        EXPECT_EQ(out[i].m_derivated(), "BASE");
     }
 }
 
@@ -345,33 +346,116 @@ TEST(ClusterExpansion, ForcedAccessNamesTheExpandedCluster) {
     EXPECT_EQ(out[1].m_register[0].m_e_access, Register::AccessType::Unknown);
 }
 
-TEST(ArrayExpansion, TooFewIndexTextsStopTheStageAtThatPeripheral) {
-    Register bad = MakeArray("BAD%s", 0x10, 3, 4);
-    bad.m_dimIndex = "A,B";
-    Architecture arch({MakePeripheral("FIRST", {MakeArray("A%s", 0, 2, 4)}),
-                       MakePeripheral("FAILING", {MakeArray("B%s", 0, 2, 4)}),
-                       MakePeripheral("LAST", {MakeArray("C%s", 0, 2, 4)})});
-    arch.Get(1).m_registers->m_register.push_back(std::move(bad));
-    try {
+// Mend: an array that cannot be expanded stays one register, with a warning that names
+// peripheral, register and reason; every other array of the device expands.
+TEST(ArrayExpansion, AnArrayThatCannotExpandStaysAsItIsMended) {
+    struct Case {
+        std::string_view what;
+        Register bad;
+        std::string warning;
+    };
+    Register tooFew = MakeArray("BAD%s", 0x10, 3, 4);
+    tooFew.m_dimIndex = "A,B";
+    Register badRange = MakeArray("BAD%s", 0x10, 2, 4);
+    badRange.m_dimIndex = "A-B";
+    Case cases[] = {
+        {"too few index texts", std::move(tooFew),
+         "Warning (Peripheral: 'FAILING', Register: 'BAD%s'): dimIndex 'A,B' of 'BAD%s' gives 2 "
+         "index texts for dim 3; the register is written as it is"},
+        {"range of letters", std::move(badRange),
+         "Warning (Peripheral: 'FAILING', Register: 'BAD%s'): dimIndex range 'A-B' of 'BAD%s' has "
+         "a bound that is not a number; the register is written as it is"},
+        {"dim 0", MakeArray("BAD%s", 0x10, 0, 4),
+         "Warning (Peripheral: 'FAILING', Register: 'BAD%s'): The name holds a placeholder but "
+         "dim is 0; the register is written as it is"},
+        {"oversized dim", MakeArray("BAD%s", 0x10, 0xFFFFFFFF, 4),
+         "Warning (Peripheral: 'FAILING', Register: 'BAD%s'): Expanding 'BAD%s' exceeds 4000000 "
+         "array elements; the register is written as it is"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Architecture arch({MakePeripheral("FIRST", {MakeArray("A%s", 0, 2, 4)}),
+                           MakePeripheral("FAILING", {MakeArray("B%s", 0, 2, 4)}),
+                           MakePeripheral("LAST", {MakeArray("C%s", 0, 2, 4)})});
+        arch.Get(1).m_registers->m_register.push_back(std::move(c.bad));
+        arch.Get(1).m_registers->m_register.push_back(MakeArray("D%s", 0x20, 2, 4));
         GenerateArrayRegister(arch.top);
-        ADD_FAILURE() << "no failure";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "dimIndex 'A,B' of 'BAD%s' gives 2 index texts for dim 3");
+        EXPECT_EQ(arch.messages, korvane::MessageQueue{c.warning});
+        EXPECT_EQ(Layout(arch.Get(0).m_registers->m_register), (Placed{{"A0", 0}, {"A1", 4}}));
+        EXPECT_EQ(Layout(arch.Get(1).m_registers->m_register),
+                  (Placed{{"B0", 0}, {"B1", 4}, {"BAD%s", 0x10}, {"D0", 0x20}, {"D1", 0x24}}));
+        EXPECT_EQ(Layout(arch.Get(2).m_registers->m_register), (Placed{{"C0", 0}, {"C1", 4}}));
     }
-    EXPECT_EQ(Layout(arch.Get(0).m_registers->m_register), (Placed{{"A0", 0}, {"A1", 4}}));
-    // The failing list is left whole, unexpanded, rather than half moved away.
-    EXPECT_EQ(Layout(arch.Get(1).m_registers->m_register), (Placed{{"B%s", 0}, {"BAD%s", 0x10}}));
-    EXPECT_EQ(Layout(arch.Get(2).m_registers->m_register), (Placed{{"C%s", 0}}));
 }
 
-TEST(ArrayExpansion, AnOversizedDimStopsTheStage) {
-    Architecture arch({MakePeripheral("P", {MakeArray("HUGE%s", 0, 0xFFFFFFFF, 4)})});
-    try {
-        GenerateArrayRegister(arch.top);
-        ADD_FAILURE() << "no failure";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Expanding 'HUGE%s' exceeds 4000000 array elements");
+// Mend: a field array or a cluster array that cannot be expanded stays one element as well.
+TEST(ArrayExpansion, FieldAndClusterArraysThatCannotExpandStayAsTheyAreMended) {
+    Field bad = MakeField("BAD%s", 0, 0);
+    bad.m_i_dim = 3;
+    bad.m_i_dimIncrement = 1;
+    bad.m_dimIndex = "X,Y";
+    Field good = MakeField("EN%s", 4, 4);
+    good.m_i_dim = 2;
+    good.m_i_dimIncrement = 1;
+    Cluster badCluster = MakeCluster("CH%s", 0x100, {MakeRegister("CR", 0)}, 3, 0x10);
+    badCluster.m_dimIndex = "A,B";
+    std::vector<Cluster> clusters;
+    clusters.push_back(std::move(badCluster));
+    clusters.push_back(MakeCluster("K%s", 0x200, {MakeRegister("KR", 0)}, 2, 0x10));
+    std::vector<Field> fields;
+    fields.push_back(std::move(bad));
+    fields.push_back(std::move(good));
+    Architecture arch(
+        {MakePeripheral("P", test::Regs(WithFields(MakeRegister("R", 0), std::move(fields))),
+                        std::move(clusters))});
+    GenerateArrayRegister(arch.top);
+    EXPECT_EQ(arch.messages,
+              (korvane::MessageQueue{
+                  "Warning (Peripheral: 'P', Register: 'R', Field: 'BAD%s'): dimIndex 'X,Y' of "
+                  "'BAD%s' gives 2 index texts for dim 3; the field is written as it is",
+                  "Warning (Peripheral: 'P', Cluster: 'CH%s'): dimIndex 'A,B' of 'CH%s' gives 2 "
+                  "index texts for dim 3; the cluster is kept as one cluster"}));
+    std::vector<std::string> names;
+    for (const Field& field : arch.Get(0).m_registers->m_register[0].m_fields->m_field) {
+        names.push_back(field.m_name());
     }
+    EXPECT_EQ(names, (std::vector<std::string>{"BAD%s", "EN0", "EN1"}));
+    const auto& out = arch.Get(0).m_registers->m_cluster;
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].m_name, "CH%s");
+    EXPECT_EQ(Layout(out[0].m_register), (Placed{{"CR", 0x100}}));
+    EXPECT_EQ(Layout(out[1].m_register), (Placed{{"KR", 0x200}}));
+    EXPECT_EQ(Layout(out[2].m_register), (Placed{{"KR", 0x210}}));
+}
+
+// Mend: a peripheral array becomes one peripheral per element at base + i * dimIncrement, all
+// sharing the array's registers; one that cannot be expanded stays as it is, with a warning.
+TEST(ArrayExpansion, PeripheralArraysMended) {
+    Peripheral timers = MakePeripheral("TIM%s", {MakeArray("CCR%s", 0x10, 2, 4)});
+    timers.m_i_dim = 2;
+    timers.m_i_dimIncrement = 0x400;
+    timers.m_i_baseaddr = 0x40000000;
+    timers.m_description(std::string("Timer %s"));
+    Peripheral ports = MakePeripheral("PORT%s", {MakeRegister("OUT", 4)});
+    ports.m_i_dim = 3;
+    ports.m_i_dimIncrement = 0x100;
+    ports.m_dimIndex = "A,B";
+    Architecture arch({std::move(timers), std::move(ports)});
+    GenerateArrayRegister(arch.top);
+    EXPECT_EQ(arch.messages,
+              (korvane::MessageQueue{"Warning (Peripheral: 'PORT%S'): dimIndex 'A,B' of 'PORT%S' "
+                                     "gives 2 index texts for dim 3; the peripheral is written as "
+                                     "it is"}));
+    const auto& out = arch.top.m_Top->m_peripherals->m_peripheral;
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].m_name(), "TIM0");
+    EXPECT_EQ(out[1].m_name(), "TIM1");
+    EXPECT_EQ(out[0].m_i_baseaddr, 0x40000000u);
+    EXPECT_EQ(out[1].m_i_baseaddr, 0x40000400u);
+    EXPECT_EQ(out[1].m_description(), "Timer 1");
+    EXPECT_EQ(out[0].m_registers, out[1].m_registers);
+    EXPECT_EQ(Layout(out[1].m_registers->m_register), (Placed{{"CCR0", 0x10}, {"CCR1", 0x14}}));
+    EXPECT_EQ(out[2].m_name(), "PORT%S");
 }
 
 }  // namespace

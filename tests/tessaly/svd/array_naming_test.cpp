@@ -67,5 +67,30 @@ TEST(ArrayNaming, TooFewIndexTextsFail) {
     }
 }
 
+// The reference of one array element: a placeholder always names the element of the same index;
+// a plain name gets the index only when it names an array that has that index text.
+TEST(ArrayNaming, ElementReferences) {
+    struct Case {
+        std::string reference;
+        std::string index;
+        std::optional<IndexTextSet> named;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"P000PFS", "1", std::nullopt, "P000PFS"},
+        {"CTRL", "1", IndexTextSet{"0", "1"}, "CTRL1"},
+        {"CTRL", "5", IndexTextSet{"0", "1"}, "CTRL"},
+        {"CH%s", "2", std::nullopt, "CH2"},
+        {"CH%s_CR", "A", IndexTextSet{"A", "B"}, "CHA_CR"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ElementReference(c.reference, c.index, c.named ? &*c.named : nullptr), c.want)
+            << c.reference;
+    }
+    EXPECT_EQ(*NamedArrayIndexTexts(std::string("X,Y"), 2), (IndexTextSet{"X", "Y"}));
+    EXPECT_EQ(NamedArrayIndexTexts(std::nullopt, 0), nullptr);
+    EXPECT_EQ(NamedArrayIndexTexts(std::string("X"), 2), nullptr);
+}
+
 }  // namespace
 }  // namespace tessaly

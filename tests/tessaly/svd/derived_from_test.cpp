@@ -190,39 +190,86 @@ TEST(Derivation, WarningsForMissingBases) {
     EXPECT_EQ(arch.Get(0).m_registers->m_register[0].m_fields, nullptr);
 }
 
-TEST(Derivation, FailuresEndTheStage) {
+// Two peripherals of one name still end the stage: the conversion refuses the device anyway.
+TEST(Derivation, TwoPeripheralsOfOneNameEndTheStage) {
+    Architecture arch(
+        {MakePeripheral("P", {MakeRegister("R", 0)}), MakePeripheral("P", {MakeRegister("R", 0)})});
+    try {
+        InheritsComponents(arch.top);
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "More than one peripheral has the name 'P'");
+    }
+}
+
+// Mend: a register or field that cannot be entered into its name table (no name, or its
+// name-plus-position key taken) warns and stays out of the table; every other reference of
+// the device resolves, derived peripherals included.
+TEST(Derivation, ElementsThatCannotBeEnteredWarnAndTheRestResolvesMended) {
     struct Case {
         std::string_view what;
-        std::vector<std::string> peripherals;
         std::vector<std::optional<std::string>> registers;
-        std::string message;
+        std::vector<std::string> fields;
+        std::string warning;
     };
     const Case cases[] = {
-        {"same peripheral twice", {"P", "P"}, {"R"}, "More than one peripheral has the name 'P'"},
-        {"register without name", {"P"}, {"R", std::nullopt}, "A register of 'P' has no name"},
-        {"taken key",
-         {"P"},
-         {"CTRL", "CTRL2", "CTRL"},
-         "'P' has more than one register entered as 'CTRL2'"},
+        {"register key taken",
+         {"XR", "XR2", "XR"},
+         {},
+         "Warning (Peripheral: 'P', Register: 'XR'): Register cannot be entered as 'XR2', which "
+         "another register holds; no derivedFrom can name it"},
+        {"register without name",
+         {"XR", std::nullopt},
+         {},
+         "Warning (Peripheral: 'P', Register: ''): A register has no name; no derivedFrom can name "
+         "it"},
+        {"field key taken",
+         {"XR"},
+         {"F", "F2", "F"},
+         "Warning (Peripheral: 'P', Register: 'XR'): Field 'F' cannot be entered as 'F2', which "
+         "another field holds; no derivedFrom can name it"},
     };
     for (const Case& c : cases) {
-        std::vector<Peripheral> peripherals;
-        for (const std::string& name : c.peripherals) {
-            std::vector<Register> regs;
-            for (const auto& reg : c.registers) {
-                regs.emplace_back();
-                if (reg) regs.back().m_name(*reg);
-            }
-            peripherals.push_back(MakePeripheral(name, std::move(regs)));
+        SCOPED_TRACE(c.what);
+        std::vector<Register> regs;
+        for (const auto& name : c.registers) {
+            regs.emplace_back();
+            if (name) regs.back().m_name(*name);
         }
-        Architecture arch(std::move(peripherals));
-        try {
-            InheritsComponents(arch.top);
-            ADD_FAILURE() << c.what << ": no failure";
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(error.what(), c.message) << c.what;
-        }
+        std::vector<Field> fields;
+        for (const std::string& name : c.fields) fields.push_back(MakeField(name, 0, 0));
+        if (!fields.empty()) regs[0] = WithFields(MakeRegister("XR", 0), std::move(fields));
+        regs.push_back(Derived(MakeRegister("COPY", 8), "BASE"));
+        regs.push_back(WithFields(MakeRegister("BASE", 12, 16), {MakeField("EN", 0, 0)}));
+        Peripheral base = MakePeripheral("P", std::move(regs));
+        base.m_description(std::string("The base"));
+        Architecture arch({std::move(base), DerivedPeripheral("Q", "P"),
+                           MakePeripheral("LATER", Regs(Derived(MakeRegister("R2", 4), "R1"),
+                                                        WithFields(MakeRegister("R1", 0, 8),
+                                                                   {MakeField("G", 1, 1)})))});
+        InheritsComponents(arch.top);
+        EXPECT_EQ(arch.messages, korvane::MessageQueue{c.warning});
+        const auto& own = arch.Get(0).m_registers->m_register;
+        EXPECT_EQ(own[own.size() - 2].m_fields, own.back().m_fields);
+        EXPECT_EQ(own[own.size() - 2].m_i_size, 16u);
+        EXPECT_EQ(arch.Get(1).m_registers, arch.Get(0).m_registers);
+        EXPECT_EQ(arch.Get(1).m_description(), "The base");
+        const auto& later = arch.Get(2).m_registers->m_register;
+        EXPECT_EQ(later[0].m_fields, later[1].m_fields);
     }
+}
+
+// The elements of a peripheral array share one registers block, which resolves once: one
+// warning, not one per element.
+TEST(Derivation, SharedRegistersBlockResolvesOnce) {
+    Architecture arch({MakePeripheral("TIM0", Regs(Derived(MakeRegister("R", 0), "NOPE"))),
+                       MakePeripheral("TIM1", {})});
+    arch.Get(1).m_registers = arch.Get(0).m_registers;
+    InheritsComponents(arch.top);
+    EXPECT_EQ(arch.messages,
+              korvane::MessageQueue{"Warning (Peripheral: 'TIM0', Register: 'R'): Register is "
+                                    "claimed to be derived from register 'NOPE' but register "
+                                    "'NOPE' cannot be found"});
 }
 
 // Mend: bases that stand later in their scope resolve completely, chains included.
@@ -322,6 +369,31 @@ TEST(RegisterDerivation, DerivedRegisterTakesTheBaseSizeMended) {
     EXPECT_EQ(regs[2].m_i_size, 8u);
     EXPECT_EQ(regs[3].m_i_size, 8u);
     EXPECT_EQ(regs[4].m_i_size, 32u);
+}
+
+// Mend: a derived register without an access of its own takes its base's, before the access
+// its peripheral gives; one with its own keeps it, and a forced access stays.
+TEST(RegisterDerivation, DerivedRegisterTakesTheBaseAccessMended) {
+    Register base = MakeRegister("DR", 0, 16);
+    base.m_access("read-only");
+    Register own = Derived(MakeRegister("OWN", 8), "DR");
+    own.m_access("read-write");
+    Peripheral adc =
+        MakePeripheral("ADC", Regs(std::move(base), Derived(MakeRegister("DR2", 4), "DR"),
+                                   std::move(own), Derived(MakeRegister("FORCED", 12), "DR"),
+                                   Derived(MakeRegister("LOST", 16), "NOPE")));
+    adc.m_access("write-only");
+    Architecture arch({std::move(adc)});
+    arch.settings.special_element_list.emplace_back("forced", "adc", "hidden");
+    CheckAndUpdateRegistersSizes(arch.top);
+    GenerateArrayRegister(arch.top);
+    InheritsComponents(arch.top);
+    using A = Register::AccessType;
+    std::vector<A> access;
+    for (const Register& reg : arch.Get(0).m_registers->m_register)
+        access.push_back(reg.m_e_access);
+    EXPECT_EQ(access,
+              (std::vector<A>{A::ReadOnly, A::ReadOnly, A::ReadWrite, A::Hidden, A::WriteOnly}));
 }
 
 // Mend: a plain name that the block's own field lacks reaches a block of another field,

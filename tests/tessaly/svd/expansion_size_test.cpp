@@ -76,12 +76,25 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FieldArrayBeyond",
              [] {
                  Field field = MakeField("F%s", 0, 0);
-                 field.m_i_dim = 4294967295u;
+                 field.m_i_dim = 200;
                  return test::ListOf<Peripheral>(MakePeripheral(
                      "P", Regs(WithFields(MakeRegister("R", 0), test::ListOf<Field>(field)))));
              },
-             101,
-             kPrefix + "field 'F%s' of register 'R' of peripheral 'P' (dim 4294967295)" + kSuffix},
+             101, kPrefix + "field 'F%s' of register 'R' of peripheral 'P' (dim 200)" + kSuffix},
+        // The expansion writes such an array as it is, with a warning of its own.
+        Case{"ArrayBeyondTheExpansionsOwnLimitCountsOnce",
+             [] {
+                 return test::ListOf<Peripheral>(
+                     MakePeripheral("P", Regs(ArrayWithTwoFields("R[%s]", 4294967295u))));
+             },
+             3, ""},
+        Case{"PeripheralArrayCountsOneBodyAndEachElement",
+             [] {
+                 Peripheral array = MakePeripheral("U%s", Regs(ArrayWithTwoFields("R[%s]", 1)));
+                 array.m_i_dim = 200;
+                 return test::ListOf<Peripheral>(std::move(array));
+             },
+             101, kPrefix + "the array of peripheral 'U%S' (dim 200)" + kSuffix},
         Case{"NestedClustersMultiply",
              [] {
                  Cluster inner = MakeCluster("IN[%s]", 0, Regs(MakeRegister("R", 0)), 10, 4);
@@ -104,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                  return list;
              },
              101,
-             "ERROR: The SVD file 'chip.svd' is too large to expand: with peripheral 'D0'" + kSuffix}),
+             "ERROR: The SVD file 'chip.svd' is too large to expand: with peripheral 'D0'" +
+                 kSuffix}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The manual page and the bash completion written from the command's --help: every subcommand
+# and option the help lists is in both, the page renders without warnings, and completion
+# offers subcommands, options and fixed option values.
+# Usage: command_docs_test.sh <korvane> <korvane.1> <bash completion file>
+set -uo pipefail
+korvane=$1 page=$2 completion=$3
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+subcommands=$("$korvane" --help | awk '/^Subcommands:/ {on = 1; next} /^$/ {on = 0} on {print $1}')
+[ -n "$subcommands" ] || fail "--help lists no subcommands"
+options_of() { "$korvane" "$@" --help | grep -oE -- '(^|[ ,])--[A-Za-z][A-Za-z0-9-]*' | tr -d ' ,' | sort -u; }
+
+# The page: its source without roff escapes holds every usage line and option.
+source_text=$(sed 's/\\-/-/g; s/\\f[BIRP]//g' "$page")
+head -n 2 "$page" | grep -q '^\.TH KORVANE 1 ' || fail "the page has no .TH line"
+for sub in $subcommands; do
+    grep -q "^korvane $sub " <<<"$source_text" || fail "the page's synopsis lacks korvane $sub"
+    for opt in $(options_of "$sub"); do
+        grep -qe "^$opt\\b\\|, $opt\\b" <<<"$source_text" || fail "the page lacks $sub $opt"
+    done
+done
+if command -v groff >/dev/null; then
+    warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
+    [ -z "$warnings" ] || fail "groff warns: $warnings"
+else
+    echo "groff not found: the page is not rendered"
+fi
+
+# Completion: the words of a command line, the last one being completed; prints the offers.
+offers() {
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _korvane
+             printf "%s\n" "${COMPREPLY[@]}" | sort' _ "$completion" "$@"
+}
+expect() {
+    local want=$1; shift
+    local got
+    got=$(offers "$@" | tr '\n' ' ' | sed 's/ $//')
+    [ "$got" = "$want" ] || fail "completing '$*': got '$got', want '$want'"
+}
+expect "$(sort <<<"$subcommands" | tr '\n' ' ' | sed 's/ $//')" korvane ""
+expect "build" korvane bu
+expect "--value-label --values" korvane build --val
+expect "bin dec hex" korvane build --values ""
+expect "description" korvane convert --value-label d
+expect "" korvane build -o ""
+expect "" korvane build chip.svd ""
+expect "--verbose --version" korvane --ver
+for sub in $subcommands; do
+    all=$(offers korvane "$sub" --)
+    for opt in $(options_of "$sub"); do
+        grep -qx -- "$opt" <<<"$all" || fail "completion of 'korvane $sub --' lacks $opt"
+    done
+done
+
+[ "$failures" -eq 0 ] && echo "all passed"
+exit $((failures != 0))
