@@ -35,8 +35,9 @@ bool isAbsolute(const std::string& path) {
 void requireRegularFile(const std::string& option, const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    // A missing input is the run's own error; a FIFO or device would block it or never end.
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
+    // A missing input or a folder is the run's own error; a FIFO or device would block it or
+    // never end.
+    if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status)) {
         throw CLI::ValidationError(option, "'" + path + "' is not a regular file");
     }
 }

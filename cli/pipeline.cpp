@@ -3,10 +3,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <set>
 #include <stdexcept>
 
+#include "error_text.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
+#include "output_folder_guard.hpp"
+#include "svd_vendor.hpp"
 #include "tessaly/builtin_schema.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
@@ -32,6 +37,8 @@ std::string CurrentErrorText() {
         return e.Message;
     } catch (const tessaly::SvdToXmlConverterException& e) {
         return e.Message.value_or("conversion failed");
+    } catch (const std::filesystem::filesystem_error& e) {
+        return FileSystemErrorText(e);
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
@@ -54,6 +61,12 @@ std::optional<std::tm> ReproducibleTime() {
 
 IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& options,
                                  MessagePump& pump) {
+    std::error_code error;
+    if (std::filesystem::is_directory(svdPath, error)) {
+        throw std::runtime_error(svdPath +
+                                 ": is a directory, not an SVD file ('korvane batch' takes one)");
+    }
+    pump.setSource(svdPath);
     QuarlinXMLCompilationSettings settings;
     ApplyTo(options, settings);
     tessaly::SvdToXmlConverter converter(settings);
@@ -71,7 +84,25 @@ IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& opti
     docs.modules = std::move(converter.m_XMLs);
     docs.names = std::move(converter.m_XMLsNames);
     docs.ids = std::move(converter.m_XMLsIDs);
+    docs.source = svdPath;
+    docs.vendor = ReadSvdVendor(svdPath);
     return docs;
+}
+
+Options WithDeviceHeaderTexts(const Options& options,
+                              const std::vector<IntermediateDocuments>& devices) {
+    Options filled = options;
+    std::string vendors, chips;
+    std::set<std::string> seen;
+    for (const auto& d : devices) {
+        if (d.vendor && seen.insert(*d.vendor).second) {
+            vendors += (vendors.empty() ? "" : ", ") + *d.vendor;
+        }
+        if (!d.deviceName.empty()) chips += (chips.empty() ? "" : ", ") + d.deviceName;
+    }
+    if (!filled.manufacturer && !vendors.empty()) filled.manufacturer = vendors;
+    if (!filled.chip && !chips.empty()) filled.chip = chips;
+    return filled;
 }
 
 std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
@@ -88,21 +119,38 @@ std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
     std::vector<QuarlinXML> models(devices.size());
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const auto& d = devices[i];
-        if (const auto fixed = ReproducibleTime()) {
-            models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
-                               pump.mutex(), settings.outputPFilename, *fixed);
-        } else {
-            models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
-                               pump.mutex(), settings.outputPFilename);
+        pump.setSource(d.source);
+        try {
+            if (const auto fixed = ReproducibleTime()) {
+                models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
+                                   pump.mutex(), settings.outputPFilename, *fixed);
+            } else {
+                models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
+                                   pump.mutex(), settings.outputPFilename);
+            }
+        } catch (const QuarlinXMLException& e) {
+            // The model names the device and the document; the user needs the input too.
+            throw std::runtime_error(PlainErrorText(e.Message, d.source));
         }
     }
     for (std::size_t i = 1; i < models.size(); ++i) {
         models.front().UpdateFrom(models[i]);
     }
     QuarlinXML& model = models.front();
-    model.mPHeader = FillHeader(model.mPHeader, options);
-    model.mMHeader = FillHeader(model.mMHeader, options);
-    model.compileAndWrite(settings, pump.queue(), pump.mutex(), "korvane");
+    const Options filled = WithDeviceHeaderTexts(options, devices);
+    model.mPHeader = FillHeader(model.mPHeader, filled);
+    model.mMHeader = FillHeader(model.mMHeader, filled);
+    // The compilation's own lines are about the merged model; one input names them best.
+    pump.setSource(devices.size() == 1 ? devices.front().source : std::string());
+    RefuseToDeleteAnotherDevicesFiles(options, stem);
+    try {
+        model.compileAndWrite(settings, pump.queue(), pump.mutex(), "korvane");
+    } catch (const QuarlinXMLException& e) {
+        static const std::string kDirectory = "Cannot create output directory: ";
+        if (!e.Message.starts_with(kDirectory)) throw;
+        throw std::runtime_error(options.outputDir + ": cannot create the output directory: " +
+                                 PlainErrorText(e.Message.substr(kDirectory.size())));
+    }
     return stem;
 }
 

@@ -20,6 +20,11 @@ IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& opti
 std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
                            const Options& options, MessagePump& pump);
 
+/// The options with the header texts that the user did not give taken from the devices: the
+/// manufacturer from the SVD files' vendors, the chips from the device names.
+Options WithDeviceHeaderTexts(const Options& options,
+                              const std::vector<IntermediateDocuments>& devices);
+
 /// The header time fixed by SOURCE_DATE_EPOCH (seconds since 1970, UTC) for reproducible
 /// output; none when the variable is unset or not a number.
 std::optional<std::tm> ReproducibleTime();

@@ -42,8 +42,14 @@ const std::map<std::string, std::string> kNotComparable = {
     {"missing_parts.svd", "required parts left out; a field with lsb 1 and no msb is refused"},
     {"huge_array.svd", "refused on purpose: its expansion would be too large"},
     {"field_beyond_register.svd", "a field beyond its register is left out, with a warning"},
+    {"truncated.svd", "refused on purpose: the file ends inside an element"},
+    {"refused_number.svd", "refused on purpose: an addressOffset '4k'"},
+    {"bad_schema_version.svd", "refused on purpose: schemaVersion 'one' is no number"},
     {"not_utf8.svd", "refused on purpose: a byte that is not UTF-8 and no declared encoding"},
     {"double_hyphen_comment.svd", "refused on purpose: not well-formed XML"},
+    // Faults that the check's fixtures show on purpose.
+    {"fields.svd", "a field with its lsb above its msb stops the conversion"},
+    {"unreadable.svd", "an addressOffset that is no number is refused"},
 };
 
 struct Case {

@@ -249,11 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
              [](Setting& s, std::string& a) {
                  fs::create_directories(s.dir / "logs");
                  a = "build " + Example("acme_mc1.svd") + Out(s) + " --log " +
-                     (s.dir / "logs" / "x").string();
-                 return MakeFifo(s.dir / "logs" / "svdlog.log");
+                     (s.dir / "logs" / "run.log").string();
+                 return MakeFifo(s.dir / "logs" / "run.log");
              },
              1,
-             {"Could not create the log file", "something that is not a regular file"}},
+             {"run.log: cannot write the log: not a regular file"}},
         Case{"ModuleDocumentIsFifo",
              [](Setting& s, std::string& a) {
                  if (RunKorvane("convert " + Example("acme_mc1.svd") + " -o " +
@@ -273,22 +273,24 @@ INSTANTIATE_TEST_SUITE_P(
                  // A file size limit with its signal ignored: writes fail as on a full disk.
                  s.prefix = "trap '' XFSZ; ulimit -f 4;";
                  a = "build " + (s.dir / "many.svd").string() + Out(s) + " --no-per --no-p --log " +
-                     (s.dir / "logs" / "x").string();
+                     (s.dir / "logs" / "run.log").string();
                  return true;
              },
              1,
-             {"korvane: error: Could not write the log file"}},
+             {"korvane: error: ", "run.log: cannot write the log"}},
         Case{"DiskFullUnderOneLogOfABatch",
              [](Setting& s, std::string& a) {
                  fs::create_directories(s.dir / "in");
                  WriteManyPeripherals(s.dir / "in" / "many.svd");
                  fs::copy_file(Example("acme_mc1.svd"), s.dir / "in" / "acme_mc1.svd");
                  s.prefix = "trap '' XFSZ; ulimit -f 4;";
-                 a = "batch " + (s.dir / "in").string() + Out(s) + " --no-per --no-p --log x -j 2";
+                 // One job at a time: the small file's lines reach the log first.
+                 a = "batch " + (s.dir / "in").string() + Out(s) + " --no-per --no-p --log " +
+                     (s.dir / "logs" / "run.log").string() + " -j 1";
                  return true;
              },
              1,
-             {"Built 1 of 2 files, 1 failed", "FAILED ", "many.svd: Could not write the log file"}},
+             {"Built 1 of 2 files, 1 failed", "many.svd: ", "run.log: cannot write the log"}},
         Case{
             "BatchGoesOnPastAnUnreadableFolder",
             [](Setting& s, std::string& a) {

@@ -59,13 +59,13 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
         if (!architecture.m_Top) {
             throw SvdToXmlConverterException(
                 nullptr, std::nullopt,
-                "The SVD file '" + m_TopXMLFileName + "' could not be read into the device model.");
+                "The SVD file '" + svdPath + "' could not be read into the device model.");
         }
         device& top = *architecture.m_Top;
         if (!top.m_peripherals) {
             throw SvdToXmlConverterException(
                 nullptr, std::nullopt,
-                "The SVD file '" + m_TopXMLFileName + "' has no <peripherals> element.");
+                "The SVD file '" + svdPath + "' has no <peripherals> element.");
         }
         std::vector<Peripheral>& peripherals = top.m_peripherals->m_peripheral;
         std::set<std::string> names;

@@ -53,7 +53,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
     const AssembledSvdText assembled = AssembleSvdText(std::move(fileText));
     m_lines = assembled.lines;
 
-    SvdReader reader(assembled.text, assembled.lines, schema.get(), *this);
+    SvdReader reader(assembled.text, assembled.lines, svdPath, schema.get(), *this);
     try {
         if (ownDoctype) {
             // Our entity declarations come first; a second DOCTYPE could name external files.
@@ -73,6 +73,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         if (!m_Top->m_peripherals) {
             throw std::runtime_error("The device has no <peripherals> element.");
         }
+        if (m_afterBinding) m_afterBinding(*m_Top);
         CheckAndUpdateRegistersSizes(*this);
         // Refused before anything is copied: an expansion beyond memory cannot be recovered.
         CheckExpansionSize(*m_Top, std::filesystem::path(svdPath).filename().string());
