@@ -6,6 +6,7 @@
 
 #include "check.hpp"
 #include "korvane/version.hpp"
+#include "option_checks.hpp"
 #include "subcommand_suggestion.hpp"
 
 namespace korvane::cli {
@@ -33,7 +34,8 @@ const char* const kCompileExamples =
 const char* const kCheckExamples =
     "\nExamples:\n"
     "  korvane check chip.svd                            the faults the view would carry\n"
-    "  korvane check a.svd b.svd --json --strict         for CI: one JSON document, warnings fail\n";
+    "  korvane check a.svd b.svd --json --strict         for CI: one JSON document, warnings "
+    "fail\n";
 const char* const kBatchExamples =
     "\nExamples:\n"
     "  korvane batch svd/ -o out -j 4 --log out/all.log  every SVD file below svd/, each alone\n"
@@ -132,8 +134,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
 
     std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());
     // A mistyped command would otherwise read as a stray argument.
-    const std::vector<std::string> commands = {"build", "convert", "compile", "batch",
-                                               "check"};
+    const std::vector<std::string> commands = {"build", "convert", "compile", "batch", "check"};
     for (const auto& word : argv) {
         if (word.starts_with("-")) continue;
         if (std::find(commands.begin(), commands.end(), word) != commands.end()) break;
@@ -153,6 +154,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         Options probe = o;
         probe.specialFile.reset();
         ApplyTo(probe, check);
+        CheckOptionValues(o, inputs,
+                          build->parsed() || convert->parsed() || checkCommand->parsed());
         ParseRuleSettings(o.ruleSettings);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? 0 : 2;

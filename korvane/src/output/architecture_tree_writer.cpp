@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <variant>
 
 #include "korvane/exception.hpp"
@@ -276,6 +277,9 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
     std::vector<ModuleGroup> groups;
     std::vector<MenuName> names;
     std::optional<std::string> lastLongName;
+    // Lookups by name keep a subsystem of many instances (merged neighbours) linear.
+    std::unordered_map<std::string, std::size_t> nameAt;
+    std::unordered_map<std::string, std::vector<std::size_t>> groupsByName;
 
     for (const SubSystemItem& item : sub.Items) {
         if (const auto* subsystem = std::get_if<std::unique_ptr<SubSystem>>(&item)) {
@@ -285,24 +289,27 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
         const SubSystemContainer& instance = *std::get<std::unique_ptr<SubSystemContainer>>(item);
         const Module& module = context.prepared.ModuleOf(instance);
         const std::string& shortName = *instance.ShortName();
-        auto known = std::find_if(names.begin(), names.end(),
-                                  [&](const MenuName& n) { return n.name == shortName; });
-        if (known == names.end()) {
+        const auto [known, isNew] = nameAt.try_emplace(shortName, names.size());
+        if (isNew) {
             names.push_back({shortName, instanceCondition(instance, parentCondition)});
             lastLongName = instance.LongName();
         } else {
-            known->condition = sortAndRemoveDuplicatesFromSifCondition(
-                known->condition + "||" + instanceCondition(instance, parentCondition));
+            MenuName& name = names[known->second];
+            name.condition = sortAndRemoveDuplicatesFromSifCondition(
+                name.condition + "||" + instanceCondition(instance, parentCondition));
         }
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const ModuleGroup& g) {
-            const SubSystemContainer& first = *g.instances.front();
-            return first.ShortName() == instance.ShortName() && module.CompareContents(g.module());
+        // Only groups of the same ShortName can take the instance; the first that matches does.
+        std::vector<std::size_t>& candidates = groupsByName[shortName];
+        const auto group = std::find_if(candidates.begin(), candidates.end(), [&](std::size_t g) {
+            return module.CompareContents(groups[g].module());
         });
-        if (group != groups.end()) {
-            group->instances.push_back(&instance);
-            group->condition = sortAndRemoveDuplicatesFromSifCondition(
-                group->condition + "||" + instanceCondition(instance, parentCondition));
+        if (group != candidates.end()) {
+            ModuleGroup& joined = groups[*group];
+            joined.instances.push_back(&instance);
+            joined.condition = sortAndRemoveDuplicatesFromSifCondition(
+                joined.condition + "||" + instanceCondition(instance, parentCondition));
         } else {
+            candidates.push_back(groups.size());
             groups.push_back({{&instance}, instanceCondition(instance, parentCondition), &module});
         }
     }

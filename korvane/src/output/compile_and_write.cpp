@@ -108,7 +108,7 @@ void CompileAndWrite(QuarlinXML& model, const QuarlinXMLCompilationSettings& set
                      OutputSink& sink, MessageQueue* messageQueue, std::mutex* messageQueueMutex,
                      const std::string& requestor) {
     SendMessage("Validating modules...[" + requestor + "]", messageQueue, messageQueueMutex);
-    const PreparedModel prepared = Prepare(model, settings);
+    const PreparedModel prepared = Prepare(model, settings, messageQueue, messageQueueMutex);
 
     const MenuFileNames menuNames = DeriveMenuFileNames(settings);
     if (settings.createPandPHs && !menuNames.m) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "korvane/exception.hpp"
 #include "output/ascii_output_file.hpp"
 #include "output/m_file_check.hpp"
 
@@ -47,7 +48,12 @@ void FileSink::ClearPhFiles(const fs::path& directory) {
 
 bool FileSink::HasContent(const fs::path& path) {
     std::error_code error;
-    if (!fs::exists(path, error)) return false;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status)) return false;
+    if (!fs::is_regular_file(status)) {
+        throw QuarlinXMLException("Cannot write PH file '" + path.string() +
+                                  "': something that is not a regular file stands there");
+    }
     // A size that cannot be read counts as content: the file is left alone.
     return fs::file_size(path, error) != 0;
 }

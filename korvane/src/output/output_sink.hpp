@@ -33,7 +33,8 @@ public:
     virtual std::error_code MakeDirectory(const std::filesystem::path& directory) = 0;
     /// Makes `directory` exist and empties it of old "*.ph" files, nothing else touched.
     virtual void ClearPhFiles(const std::filesystem::path& directory) = 0;
-    /// Whether `path` holds text already.
+    /// Whether `path` holds text already; throws QuarlinXMLException when something other
+    /// than a file stands there.
     virtual bool HasContent(const std::filesystem::path& path) = 0;
     /// Creates or empties `path` (appends to it with `append`); null with errno set when it
     /// cannot.

@@ -8,6 +8,8 @@
 #include <variant>
 
 #include "korvane/exception.hpp"
+#include "model/fields_beyond_register.hpp"
+#include "model/top_module_ids.hpp"
 #include "output/display_name.hpp"
 #include "output/module_index.hpp"
 #include "text/text_case.hpp"
@@ -146,9 +148,12 @@ Module* PreparedModel::Bind(QuarlinXML& model, const SubSystemContainer& instanc
     return &mBorrowed.emplace_back(module);
 }
 
-PreparedModel Prepare(QuarlinXML& model, const QuarlinXMLCompilationSettings& settings) {
-    // 1. Validation.
-    for (const SubSystem& sub : model.mSubSystems) model.ValidateTopModules(sub);
+PreparedModel Prepare(QuarlinXML& model, const QuarlinXMLCompilationSettings& settings,
+                      MessageQueue* messageQueue, std::mutex* messageQueueMutex) {
+    // 1. Validation; fields beyond their register are left out, each with a warning.
+    const model::ModuleIdSet moduleIds = model::ModuleIds(model.mComponents);
+    for (const SubSystem& sub : model.mSubSystems) model::ValidateTopModules(sub, moduleIds);
+    model::LeaveOutFieldsBeyondRegisters(model.mComponents, messageQueue, messageQueueMutex);
     model.ValidateIPCores();
     const ModuleIndex modules(model.mComponents);
     for (const SubSystem& sub : model.mSubSystems) validateInstancesBindable(sub, modules);

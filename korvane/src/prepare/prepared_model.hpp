@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "korvane/message_queue.hpp"
 #include "korvane/module.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "korvane/settings.hpp"
@@ -59,9 +61,11 @@ private:
 bool CanOpenTree_CompileAndWriteSubSystem(const std::string& previousTreeName,
                                           const SubSystem& sub);
 
-/// Makes `model` ready for writing, in this order: validation, sorting, neighbour merging,
-/// display names, binding instances to modules, field compilation. Throws QuarlinXMLException
-/// on a model that cannot be written.
-PreparedModel Prepare(QuarlinXML& model, const QuarlinXMLCompilationSettings& settings);
+/// Makes `model` ready for writing, in this order: validation (fields beyond their register are
+/// left out with a warning into `messageQueue`), sorting, neighbour merging, display names,
+/// binding instances to modules, field compilation. Throws QuarlinXMLException on a model that
+/// cannot be written.
+PreparedModel Prepare(QuarlinXML& model, const QuarlinXMLCompilationSettings& settings,
+                      MessageQueue* messageQueue = nullptr, std::mutex* messageQueueMutex = nullptr);
 
 }  // namespace korvane

@@ -86,9 +86,9 @@ TEST(Prepare, BindsAModuleOfAnotherModelToACopyAndLeavesTheOriginal) {
 
 TEST(Prepare, RefusesAFieldItCannotCompileNamingRegisterAndModule) {
     std::vector<Module> modules = Modules();
-    // Inside a group, where the model's validation does not look.
+    // A 128-bit register, inside a group, where the model's validation does not look.
     std::vector<Register> registers;
-    registers.push_back(Reg("CR"));
+    registers.push_back(Reg("CR", {"EN"}, 16));
     registers[0].Fields->Items[0].setRange("70:0");
     modules[0].SubModules->Items.clear();
     modules[0].SubModules->Items.push_back(Group("G", Slice(0, std::move(registers))));
