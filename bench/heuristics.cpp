@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "body/utility.hpp"
+#include "render/body/utility.hpp"
 #include "pattern/compiled_pattern.hpp"
 
 namespace fs = std::filesystem;

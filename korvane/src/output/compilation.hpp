@@ -6,7 +6,7 @@
 #include "korvane/message_queue.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "korvane/settings.hpp"
-#include "output/output_sink.hpp"
+#include "render/tree/output_sink.hpp"
 
 namespace korvane {
 

@@ -8,12 +8,12 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
-#include "output/architecture_tree_writer.hpp"
+#include "render/tree/architecture_tree_writer.hpp"
 #include "text/ascii_text.hpp"
 #include "output/compilation.hpp"
 #include "output/file_sink.hpp"
-#include "output/menu_entries.hpp"
-#include "output/output_file_names.hpp"
+#include "render/tree/menu_entries.hpp"
+#include "render/tree/output_file_names.hpp"
 #include "prepare/prepared_model.hpp"
 
 namespace korvane {

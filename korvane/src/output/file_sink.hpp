@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/output_sink.hpp"
+#include "render/tree/output_sink.hpp"
 
 namespace korvane {
 

@@ -1,4 +1,4 @@
-#include "body/state_markers.hpp"
+#include "render/body/state_markers.hpp"
 
 #include <gtest/gtest.h>
 

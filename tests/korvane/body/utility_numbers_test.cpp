@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "body/utility.hpp"
+#include "render/body/utility.hpp"
 
 namespace korvane {
 namespace {

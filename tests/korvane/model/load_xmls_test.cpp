@@ -6,7 +6,7 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
-#include "model/model_writer.hpp"
+#include "support/model_writer.hpp"
 #include "support/golden.hpp"
 
 namespace korvane {
@@ -48,9 +48,9 @@ TEST(LoadXMLs, ReadsBothDocumentKindsIntoTheModel) {
               (MessageQueue{"Loading top architecture 'DEVA' from intermediate format",
                             "Loading module 'UART' from intermediate format"}));
     ASSERT_EQ(loaded.model.mComponents.size(), 1u);
-    test::ExpectMatchesGolden(model::WriteIPCore(loaded.model.mComponents[0]),
+    test::ExpectMatchesGolden(test::ModuleDocumentText(loaded.model.mComponents[0]),
                               "golden/model/uart_ipcore_read.xml");
-    test::ExpectMatchesGolden(model::WriteTop(loaded.model.mSubSystems, "DEVA"),
+    test::ExpectMatchesGolden(test::TopDocumentText(loaded.model.mSubSystems, "DEVA"),
                               "golden/model/top_read.xml");
 }
 

@@ -1,4 +1,4 @@
-#include "output/condition_blocks.hpp"
+#include "render/tree/condition_blocks.hpp"
 
 #include <gtest/gtest.h>
 

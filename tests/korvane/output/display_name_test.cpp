@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "output/display_name.hpp"
-#include "output/menu_entries.hpp"
+#include "prepare/display_name.hpp"
+#include "render/tree/menu_entries.hpp"
 
 namespace korvane {
 namespace {

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "output/output_sink.hpp"
+#include "render/tree/output_sink.hpp"
 
 namespace korvane::test {
 

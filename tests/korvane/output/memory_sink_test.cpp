@@ -11,7 +11,7 @@
 
 #include "driver_fixture.hpp"
 #include "korvane/exception.hpp"
-#include "output/architecture_tree_writer.hpp"
+#include "render/tree/architecture_tree_writer.hpp"
 #include "output/compilation.hpp"
 #include "prepare/prepared_model.hpp"
 #include "support/temp_dir.hpp"

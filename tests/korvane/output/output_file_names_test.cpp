@@ -1,4 +1,4 @@
-#include "output/output_file_names.hpp"
+#include "render/tree/output_file_names.hpp"
 
 #include <gtest/gtest.h>
 

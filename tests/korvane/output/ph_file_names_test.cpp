@@ -1,4 +1,4 @@
-#include "output/ph_file_names.hpp"
+#include "render/tree/ph_file_names.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "body/utility.hpp"
+#include "render/body/utility.hpp"
 
 namespace korvane {
 namespace {
