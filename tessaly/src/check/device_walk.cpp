@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "svd/number_parsing.hpp"
+#include "svd/model/number_parsing.hpp"
 #include "text/trim.hpp"
 
 namespace tessaly {

@@ -3,7 +3,7 @@
 #include "check/check_rules.hpp"
 #include "check/device_walk.hpp"
 #include "check/rule_ids.hpp"
-#include "svd/number_parsing.hpp"
+#include "svd/model/number_parsing.hpp"
 #include "text/trim.hpp"
 
 namespace tessaly {

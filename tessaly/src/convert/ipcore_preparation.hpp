@@ -1,6 +1,6 @@
 #pragma once
 
-#include "svd/peripheral.hpp"
+#include "svd/model/peripheral.hpp"
 
 namespace tessaly {
 

@@ -8,8 +8,8 @@
 #include "convert/bitfield_values.hpp"
 #include "convert/slice_layout.hpp"
 #include "korvane/register_fields.hpp"
-#include "svd/number_parsing.hpp"
-#include "svd/string_normalizator.hpp"
+#include "svd/model/number_parsing.hpp"
+#include "svd/model/string_normalizator.hpp"
 
 namespace tessaly {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "convert/writer_options.hpp"
 #include "convert/xml_text_writer.hpp"
-#include "svd/peripheral.hpp"
+#include "svd/model/peripheral.hpp"
 
 namespace tessaly {
 

@@ -6,8 +6,8 @@
 #include "convert/ipcore_preparation.hpp"
 #include "convert/ipcore_writer.hpp"
 #include "convert/top_writer.hpp"
-#include "svd/top_architecture.hpp"
-#include "svd/xml_error.hpp"
+#include "svd/stages/top_architecture.hpp"
+#include "svd/read/xml_error.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 #include "xml/xml_library.hpp"
 

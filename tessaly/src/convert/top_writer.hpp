@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "svd/device.hpp"
+#include "svd/model/device.hpp"
 
 namespace tessaly {
 

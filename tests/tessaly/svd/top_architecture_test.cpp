@@ -1,4 +1,4 @@
-#include "svd/top_architecture.hpp"
+#include "svd/stages/top_architecture.hpp"
 
 #include <gtest/gtest.h>
 
