@@ -10,6 +10,7 @@
 #include "korvane/exception.hpp"
 #include "korvane/register_fields.hpp"
 #include "korvane/settings.hpp"
+#include "support/expect_message.hpp"
 
 namespace korvane {
 namespace {
@@ -253,12 +254,8 @@ TEST(CompileFields, BrokenRangesAreRefused) {
     for (const BrokenCase& c : cases) {
         RegisterFields fields;
         fields.Items.push_back(MakeField(c.range, std::nullopt, std::nullopt));
-        try {
-            fields.CompileFields(Settings());
-            ADD_FAILURE() << "no exception for range " << c.range;
-        } catch (const QuarlinXMLException& e) {
-            EXPECT_EQ(e.Message, c.message);
-        }
+        EXPECT_THROW_MSG(fields.CompileFields(Settings()), QuarlinXMLException, c.message)
+            << c.range;
     }
 }
 
@@ -287,12 +284,8 @@ TEST(ConvertIntToBinaryString, Table) {
         EXPECT_EQ(RegisterFields::ConvertIntToBinaryString(c.input, c.width), c.want)
             << c.input << ", " << c.width;
     }
-    try {
-        RegisterFields::ConvertIntToBinaryString(1, 65);
-        ADD_FAILURE() << "no exception";
-    } catch (const QuarlinXMLException& e) {
-        EXPECT_EQ(e.Message, "Binary value wider than 64 bits: 65");
-    }
+    EXPECT_THROW_MSG(RegisterFields::ConvertIntToBinaryString(1, 65), QuarlinXMLException,
+                     "Binary value wider than 64 bits: 65");
 }
 
 }  // namespace

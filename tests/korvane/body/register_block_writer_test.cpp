@@ -4,6 +4,7 @@
 
 #include "korvane/body/body_builder.hpp"
 #include "korvane/exception.hpp"
+#include "support/expect_message.hpp"
 
 namespace korvane::test {
 namespace {
@@ -309,13 +310,8 @@ TEST(RegisterBlock, UnsupportedSizeNamesModuleAndRegister) {
         ItemList(MakeSlice(0x0, {MakeRegister("DR", std::nullopt, {MakeField("V", 7, 0)}, 5)},
                            Access::AccessReadWrite, kA)));
     std::ostringstream per;
-    try {
-        module.CompileAndWrite(settings, &per, nullptr, "", 4);
-        FAIL() << "no exception";
-    } catch (const QuarlinXMLException& e) {
-        EXPECT_EQ(e.Message,
-                  "Unsupported register size.\nRegister 'DR' of module 'UART' has size 5.");
-    }
+    EXPECT_THROW_MSG(module.CompileAndWrite(settings, &per, nullptr, "", 4), QuarlinXMLException,
+                     "Unsupported register size.\nRegister 'DR' of module 'UART' has size 5.");
     EXPECT_EQ(per.str(), "    sif " + kA + "\n");  // what came before the register stays
 }
 
@@ -324,14 +320,9 @@ TEST(RegisterBlock, FieldErrorsNameModuleAndRegister) {
     Module module = MakeModule(
         "UART",
         ItemList(MakeSlice(0x0, {MakeRegister("DR", std::nullopt, {MakeField("V", 2, 5)})})));
-    try {
-        Render(module, settings);
-        FAIL() << "no exception";
-    } catch (const QuarlinXMLException& e) {
-        EXPECT_EQ(e.Message,
-                  "Field 'V' has upper range value smaller than lower range value\n"
-                  "Register 'DR' of module 'UART'.");
-    }
+    EXPECT_THROW_MSG(Render(module, settings), QuarlinXMLException,
+                     "Field 'V' has upper range value smaller than lower range value\n"
+                     "Register 'DR' of module 'UART'.");
 }
 
 TEST(RegisterBlock, AutomaticColumnCountIsNeverZero) {
