@@ -2,9 +2,9 @@
 
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "svd/read/svd_text.hpp"
-#include "svd/stages/top_architecture.hpp"
 #include "svd/read/xml_error.hpp"
 
 namespace tessaly {
@@ -34,8 +34,10 @@ std::string FileLinesInText(std::string text, const SvdLineMap& lines) {
 }  // namespace
 
 SvdReader::SvdReader(std::string_view text, SvdLineMap lines, const std::string& source,
-                     xmlSchemaPtr schema, TopArchitecture& architecture)
-    : m_lines(lines), m_architecture(architecture), m_fallbackErrors(&SvdReader::OnError, this) {
+                     xmlSchemaPtr schema, SchemaEventHandler schemaEvents)
+    : m_lines(lines),
+      m_schemaEvents(std::move(schemaEvents)),
+      m_fallbackErrors(&SvdReader::OnError, this) {
     // Entities of our own internal subset are expanded; nothing is ever fetched: no network,
     // no external DTD, and files with a DOCTYPE of their own are refused before this point.
     // The text is UTF-8 already and its declaration is ignored; naming no encoding spares the
@@ -71,7 +73,7 @@ void SvdReader::OnError(void* self, xmlErrorPtr error) noexcept {
 
 void SvdReader::HandleError(const xmlError& error) {
     if (error.domain == XML_FROM_SCHEMASV) {
-        if (m_architecture.HandleValidationWarnings(m_reader, error) && !m_failure) {
+        if (m_schemaEvents(m_reader, error) && !m_failure) {
             // Schema events carry no column and often no line; the reader's position stands in.
             const int line =
                 error.line > 0 ? error.line : xmlTextReaderGetParserLineNumber(m_reader);

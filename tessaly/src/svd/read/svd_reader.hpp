@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,17 +14,17 @@
 
 namespace tessaly {
 
-class TopArchitecture;
+/// What becomes of a schema validation event: true when it must stop the reading.
+using SchemaEventHandler = std::function<bool(xmlTextReaderPtr reader, const xmlError& event)>;
 
-/// A validating streaming reader over the assembled SVD text. Validation events go to the
-/// architecture; a fatal parse error or an event it refuses surfaces as an exception from Read,
-/// its lines those of the SVD file by `lines`.
+/// A validating streaming reader over the assembled SVD text. Validation events go to
+/// `schemaEvents`; a fatal parse error or an event it refuses surfaces as an exception from
+/// Read, its lines those of the SVD file by `lines`.
 class SvdReader {
 public:
     /// `source` names the document in validation events: the SVD file's path as the user gave it.
     SvdReader(std::string_view text, SvdLineMap lines, const std::string& source,
-              xmlSchemaPtr schema,
-              TopArchitecture& architecture);
+              xmlSchemaPtr schema, SchemaEventHandler schemaEvents);
     ~SvdReader();
     SvdReader(const SvdReader&) = delete;
     SvdReader& operator=(const SvdReader&) = delete;
@@ -86,7 +87,7 @@ private:
 
     xmlTextReaderPtr m_reader = nullptr;
     SvdLineMap m_lines;
-    TopArchitecture& m_architecture;
+    SchemaEventHandler m_schemaEvents;
     // With a schema attached, parse errors bypass the reader's handler and reach the thread's.
     QuietLibxmlErrors m_fallbackErrors;
     std::optional<std::string> m_failure;

@@ -5,15 +5,15 @@
 #include <optional>
 #include <stdexcept>
 
-#include "svd/stages/expansion_size.hpp"
 #include "svd/model/message_line.hpp"
-#include "svd/stages/stages.hpp"
 #include "svd/read/svd_binding.hpp"
 #include "svd/read/svd_pre_check.hpp"
 #include "svd/read/svd_reader.hpp"
 #include "svd/read/svd_schema.hpp"
 #include "svd/read/svd_text.hpp"
 #include "svd/read/xml_error.hpp"
+#include "svd/stages/expansion_size.hpp"
+#include "svd/stages/stages.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 
 namespace tessaly {
@@ -53,7 +53,10 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
     const AssembledSvdText assembled = AssembleSvdText(std::move(fileText));
     m_lines = assembled.lines;
 
-    SvdReader reader(assembled.text, assembled.lines, svdPath, schema.get(), *this);
+    SvdReader reader(assembled.text, assembled.lines, svdPath, schema.get(),
+                     [this](xmlTextReaderPtr events, const xmlError& event) {
+                         return HandleValidationWarnings(events, event);
+                     });
     try {
         if (ownDoctype) {
             // Our entity declarations come first; a second DOCTYPE could name external files.
