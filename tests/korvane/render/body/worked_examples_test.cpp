@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "korvane/body/body_builder.hpp"
+#include "korvane/render/body/body_builder.hpp"
 #include "support/golden.hpp"
 
 namespace korvane::test {

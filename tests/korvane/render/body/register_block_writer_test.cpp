@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "korvane/body/body_builder.hpp"
 #include "korvane/exception.hpp"
+#include "korvane/render/body/body_builder.hpp"
 #include "support/expect_message.hpp"
 
 namespace korvane::test {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <sstream>
 
-#include "korvane/body/body_builder.hpp"
 #include "korvane/double_stream_writer.hpp"
+#include "korvane/render/body/body_builder.hpp"
 
 namespace korvane::test {
 namespace {

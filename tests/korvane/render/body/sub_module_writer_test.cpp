@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "korvane/body/body_builder.hpp"
+#include "korvane/render/body/body_builder.hpp"
 
 namespace korvane::test {
 namespace {
