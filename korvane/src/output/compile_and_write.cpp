@@ -8,13 +8,14 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
-#include "render/tree/architecture_tree_writer.hpp"
-#include "text/ascii_text.hpp"
 #include "output/compilation.hpp"
 #include "output/file_sink.hpp"
+#include "prepare/prepared_model.hpp"
+#include "render/tree/architecture_tree_writer.hpp"
+#include "render/tree/condition_blocks.hpp"
 #include "render/tree/menu_entries.hpp"
 #include "render/tree/output_file_names.hpp"
-#include "prepare/prepared_model.hpp"
+#include "text/ascii_text.hpp"
 
 namespace korvane {
 namespace {
@@ -159,8 +160,21 @@ void CompileAndWrite(QuarlinXML& model, const QuarlinXMLCompilationSettings& set
                                     messageQueue, messageQueueMutex, phFileNames};
     int treeIndent = 0;
     int menuIndent = 8;
-    std::string condition;
-    bool sifOpen = false;
+    // A top-level subsystem that only some of the merged devices have stands in a block of its
+    // condition; neighbours of one condition share it.
+    ConditionBlocks blocks("", {[&](const std::string& condition) {
+                                    files.toTrees("\nsif " + condition + "\n");
+                                    treeIndent += 4;
+                                    files.toMenus(blanks(menuIndent) + "if (" + condition + ")\n" +
+                                                  blanks(menuIndent) + "(\n");
+                                    menuIndent += 4;
+                                },
+                                [&] {
+                                    treeIndent -= 4;
+                                    files.toTrees(blanks(treeIndent) + "endif\n");
+                                    menuIndent -= 4;
+                                    files.toMenus(blanks(menuIndent) + ")\n");
+                                }});
     int openTrees = 0;
     for (std::size_t index = 0; index < model.mSubSystems.size(); ++index) {
         const SubSystem& sub = model.mSubSystems[index];
@@ -168,27 +182,8 @@ void CompileAndWrite(QuarlinXML& model, const QuarlinXMLCompilationSettings& set
             warnUnnamed(sub, messageQueue, messageQueueMutex);
             continue;
         }
-        const std::string previousCondition = condition;
-        condition = sub.sifCondition;
-        bool sifOpenedHere = false;
-        if (previousCondition != condition) {
-            if (sifOpen) {
-                treeIndent -= 4;
-                files.toTrees(blanks(treeIndent) + "endif\n");
-                menuIndent -= 4;
-                files.toMenus(blanks(menuIndent) + ")\n");
-                sifOpen = false;
-            }
-            if (sub.sifElements > 0 && sub.sifElements < settings.inputsSize) {
-                files.toTrees("\nsif " + condition + "\n");
-                treeIndent += 4;
-                files.toMenus(blanks(menuIndent) + "if (" + condition + ")\n" + blanks(menuIndent) +
-                              "(\n");
-                menuIndent += 4;
-                sifOpen = true;
-                sifOpenedHere = true;
-            }
-        }
+        const bool framed = sub.sifElements > 0 && sub.sifElements < settings.inputsSize;
+        const bool sifOpenedHere = blocks.Enter(framed ? sub.sifCondition : "");
 
         const bool canOpen = prepared.CanOpen(sub);
         // The tree line, the tree path and the menus all use the name as written.
@@ -201,7 +196,7 @@ void CompileAndWrite(QuarlinXML& model, const QuarlinXMLCompilationSettings& set
 
         // A lone nested subsystem still needs the "," that separates its name from ours.
         const bool alone =
-            !sifOpen && openTrees == 1 &&
+            !blocks.IsOpen() && openTrees == 1 &&
             (sub.Items.empty() ||
              (sub.Items.size() == 1 &&
               std::holds_alternative<std::unique_ptr<SubSystemContainer>>(sub.Items.front())));
@@ -214,11 +209,7 @@ void CompileAndWrite(QuarlinXML& model, const QuarlinXMLCompilationSettings& set
         if (files.P != nullptr) --openTrees;
         files.drain();
     }
-    if (sifOpen) {
-        files.toTrees(blanks(treeIndent - 4) + "endif\n");
-        menuIndent -= 4;
-        files.toMenus(blanks(menuIndent) + ")\n");
-    }
+    blocks.Finish();
 
     files.toTrees("\nautoindent.off\nnewline");
     const std::string open = blanks(menuIndent - 8);

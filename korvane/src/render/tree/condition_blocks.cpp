@@ -42,11 +42,13 @@ BlockStyle MenuBlockStyle(std::vector<std::string>& lines, int& deep) {
 ConditionBlocks::ConditionBlocks(std::string parent, BlockStyle style)
     : mParent(std::move(parent)), mCurrent(mParent), mStyle(std::move(style)) {}
 
-void ConditionBlocks::Enter(const std::string& condition) {
-    if (condition == mCurrent) return;
+bool ConditionBlocks::Enter(const std::string& condition) {
+    if (condition == mCurrent) return false;
     if (mCurrent != mParent) mStyle.close();
-    if (condition != mParent) mStyle.open(condition);
     mCurrent = condition;
+    if (condition == mParent) return false;
+    mStyle.open(condition);
+    return true;
 }
 
 void ConditionBlocks::Finish() {

@@ -28,10 +28,12 @@ public:
     ConditionBlocks(std::string parent, BlockStyle style);
 
     /// Closes the open block when `condition` differs from it and opens the block of
-    /// `condition` unless it is the parent's.
-    void Enter(const std::string& condition);
+    /// `condition` unless it is the parent's; true when it opened one.
+    bool Enter(const std::string& condition);
     /// Closes the open block, if any.
     void Finish();
+    /// Whether a block is open.
+    bool IsOpen() const { return mCurrent != mParent; }
 
 private:
     std::string mParent;

@@ -51,9 +51,12 @@ TEST(ConditionBlocks, MenuBlocksAreIfLinesWithParentheses) {
     std::vector<std::string> lines;
     int deep = 8;
     ConditionBlocks blocks("", MenuBlockStyle(lines, deep));
-    blocks.Enter("cpuis(\"A\")");
+    EXPECT_TRUE(blocks.Enter("cpuis(\"A\")"));
+    EXPECT_TRUE(blocks.IsOpen());
+    EXPECT_FALSE(blocks.Enter("cpuis(\"A\")"));  // the same block goes on
     EXPECT_EQ(deep, 12);
     blocks.Finish();
+    EXPECT_FALSE(blocks.IsOpen());
     EXPECT_EQ(lines, (std::vector<std::string>{"        if (cpuis(\"A\"))\n", "        (\n",
                                                "        )\n"}));
     EXPECT_EQ(deep, 8);
