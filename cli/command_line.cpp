@@ -46,6 +46,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     compile->add_option("-o,--output", o.outputDir, "output directory")->capture_default_str();
     compile->add_option("--device", o.devices,
                         "device name instead of the Top document's Name (once per directory)");
+    AddValuesFormatOption(*compile, o);
     AddCompilationOptions(*compile, o);
     addVerbosity(*compile, o);
 

@@ -20,15 +20,19 @@ int Options::valueLabelMode() const {
     return static_cast<int>(ValueLabel::Longer);
 }
 
+void AddValuesFormatOption(CLI::App& app, Options& o) {
+    app.add_option("--values", o.values, "number format of bit-field values")
+        ->check(CLI::IsMember({"dec", "hex", "bin"}))
+        ->capture_default_str();
+}
+
 void AddConversionOptions(CLI::App& app, Options& o) {
     app.add_option("--schema", o.schemaFile,
                    "SVD schema file to validate with instead of the built-in one")
         ->check(CLI::ExistingFile);
     app.add_option("--special", o.specialFile, "special-registers file (forced register access)")
         ->check(CLI::ExistingFile);
-    app.add_option("--values", o.values, "number format of bit-field values")
-        ->check(CLI::IsMember({"dec", "hex", "bin"}))
-        ->capture_default_str();
+    AddValuesFormatOption(app, o);
     app.add_option("--value-label", o.valueLabel, "text that labels a bit-field value")
         ->check(CLI::IsMember({"name", "description", "longer"}))
         ->capture_default_str();
