@@ -100,6 +100,37 @@ TEST(CommandProcess, ExitStatusTable) {
     }
 }
 
+// What a user sees of loading problems: one line each, with the file's own line.
+TEST(CommandProcess, LoadingProblemsShowAsSingleLines) {
+    auto fixture = [](const char* name) {
+        return korvane::test::TestPath(std::string("data/svd/loading/") + name).string();
+    };
+    TempDir out;
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"build " + fixture("no_schema_version.svd"), 0,
+         "Warning (2, 8) in : Element 'device': The attribute 'schemaVersion' is required but "
+         "missing.\n"},
+        {"build " + fixture("not_utf8.svd"), 1,
+         "korvane: error: ERROR: The SVD file '" + fixture("not_utf8.svd") +
+             "' is not UTF-8 text: line 5 holds the byte 0xE4. A file in another encoding names "
+             "it in its XML declaration.\n"},
+        {"build -v " + fixture("double_hyphen_comment.svd"), 1,
+         "Load architecture exception: Double hyphen within comment: <!-- CTRL2 is gone since "
+         "line 5 Line 19, position 14. \nkorvane: error: ERROR: The SVD file "
+         "'double_hyphen_comment.svd' could not be read into the device model.\n"},
+    };
+    for (const Case& c : cases) {
+        const auto r = runKorvane(c.arguments + " -o " + out.path().string());
+        EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
+        EXPECT_EQ(r.output, c.output) << c.arguments;
+    }
+}
+
 // The same device twice in one family is refused before any output file is written.
 TEST(CommandProcess, TheSameDeviceTwiceIsRefusedBeforeAnythingIsWritten) {
     TempDir dir;

@@ -29,15 +29,10 @@ namespace fs = std::filesystem;
 // Files whose comparison fails today for known converter faults, by file name. Each entry
 // goes once its fault is mended: the test fails when a listed file matches.
 const std::map<std::string, std::string> kKnownFailures = {
-    // Refused: the root element stands on the first line, in front of the entity declarations.
-    {"esp32.svd", "refused: no XML declaration, the root element is on line 1"},
-    {"STM32F042x.svd", "refused: the whole file is one line"},
-    // Refused: "<size>0X20</size>"; upper-case 0X is a number prefix of the format.
-    {"STM32F446.svd", "refused: upper-case 0X in a size"},
-    // Refused for "+0x0" and "4K" (numbers the format allows, with a sign and a scale) and
-    // for "0X1". Once read, the peripheral array PORT[%s], the bitOffset without bitWidth of
+    // Refused for "+0x0" and "4K" (numbers the format allows, with a sign and a scale).
+    // Once read, the peripheral array PORT[%s], the bitOffset without bitWidth of
     // G and the field array "%sF" (written F0, F1 instead of 0F, 1F) still differ.
-    {"every_construct.svd", "refused: numbers with '+', a scale suffix and 0X"},
+    {"every_construct.svd", "refused: numbers with '+' and a scale suffix"},
 };
 
 // Files on which a comparison says nothing: the converter refuses them on purpose, or the
@@ -47,6 +42,8 @@ const std::map<std::string, std::string> kNotComparable = {
     {"too_few_index_texts.svd", "dimIndex names fewer elements than dim"},
     {"bad_elements.svd", "arrays that cannot be expanded are written as they are, with a warning"},
     {"missing_parts.svd", "required parts left out; a field with lsb 1 and no msb is refused"},
+    {"not_utf8.svd", "refused on purpose: a byte that is not UTF-8 and no declared encoding"},
+    {"double_hyphen_comment.svd", "refused on purpose: not well-formed XML"},
 };
 
 struct Case {
@@ -85,7 +82,7 @@ std::vector<Case> Cases(const std::vector<fs::path>& files) {
 
 std::vector<Case> VendorCases() {
     std::vector<fs::path> files = korvane::test::SharedSvdFiles();
-    for (const fs::path& f : SvdFilesIn(korvane::test::SharedSvdDir() / "quirks", false)) {
+    for (const fs::path& f : korvane::test::SharedSvdQuirkFiles()) {
         files.push_back(f);
     }
     return Cases(files);

@@ -38,6 +38,29 @@ TEST_P(VendorBuild, ExitsZero) {
     EXPECT_EQ(runQuiet("build " + files + "-o " + out.path().string(), output), 0) << output;
 }
 
+// Every file of the quirks folder (unusual forms that the format allows) builds on its own and
+// exits 0; files added to the folder later are taken too.
+TEST(VendorQuirks, EveryFileBuildsAndExitsZero) {
+    if (!fs::is_directory(korvane::test::SharedSvdQuirksDir())) {
+        GTEST_SKIP() << "vendor SVD folder " << korvane::test::SharedSvdQuirksDir()
+                     << " is absent; skipping the test on real files";
+    }
+    const auto files = korvane::test::SharedSvdQuirkFiles();
+    EXPECT_FALSE(files.empty());
+    for (const fs::path& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        korvane::test::TempDir out;
+        std::string output;
+        EXPECT_EQ(runQuiet("build " + path.string() + " -o " + out.path().string(), output), 0)
+            << output;
+        bool peripheralFile = false;
+        for (const auto& entry : fs::directory_iterator(out.path())) {
+            peripheralFile = peripheralFile || entry.path().extension() == ".per";
+        }
+        EXPECT_TRUE(peripheralFile) << output;
+    }
+}
+
 std::string caseName(const ::testing::TestParamInfo<std::vector<std::string>>& info) {
     std::string name;
     for (const auto& file : info.param) {

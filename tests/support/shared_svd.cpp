@@ -7,16 +7,26 @@ namespace fs = std::filesystem;
 
 fs::path SharedSvdDir() { return fs::path(KORVANE_SHARED_SVD_DIR).lexically_normal(); }
 
-std::vector<fs::path> SharedSvdFiles() {
+namespace {
+
+std::vector<fs::path> SvdFilesIn(const fs::path& dir) {
     std::vector<fs::path> files;
-    if (!fs::is_directory(SharedSvdDir())) {
+    if (!fs::is_directory(dir)) {
         return files;
     }
-    for (const auto& e : fs::directory_iterator(SharedSvdDir())) {
+    for (const auto& e : fs::directory_iterator(dir)) {
         if (e.is_regular_file() && e.path().extension() == ".svd") files.push_back(e.path());
     }
     std::sort(files.begin(), files.end());
     return files;
 }
+
+}  // namespace
+
+std::vector<fs::path> SharedSvdFiles() { return SvdFilesIn(SharedSvdDir()); }
+
+fs::path SharedSvdQuirksDir() { return SharedSvdDir() / "quirks"; }
+
+std::vector<fs::path> SharedSvdQuirkFiles() { return SvdFilesIn(SharedSvdQuirksDir()); }
 
 }  // namespace korvane::test

@@ -13,6 +13,12 @@ std::filesystem::path SharedSvdDir();
 /// Every *.svd file of that folder, sorted by name; empty when the folder is absent.
 std::vector<std::filesystem::path> SharedSvdFiles();
 
+/// Its subfolder of vendor files with unusual but valid forms (../shared/svd/quirks).
+std::filesystem::path SharedSvdQuirksDir();
+
+/// Every *.svd file of the quirks folder, sorted by name; empty when the folder is absent.
+std::vector<std::filesystem::path> SharedSvdQuirkFiles();
+
 }  // namespace korvane::test
 
 /// Skips the current test with a clear message when ../shared/svd is absent.

@@ -1,14 +1,17 @@
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 
+#include "svd/message_line.hpp"
+
 namespace tessaly {
 namespace {
 
+// Trimmed, and on one line: the host shows the text as one line.
 std::string Part(const std::optional<std::string>& text) {
     if (!text) return {};
     const auto begin = text->find_first_not_of(" \t\r\n\v\f");
     if (begin == std::string::npos) return {};
     const auto end = text->find_last_not_of(" \t\r\n\v\f");
-    return text->substr(begin, end - begin + 1);
+    return MessageLine(text->substr(begin, end - begin + 1));
 }
 
 constexpr const char* kUnknown = "ERROR: Unknown source and message...";

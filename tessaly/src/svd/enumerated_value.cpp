@@ -63,7 +63,7 @@ void EnumeratedValue::mIsDefault(const std::string& text) {
 
 void EnumeratedValue::mValue(const std::string& text) {
     const std::string_view trimmed = TrimXmlSpace(text);
-    if (trimmed.substr(0, 2) == "0x") {
+    if (HasHexPrefix(trimmed)) {
         mIValue = ParseSvdNumber32(trimmed);
         mSValue = std::to_string(mIValue);
     } else if (trimmed.substr(0, 1) == "#") {

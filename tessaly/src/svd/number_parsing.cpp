@@ -30,7 +30,7 @@ int HexDigit(char c) {
 std::uint64_t ParseNumber(std::string_view original, bool trim, std::uint64_t max) {
     std::string_view text = trim ? TrimSpace(original) : original;
     std::uint64_t value = 0;
-    if (text.substr(0, 2) == "0x") {
+    if (HasHexPrefix(text)) {
         std::string_view digits = TrimSpace(text.substr(2));
         if (digits.empty()) Refuse(original);
         for (char c : digits) {
@@ -79,8 +79,12 @@ std::uint64_t ParseSvdNumber64(std::string_view text, bool trim) {
 
 std::uint32_t ParseDecimal32(std::string_view text) {
     std::string_view digits = TrimSpace(text);
-    if (digits.substr(0, 1) == "#" || digits.substr(0, 2) == "0x") Refuse(text);
+    if (digits.substr(0, 1) == "#" || HasHexPrefix(digits)) Refuse(text);
     return ParseSvdNumber32(digits);
+}
+
+bool HasHexPrefix(std::string_view text) {
+    return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
 }
 
 std::string ToHexText(std::uint64_t value) {

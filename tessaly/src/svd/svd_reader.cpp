@@ -11,15 +11,20 @@ namespace tessaly {
 namespace {
 
 // libxml2 names other lines inside some messages ("... line 276 and ..."); those count in the
-// assembled text too.
-std::string FileLinesInText(std::string text) {
+// assembled text too. Other messages may quote the file, whose own "line 12" stays.
+bool NamesOtherLines(const xmlError& error) {
+    return error.code == XML_ERR_TAG_NAME_MISMATCH || error.code == XML_ERR_TAG_NOT_FINISHED ||
+           error.code == XML_ERR_GT_REQUIRED;
+}
+
+std::string FileLinesInText(std::string text, const SvdLineMap& lines) {
     static constexpr std::string_view kLine = " line ";
     for (auto at = text.find(kLine); at != std::string::npos; at = text.find(kLine, at + 1)) {
         const std::size_t digits = at + kLine.size();
         std::size_t end = digits;
         while (end < text.size() && end - digits < 9 && text[end] >= '0' && text[end] <= '9') ++end;
         if (end == digits) continue;
-        const int line = SvdFileLine(std::stoi(text.substr(digits, end - digits)));
+        const int line = lines.FileLine(std::stoi(text.substr(digits, end - digits)));
         text.replace(digits, end - digits, std::to_string(line));
     }
     return text;
@@ -27,8 +32,9 @@ std::string FileLinesInText(std::string text) {
 
 }  // namespace
 
-SvdReader::SvdReader(std::string_view text, xmlSchemaPtr schema, TopArchitecture& architecture)
-    : m_architecture(architecture), m_fallbackErrors(&SvdReader::OnError, this) {
+SvdReader::SvdReader(std::string_view text, SvdLineMap lines, xmlSchemaPtr schema,
+                     TopArchitecture& architecture)
+    : m_lines(lines), m_architecture(architecture), m_fallbackErrors(&SvdReader::OnError, this) {
     // Entities of our own internal subset are expanded; nothing is ever fetched: no network,
     // no external DTD, and files with a DOCTYPE of their own are refused before this point.
     // The text is UTF-8 already and its declaration is ignored; naming no encoding spares the
@@ -56,7 +62,13 @@ void SvdReader::OnError(void* self, xmlErrorPtr error) {
     if (error->domain == XML_FROM_SCHEMASV) {
         if (reader->m_architecture.HandleValidationWarnings(reader->m_reader, *error) &&
             !reader->m_failure) {
-            reader->m_failure = XmlErrorText(*error);
+            // Schema events carry no column and often no line; the reader's position stands in.
+            const int line =
+                error->line > 0 ? error->line : xmlTextReaderGetParserLineNumber(reader->m_reader);
+            const int column = error->int2 > 0
+                                   ? error->int2
+                                   : xmlTextReaderGetParserColumnNumber(reader->m_reader);
+            reader->m_failure = XmlErrorText(*error, reader->m_lines.FileLine(line), column);
         }
         return;
     }
@@ -64,7 +76,9 @@ void SvdReader::OnError(void* self, xmlErrorPtr error) {
     // and then honours; that report is no fault of the SVD file.
     if (error->domain == XML_FROM_TREE && error->code == XML_ERR_ENTITY_PROCESSING) return;
     if (error->level >= XML_ERR_ERROR && !reader->m_failure) {
-        reader->m_failure = FileLinesInText(XmlErrorText(*error, SvdFileLine(error->line)));
+        std::string text = XmlErrorText(*error, reader->m_lines.FileLine(error->line));
+        if (NamesOtherLines(*error)) text = FileLinesInText(std::move(text), reader->m_lines);
+        reader->m_failure = std::move(text);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "svd/svd_text.hpp"
 #include "svd/xml_error.hpp"
 
 namespace tessaly {
@@ -14,10 +15,12 @@ namespace tessaly {
 class TopArchitecture;
 
 /// A validating streaming reader over the assembled SVD text. Validation events go to the
-/// architecture; a fatal parse error or an event it refuses surfaces as an exception from Read.
+/// architecture; a fatal parse error or an event it refuses surfaces as an exception from Read,
+/// its lines those of the SVD file by `lines`.
 class SvdReader {
 public:
-    SvdReader(std::string_view text, xmlSchemaPtr schema, TopArchitecture& architecture);
+    SvdReader(std::string_view text, SvdLineMap lines, xmlSchemaPtr schema,
+              TopArchitecture& architecture);
     ~SvdReader();
     SvdReader(const SvdReader&) = delete;
     SvdReader& operator=(const SvdReader&) = delete;
@@ -74,6 +77,7 @@ private:
     static void OnError(void* self, xmlErrorPtr error);
 
     xmlTextReaderPtr m_reader = nullptr;
+    SvdLineMap m_lines;
     TopArchitecture& m_architecture;
     // With a schema attached, parse errors bypass the reader's handler and reach the thread's.
     QuietLibxmlErrors m_fallbackErrors;

@@ -11,15 +11,36 @@ extern const std::string_view HTML_ENTITIES;
 /// The number of line feeds in HTML_ENTITIES.
 extern const std::size_t COUNT_OF_ENTITIES;
 
-/// The SVD file as UTF-8: a UTF-16 or UTF-32 byte-order mark converts, a UTF-8 one is
-/// dropped, anything else is taken as UTF-8. Throws std::runtime_error when it cannot be read.
+/// The SVD file as UTF-8 text (see DecodeSvdBytes) whose line ends are line feeds, alone or
+/// after a carriage return. Throws std::runtime_error when it cannot be read or decoded.
 std::string ReadSvdFileText(const std::string& path);
 
-/// The text that is parsed: first line, "\n\n", HTML_ENTITIES, the rest, "\n\n", with
-/// "<baseAddress>0X" written as "<baseAddress>0x".
-std::string AssembleSvdText(std::string fileText);
+/// Leads from a line of the assembled text back to the SVD file's own line.
+class SvdLineMap {
+public:
+    /// The map for declarations inserted on the file's line `rootLine`, before its root element,
+    /// in a file whose last line is `lastLine`.
+    explicit SvdLineMap(int rootLine = 1, int lastLine = 1)
+        : m_rootLine(rootLine), m_lastLine(lastLine) {}
 
-/// The SVD file's own line number of a line of the assembled text.
-int SvdFileLine(int assembledLine);
+    /// The SVD file's own line number of a line of the assembled text; the line breaks added
+    /// at the end count as the file's last line.
+    int FileLine(int assembledLine) const;
+
+private:
+    int m_rootLine;
+    int m_lastLine;
+};
+
+/// The text that is parsed, and the way back to the file's lines.
+struct AssembledSvdText {
+    std::string text;
+    SvdLineMap lines;
+};
+
+/// Places "\n", HTML_ENTITIES and as many blanks as the root element's line holds before it
+/// directly in front of the root element, so the root element and everything after it keep
+/// their columns, and appends "\n\n". `fileText` must be well-formed up to its root element.
+AssembledSvdText AssembleSvdText(std::string fileText);
 
 }  // namespace tessaly

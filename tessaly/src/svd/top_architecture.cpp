@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "svd/message_line.hpp"
 #include "svd/stages.hpp"
 #include "svd/svd_binding.hpp"
 #include "svd/svd_pre_check.hpp"
@@ -48,9 +49,10 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
 
     std::string fileText = ReadSvdFileText(svdPath);
     const bool ownDoctype = PreCheckSvdText(fileText, svdPath);
-    const std::string text = AssembleSvdText(std::move(fileText));
+    const AssembledSvdText assembled = AssembleSvdText(std::move(fileText));
+    m_lines = assembled.lines;
 
-    SvdReader reader(text, schema.get(), *this);
+    SvdReader reader(assembled.text, assembled.lines, schema.get(), *this);
     try {
         if (ownDoctype) {
             // Our entity declarations come first; a second DOCTYPE could name external files.
@@ -62,8 +64,8 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         } catch (const std::invalid_argument& refused) {
             const xmlNodePtr node = xmlTextReaderCurrentNode(reader.get());
             const int line =
-                SvdFileLine(node != nullptr ? static_cast<int>(xmlGetLineNo(node))
-                                            : xmlTextReaderGetParserLineNumber(reader.get()));
+                m_lines.FileLine(node != nullptr ? static_cast<int>(xmlGetLineNo(node))
+                                                 : xmlTextReaderGetParserLineNumber(reader.get()));
             throw std::runtime_error(std::string(refused.what()) + " Line " + std::to_string(line) +
                                      ".");
         }
@@ -92,32 +94,31 @@ bool TopArchitecture::HandleValidationWarnings(xmlTextReaderPtr reader, const xm
         (node != nullptr &&
          std::strcmp(reinterpret_cast<const char*>(node), "schemaVersion") == 0) ||
         (event.message != nullptr && std::strstr(event.message, "attribute 'schemaVersion'"));
-    if (onSchemaVersion) return true;
+    // A missing version leaves nothing to misread; only a wrong one stops the binding.
+    const bool missing = event.code == XML_SCHEMAV_CVC_COMPLEX_TYPE_4;
+    if (onSchemaVersion && !missing) return true;
 
-    std::string message = event.message != nullptr ? event.message : "";
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
-        message.pop_back();
-    }
+    const std::string message = MessageLine(event.message != nullptr ? event.message : "");
     const std::string source = event.file != nullptr ? event.file : "";
     // Schema events of the streaming validator carry no column; the reader's position stands in.
     const int line = event.line > 0 ? event.line : xmlTextReaderGetParserLineNumber(reader);
     const int column = event.int2 > 0 ? event.int2 : xmlTextReaderGetParserColumnNumber(reader);
-    SendMessage("Warning (" + std::to_string(SvdFileLine(line)) + ", " + std::to_string(column) +
-                ") in " + source + ": " + message);
+    SendMessage("Warning (" + std::to_string(m_lines.FileLine(line)) + ", " +
+                std::to_string(column) + ") in " + source + ": " + message);
     return false;
 }
 
 void TopArchitecture::SendMessage(const std::string& message, korvane::MessageQueue* queue,
                                   std::mutex* mutex) {
-    korvane::SendMessage(message, queue, mutex);
+    korvane::SendMessage(MessageLine(message), queue, mutex);
 }
 
 void TopArchitecture::SendMessage(const std::string& message) const {
-    korvane::SendMessage(message, messageQueueInternal, messageQueueMutexInternal);
+    korvane::SendMessage(MessageLine(message), messageQueueInternal, messageQueueMutexInternal);
 }
 
 std::string LoadExceptionMessage(const std::string& text) {
-    return "Load architecture exception: " + text + " ";
+    return "Load architecture exception: " + MessageLine(text) + " ";
 }
 
 }  // namespace tessaly

@@ -10,6 +10,7 @@
 #include "korvane/message_queue.hpp"
 #include "korvane/settings.hpp"
 #include "svd/device.hpp"
+#include "svd/svd_text.hpp"
 
 namespace tessaly {
 
@@ -31,11 +32,13 @@ public:
                                         std::string_view xml_schema_text,
                                         korvane::MessageQueue* queue, std::mutex* mutex);
 
-    /// Adds one line to the queue under its mutex; nothing when either is absent.
+    /// Adds one line to the queue under its mutex, line breaks joined (MessageLine); nothing
+    /// when either is absent.
     static void SendMessage(const std::string& message, korvane::MessageQueue* queue,
                             std::mutex* mutex);
     /// Handles one validation event of the reader: a warning line with the SVD file's own line
-    /// number, or true when the event must stop the binding (an invalid "schemaVersion").
+    /// number, or true when the event must stop the binding (an invalid "schemaVersion"; a
+    /// missing one is a warning).
     bool HandleValidationWarnings(xmlTextReaderPtr reader, const xmlError& event);
     /// Sends `message` to this architecture's queue.
     void SendMessage(const std::string& message) const;
@@ -53,9 +56,11 @@ private:
               korvane::MessageQueue* queue, std::mutex* mutex);
 
     const korvane::QuarlinXMLCompilationSettings& m_settings;
+    // The lines of the text being read, for warnings in the file's own lines.
+    SvdLineMap m_lines;
 };
 
-/// "Load architecture exception: " + text + " ".
+/// "Load architecture exception: " + text as one line + " ".
 std::string LoadExceptionMessage(const std::string& text);
 
 }  // namespace tessaly

@@ -1,5 +1,7 @@
 #include "svd/xml_error.hpp"
 
+#include "svd/message_line.hpp"
+
 namespace tessaly {
 
 namespace {
@@ -27,12 +29,13 @@ QuietLibxmlErrors::~QuietLibxmlErrors() {
     xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
 }
 
-std::string XmlErrorText(const xmlError& error, int line) {
-    std::string text = error.message != nullptr ? error.message : "Unknown XML error";
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+std::string XmlErrorText(const xmlError& error, int line, int column) {
+    // The library ends its texts with a line break and puts some inside them.
+    std::string text = MessageLine(error.message != nullptr ? error.message : "Unknown XML error");
     if (line < 0) line = error.line;
+    if (column < 0) column = error.int2;
     if (line > 0) {
-        text += " Line " + std::to_string(line) + ", position " + std::to_string(error.int2) + ".";
+        text += " Line " + std::to_string(line) + ", position " + std::to_string(column) + ".";
     }
     return text;
 }

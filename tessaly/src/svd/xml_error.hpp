@@ -45,8 +45,8 @@ private:
     void* m_structuredContext;
 };
 
-/// The text of a libxml2 error: its message without the final line break, with its place;
-/// `line` replaces the error's own line number when given.
-std::string XmlErrorText(const xmlError& error, int line = -1);
+/// The text of a libxml2 error: its message as one line (MessageLine), with its place;
+/// `line` and `column` replace the error's own when given.
+std::string XmlErrorText(const xmlError& error, int line = -1, int column = -1);
 
 }  // namespace tessaly

@@ -24,6 +24,8 @@ TEST(SvdToXmlConverterException, ComposesFromSourceAndMessage) {
         {"src", " ", "ERROR: src"},
         {std::nullopt, std::nullopt, "ERROR: Unknown source and message..."},
         {" ", "", "ERROR: Unknown source and message..."},
+        {"/x/a\nb.svd", "Comment not\r\n  terminated\n",
+         "ERROR: /x/a b.svd: Comment not terminated"},
     };
     for (const TwoPartCase& c : cases) {
         SCOPED_TRACE(c.want);

@@ -28,7 +28,9 @@ TEST(EnumeratedValue, ValueTextTable) {
         {"#12", std::nullopt, 0},
         {"#1x2", std::nullopt, 0},
         {"#", std::nullopt, 0},
-        {"0X5", std::nullopt, 0},
+        {"0X5", "5", 5},
+        {" 0XfF ", "255", 255},
+        {"0X", std::nullopt, 0},
         {"abc", std::nullopt, 0},
     };
     for (const ValueCase& c : cases) {

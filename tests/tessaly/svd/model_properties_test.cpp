@@ -10,13 +10,13 @@ namespace tessaly {
 namespace {
 
 TEST(SvdModel, OffsetsReadBackAsHexInEveryInputForm) {
-    for (const char* text : {"0x40", "#1000000", "64"}) {
+    for (const char* text : {"0x40", "0X40", "#1000000", "64"}) {
         Register reg;
         reg.m_offset(text);
         EXPECT_EQ(reg.m_offset(), "0x40") << text;
     }
     Register reg;
-    EXPECT_THROW(reg.m_offset("0X40"), std::invalid_argument);
+    EXPECT_THROW(reg.m_offset("4k"), std::invalid_argument);
     Peripheral peripheral;
     peripheral.m_baseaddr("0x1E0000000");
     EXPECT_EQ(peripheral.m_baseaddr(), "0x1E0000000");

@@ -27,7 +27,10 @@ TEST(SvdNumber, ReadsEveryFormAndRefusesTheRest) {
         {"-0", 0},
         {"#11111111111111111111111111111111", 0xFFFFFFFFu},
         {"4294967295", 4294967295u},
-        {"0X40", std::nullopt},
+        {"0X40", 0x40},
+        {" 0Xab ", 0xAB},
+        {"0X", std::nullopt},
+        {"0X1G", std::nullopt},
         {"", std::nullopt},
         {"   ", std::nullopt},
         {"4k", std::nullopt},
@@ -56,7 +59,7 @@ TEST(SvdNumber, WideFormReadsBaseAddressesOver32Bits) {
     EXPECT_EQ(ParseSvdNumber64("0x1FFFFFFFF0"), 0x1FFFFFFFF0ull);
     EXPECT_EQ(ParseSvdNumber64("18446744073709551615"), 18446744073709551615ull);
     EXPECT_THROW(ParseSvdNumber64("18446744073709551616"), std::invalid_argument);
-    EXPECT_THROW(ParseSvdNumber64("0X4000"), std::invalid_argument);
+    EXPECT_EQ(ParseSvdNumber64("0X4000"), 0x4000u);
 }
 
 TEST(SvdNumber, UntrimmedFormRefusesAPrefixAfterBlanks) {

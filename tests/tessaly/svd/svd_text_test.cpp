@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "support/temp_dir.hpp"
 
 namespace tessaly {
 namespace {
@@ -32,17 +37,60 @@ TEST(HtmlEntities, DeclaresExactlyTheListedSet) {
     }
 }
 
-TEST(SvdText, AssemblyInsertsTheDeclarationsAfterTheFirstLineAndMendsTheBasePrefix) {
-    const std::string text = AssembleSvdText(
-        "<?xml version=\"1.0\"?>\r\n<device><baseAddress>0X10</baseAddress>"
-        "<size>0X20</size><baseAddress> 0X30</baseAddress></device>");
-    const std::string head = "<?xml version=\"1.0\"?>\n\n" + std::string(HTML_ENTITIES);
-    EXPECT_EQ(text, head +
-                        "<device><baseAddress>0x10</baseAddress><size>0X20</size>"
-                        "<baseAddress> 0X30</baseAddress></device>\n\n");
-    EXPECT_EQ(SvdFileLine(1), 1);
-    EXPECT_EQ(SvdFileLine(243), 2);
-    EXPECT_EQ(SvdFileLine(300), 59);
+struct AssemblyCase {
+    std::string name;
+    std::string file;
+    std::string before;  // the text before the declarations
+    std::string after;   // the text after them, up to the final "\n\n"
+    // Lines of the assembled text and the file lines they stand for.
+    std::vector<std::pair<int, int>> lines;
+};
+
+// The declarations go right before the root element wherever it starts; blanks after them
+// keep the root element's column, and the map leads back to the file's own lines.
+TEST(SvdText, AssemblyPutsTheDeclarationsBeforeTheRootElement) {
+    const AssemblyCase cases[] = {
+        {"declaration on its own line",
+         "<?xml version=\"1.0\"?>\r\n<device>\r\n<baseAddress>0X10</baseAddress>\r\n</device>",
+         "<?xml version=\"1.0\"?>\r\n\n",
+         "<device>\r\n<baseAddress>0X10</baseAddress>\r\n</device>",
+         {{1, 1}, {243, 2}, {245, 4}, {246, 4}, {300, 4}}},
+        {"root element first",
+         "<device>\n<name/></device>",
+         "\n",
+         "<device>\n<name/></device>",
+         {{242, 1}, {243, 2}}},
+        {"root after the declaration on one line",
+         "<?xml version=\"1.0\"?><device/>",
+         "<?xml version=\"1.0\"?>\n",
+         std::string(21, ' ') + "<device/>",
+         {{1, 1}, {242, 1}}},
+        {"comments and instructions first",
+         "<?xml version=\"1.0\"?>\n<!-- a <b> -->\n<?pi x?> <device/>\n<x/>",
+         "<?xml version=\"1.0\"?>\n<!-- a <b> -->\n<?pi x?> \n",
+         std::string(9, ' ') + "<device/>\n<x/>",
+         {{2, 2}, {3, 3}, {244, 3}, {245, 4}}},
+        {"characters, not bytes, before the root",
+         "<!--\xC3\xA4-->  <device/>",
+         "<!--\xC3\xA4-->  \n",
+         std::string(10, ' ') + "<device/>",
+         {{242, 1}}},
+    };
+    for (const AssemblyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AssembledSvdText assembled = AssembleSvdText(c.file);
+        EXPECT_EQ(assembled.text, c.before + std::string(HTML_ENTITIES) + c.after + "\n\n");
+        for (const auto& [line, fileLine] : c.lines) {
+            EXPECT_EQ(assembled.lines.FileLine(line), fileLine) << "assembled line " << line;
+        }
+    }
+}
+
+TEST(SvdText, LoneCarriageReturnsEndLinesAsLineFeeds) {
+    korvane::test::TempDir dir;
+    const auto path = dir.path() / "chip.svd";
+    std::ofstream(path, std::ios::binary) << "<a>\r<b/>\r\n<c/>\r\r\n</a>\r";
+    EXPECT_EQ(ReadSvdFileText(path.string()), "<a>\n<b/>\r\n<c/>\n\r\n</a>\n");
 }
 
 }  // namespace

@@ -92,11 +92,15 @@ TEST(LoadArchitecture, RefusedFilesSendOneLoadExceptionLine) {
         {"scaled number", Device(Register("          <addressOffset>4k</addressOffset>\n")),
          "Load architecture exception: The number '4k' is not in a valid SVD number format. "
          "Line 15. "},
-        {"upper-case prefix outside baseAddress",
+        {"scaled number after an upper-case prefix",
          Device(Register("          <addressOffset>0</addressOffset>\n"
-                         "          <size>0X20</size>\n")),
-         "Load architecture exception: The number '0X20' is not in a valid SVD number format. "
+                         "          <size>0X20k</size>\n")),
+         "Load architecture exception: The number '0X20k' is not in a valid SVD number format. "
          "Line 16. "},
+        // The parser stops past the file's end; the message names the file's last line.
+        {"cut off at the end", "<?xml version=\"1.0\"?>\n<device schemaVersion=\"1.1\">\n<name>",
+         "Load architecture exception: Extra content at the end of the document Line 3, "
+         "position 1. "},
         {"own doctype", Device("", "<!DOCTYPE device [ <!ENTITY x \"y\"> ]>\n"),
          "Load architecture exception: The SVD file carries its own document type declaration, "
          "which is not allowed. "},
@@ -121,20 +125,121 @@ TEST(LoadArchitecture, RefusedFilesSendOneLoadExceptionLine) {
     }
 }
 
-TEST(LoadArchitecture, InvalidSchemaVersionStopsTheBinding) {
-    const Loaded loaded = LoadText(Device("", "", "<device schemaVersion=\"new\">"));
+TEST(LoadArchitecture, InvalidSchemaVersionStopsTheBindingAndNamesTheFilesLine) {
+    // A comment line before the root element puts it on line 3 of the file.
+    const Loaded loaded = LoadText(Device("", "<!-- c -->\n", "<device schemaVersion=\"new\">"));
     EXPECT_EQ(loaded.top, nullptr);
     ASSERT_EQ(loaded.queue.size(), 1u);
     EXPECT_EQ(loaded.queue[0].rfind("Load architecture exception: ", 0), 0u) << loaded.queue[0];
     EXPECT_NE(loaded.queue[0].find("schemaVersion"), std::string::npos) << loaded.queue[0];
+    EXPECT_NE(loaded.queue[0].find(" Line 3, position "), std::string::npos) << loaded.queue[0];
 }
 
-TEST(LoadArchitecture, RootOnTheFirstLineDoesNotBind) {
+TEST(LoadArchitecture, MissingSchemaVersionIsOneWarningAndTheFileBinds) {
+    const Loaded loaded =
+        LoadPath(korvane::test::TestPath("data/svd/loading/no_schema_version.svd"));
+    EXPECT_EQ(loaded.queue,
+              korvane::MessageQueue{"Warning (2, 8) in : Element 'device': The attribute "
+                                    "'schemaVersion' is required but missing."});
+    ASSERT_NE(loaded.top, nullptr);
+    const auto& reg = loaded.top->m_peripherals->m_peripheral.at(0).m_registers->m_register.at(0);
+    EXPECT_EQ(reg.m_name(), "CTRL");
+    EXPECT_EQ(reg.m_offset(), "0x4");
+}
+
+struct PlacedCase {
+    std::string file;
+    std::string warning;  // the start of the one warning, with the file's line and column
+    std::string description;
+};
+
+// The entity declarations reach files whose root element is not on a line of its own, and
+// warnings still name the file's own line and column.
+TEST(LoadArchitecture, RootElementAnywhereBindsWithTheFilesOwnPlaces) {
+    const std::string misspelt = " in : Element 'adressOffset': This element is not expected.";
+    const PlacedCase cases[] = {
+        {"misspelt_element.svd", "Warning (15, 24)" + misspelt,
+         "A register with a misspelt element"},
+        {"root_on_first_line.svd", "Warning (11, 24)" + misspelt,
+         "No declaration root element on line 1 \xC2\xB0"},
+        {"one_line.svd", "Warning (1, 364)" + misspelt, "The whole file on one line \xC3\xA4"},
+        {"cr_line_ends.svd", "Warning (15, 24)" + misspelt,
+         "Lines ended by carriage returns alone"},
+    };
+    for (const PlacedCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Loaded loaded = LoadPath(korvane::test::TestPath("data/svd/loading/" + c.file));
+        ASSERT_EQ(loaded.queue.size(), 1u) << loaded.queue.back();
+        EXPECT_EQ(loaded.queue[0].rfind(c.warning, 0), 0u) << loaded.queue[0];
+        ASSERT_NE(loaded.top, nullptr);
+        EXPECT_EQ(loaded.top->m_description(), c.description);
+        const auto& peripheral = loaded.top->m_peripherals->m_peripheral.at(0);
+        EXPECT_EQ(peripheral.m_baseaddr(), "0x40000000");
+        EXPECT_EQ(peripheral.m_registers->m_register.at(0).m_name(), "CTRL");
+    }
+}
+
+TEST(LoadArchitecture, RootOnTheFirstLineBinds) {
     const Loaded loaded =
         LoadText("<device schemaVersion=\"1.1\"><name>T</name>\n<peripherals/>\n</device>\n");
+    ASSERT_NE(loaded.top, nullptr);
+    EXPECT_EQ(loaded.top->m_name(), "T");
+}
+
+TEST(LoadArchitecture, UpperCasePrefixReadsLikeLowerCaseInEveryNumber) {
+    const Loaded loaded =
+        LoadPath(korvane::test::TestPath("data/svd/loading/upper_case_prefix.svd"));
+    ASSERT_NE(loaded.top, nullptr) << loaded.queue.back();
+    for (const std::string& line : loaded.queue) {
+        EXPECT_EQ(line.find("Load architecture exception"), std::string::npos) << line;
+    }
+    EXPECT_EQ(loaded.top->m_width(), "32");
+    EXPECT_EQ(loaded.top->m_size(), "32");
+    const auto& peripheral = loaded.top->m_peripherals->m_peripheral.at(0);
+    EXPECT_EQ(peripheral.m_baseaddr(), "0x40000000");
+    // The array is expanded by then: its elements stand at 0x10 and 0x18.
+    const auto& registers = peripheral.m_registers->m_register;
+    ASSERT_GE(registers.size(), 2u);
+    EXPECT_EQ(registers[0].m_name(), "CTRL0");
+    EXPECT_EQ(registers[0].m_offset(), "0x10");
+    EXPECT_EQ(registers[0].m_size(), "16");
+    EXPECT_EQ(registers[1].m_offset(), "0x18");
+    const auto& fields = registers[0].m_fields->m_field;
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[0].m_bitOffset(), "4");
+    EXPECT_EQ(fields[0].m_bitWidth(), "2");
+    EXPECT_EQ(fields[0].m_enumeratedValues->at(0).m_enumeratedValue->at(0).mValue(), "3");
+    EXPECT_EQ(fields[1].m_lsb(), "8");
+    EXPECT_EQ(fields[1].m_msb(), "9");
+}
+
+TEST(LoadArchitecture, LibraryTextWithLineBreaksIsOneMessageLine) {
+    const Loaded loaded =
+        LoadPath(korvane::test::TestPath("data/svd/loading/double_hyphen_comment.svd"));
     EXPECT_EQ(loaded.top, nullptr);
-    ASSERT_EQ(loaded.queue.size(), 1u);
-    EXPECT_EQ(loaded.queue[0].rfind("Load architecture exception: ", 0), 0u);
+    // The comment's own "line 5" is file text and keeps its number.
+    EXPECT_EQ(loaded.queue,
+              korvane::MessageQueue{"Load architecture exception: Double hyphen within comment: "
+                                    "<!-- CTRL2 is gone since line 5 Line 19, position 14. "});
+}
+
+TEST(LoadArchitecture, DeclaredEncodingIsReadAndAnUndeclaredBadByteNamesItsLine) {
+    const Loaded latin1 = LoadPath(korvane::test::TestPath("data/svd/loading/latin1.svd"));
+    EXPECT_TRUE(latin1.queue.empty()) << latin1.queue.front();
+    ASSERT_NE(latin1.top, nullptr);
+    EXPECT_EQ(latin1.top->m_description(), "Gr\xC3\xA4tz at 25\xC2\xB0");
+    EXPECT_EQ(latin1.top->m_peripherals->m_peripheral.at(0).m_description(), "\xC2\xB5s timer");
+
+    const fs::path bad = korvane::test::TestPath("data/svd/loading/not_utf8.svd");
+    try {
+        LoadPath(bad);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The SVD file '" + bad.string() +
+                      "' is not UTF-8 text: line 5 holds the byte 0xE4. A file in another "
+                      "encoding names it in its XML declaration.");
+    }
 }
 
 TEST(LoadArchitecture, MissingSchemaFileIsRaisedAndNothingIsSent) {
