@@ -5,6 +5,7 @@
 // 10 times the file plus 50 MB.
 //
 //   bench_build_vs_floor [ROUNDS]      (default 5 rounds after one warm-up pair)
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,10 +32,12 @@ Usage runMeasured(const std::vector<std::string>& command) {
     std::vector<char*> argv;
     for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The child must not flush a copy of what this process has buffered.
+    std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
-        if (std::freopen("/dev/null", "w", stdout) == nullptr ||
-            std::freopen("/dev/null", "w", stderr) == nullptr)
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull < 0 || dup2(devNull, STDOUT_FILENO) < 0 || dup2(devNull, STDERR_FILENO) < 0)
             _exit(127);
         execv(argv[0], argv.data());
         _exit(127);

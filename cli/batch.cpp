@@ -74,9 +74,10 @@ void buildOne(Outcome& job, Options& mine, std::ostream& err) {
         // with the file's name in front.
         pump = std::make_unique<MessagePump>(err, mine.verbose, !mine.verbose,
                                              "[" + job.outputName + "] ", log);
-        std::vector<IntermediateDocuments> devices{ConvertSvd(job.svd.string(), mine, *pump)};
-        if (!mine.stem) mine.stem = StemFor(devices.front().deviceName);
-        CompileDevices(devices, mine, *pump);
+        std::vector<QuarlinXML> models;
+        models.push_back(ConvertSvdToModel(job.svd.string(), mine, *pump));
+        if (!mine.stem) mine.stem = StemFor(models.front().mName);
+        CompileModels(models, mine, *pump);
         job.built = true;
     } catch (...) {
         job.firstErrorLine = firstLine(CurrentErrorText());

@@ -74,28 +74,65 @@ IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& opti
     return docs;
 }
 
+QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options,
+                             MessagePump& pump) {
+    QuarlinXMLCompilationSettings settings;
+    ApplyTo(options, settings);
+    tessaly::SvdToXmlConverter converter(settings);
+    QuarlinXML model;
+    if (options.schemaFile) {
+        converter.convertToModel(svdPath, *options.schemaFile, pump.queue(), pump.mutex(),
+                                 options.upperCase, options.valueLabelMode(), model);
+    } else {
+        converter.convertToModelWithSchemaText(svdPath, tessaly::BuiltinSvdSchema(), pump.queue(),
+                                               pump.mutex(), options.upperCase,
+                                               options.valueLabelMode(), model);
+    }
+    return model;
+}
+
+namespace {
+
+std::string stemOf(const std::string& deviceName, const Options& options) {
+    return options.stem ? *options.stem : StemFor(deviceName);
+}
+
+std::tm headerTime() {
+    if (const auto fixed = ReproducibleTime()) return *fixed;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+}  // namespace
+
 std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
                            const Options& options, MessagePump& pump) {
     if (devices.empty()) throw std::invalid_argument("no device to compile");
-    QuarlinXMLCompilationSettings settings;
-    ApplyTo(options, settings);
-    const std::string stem = options.stem ? *options.stem : StemFor(devices.front().deviceName);
-    settings.outputQuarlinname = "per" + stem + ".per";
-    settings.outputPFilename = "per" + stem + ".p";
-    settings.inputsSize = static_cast<std::int32_t>(devices.size());
-
+    const std::string pFile = "per" + stemOf(devices.front().deviceName, options) + ".p";
+    const std::tm now = headerTime();
     // Every model stays alive until the merged one is compiled.
     std::vector<QuarlinXML> models(devices.size());
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const auto& d = devices[i];
-        if (const auto fixed = ReproducibleTime()) {
-            models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
-                               pump.mutex(), settings.outputPFilename, *fixed);
-        } else {
-            models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
-                               pump.mutex(), settings.outputPFilename);
-        }
+        models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(), pump.mutex(),
+                           pFile, now);
     }
+    return CompileModels(models, options, pump);
+}
+
+std::string CompileModels(std::vector<QuarlinXML>& models, const Options& options,
+                          MessagePump& pump) {
+    if (models.empty()) throw std::invalid_argument("no device to compile");
+    QuarlinXMLCompilationSettings settings;
+    ApplyTo(options, settings);
+    const std::string stem = stemOf(models.front().mName, options);
+    settings.outputQuarlinname = "per" + stem + ".per";
+    settings.outputPFilename = "per" + stem + ".p";
+    settings.inputsSize = static_cast<std::int32_t>(models.size());
+    const std::tm now = headerTime();
+    for (QuarlinXML& model : models) model.PrepareHeaderTexts(settings.outputPFilename, now);
     for (std::size_t i = 1; i < models.size(); ++i) {
         models.front().UpdateFrom(models[i]);
     }

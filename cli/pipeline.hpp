@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "intermediate_dir.hpp"
+#include "korvane/quarlin_xml.hpp"
 #include "message_pump.hpp"
 #include "options.hpp"
 
@@ -15,10 +16,18 @@ namespace korvane::cli {
 IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& options,
                                  MessagePump& pump);
 
-/// Loads every device, merges the others into the first (a family) and compiles the result into
-/// the options' output directory. Returns the stem used for the file names.
+/// Converts one SVD file straight into a device model, as loading ConvertSvd's documents
+/// would give it, without writing them.
+QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options, MessagePump& pump);
+
+/// Loads every device from its documents and compiles them as CompileModels does.
 std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
                            const Options& options, MessagePump& pump);
+
+/// Merges the other models into the first (a family) and compiles the result into the
+/// options' output directory. Returns the stem used for the file names.
+std::string CompileModels(std::vector<QuarlinXML>& models, const Options& options,
+                          MessagePump& pump);
 
 /// The header time fixed by SOURCE_DATE_EPOCH (seconds since 1970, UTC) for reproducible
 /// output; none when the variable is unset or not a number.

@@ -47,19 +47,21 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         auto logger = openLog(o);
         MessagePump pump(err, o.verbose, o.quiet, {}, logSink(logger.get()));
-        std::vector<IntermediateDocuments> devices;
         if (command.name == "compile") {
+            std::vector<IntermediateDocuments> devices;
             for (std::size_t i = 0; i < command.inputs.size(); ++i) {
                 devices.push_back(ReadIntermediateDirectory(
                     command.inputs[i], o.devices.empty() ? nullptr : &o.devices[i]));
             }
-        } else {
-            for (const auto& svd : command.inputs) devices.push_back(ConvertSvd(svd, o, pump));
-        }
-        if (command.name == "convert") {
-            WriteIntermediateDirectory(devices.front(), o.outputDir);
-        } else {
             CompileDevices(devices, o, pump);
+        } else if (command.name == "convert") {
+            WriteIntermediateDirectory(ConvertSvd(command.inputs.front(), o, pump), o.outputDir);
+        } else {
+            // build: straight from the converted SVD model, no intermediate text.
+            std::vector<QuarlinXML> models;
+            for (const auto& svd : command.inputs)
+                models.push_back(ConvertSvdToModel(svd, o, pump));
+            CompileModels(models, o, pump);
         }
         pump.stop();
         if (logger) logger->close();
