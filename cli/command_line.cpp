@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "check.hpp"
 #include "korvane/version.hpp"
 
 namespace korvane::cli {
@@ -59,6 +60,20 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     AddCompilationOptions(*batch, o);
     addVerbosity(*batch, o);
 
+    auto* checkCommand = app.add_subcommand(
+        "check", "find the faults of SVD files that the conversion would carry into the view");
+    checkCommand->add_option("svd", inputs, "CMSIS-SVD files")->required();
+    checkCommand->add_flag("--json", o.json, "print one JSON document instead of lines");
+    checkCommand->add_flag("--strict", o.strict, "fail on warnings too");
+    checkCommand->add_option("--rule", o.ruleSettings, "ID=off|warning|error: a rule's severity");
+    checkCommand
+        ->add_option("--schema", o.schemaFile,
+                     "SVD schema file to validate with instead of the built-in one")
+        ->check(CLI::ExistingFile);
+    checkCommand
+        ->add_option("--special", o.specialFile, "special-registers file (forced register access)")
+        ->check(CLI::ExistingFile);
+
     std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());
     std::reverse(argv.begin(), argv.end());
     try {
@@ -72,10 +87,11 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         Options probe = o;
         probe.specialFile.reset();
         ApplyTo(probe, check);
+        ParseRuleSettings(o.ruleSettings);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? 0 : 2;
     }
-    for (auto* sub : {build, convert, compile, batch}) {
+    for (auto* sub : {build, convert, compile, batch, checkCommand}) {
         if (sub->parsed()) command.name = sub->get_name();
     }
     if (command.name.empty()) {

@@ -43,6 +43,10 @@ struct Options {
     std::optional<std::string> logFile;
     std::vector<std::string> devices;
     unsigned jobs = 0;
+    bool json = false;
+    bool strict = false;
+    /// The check's --rule settings, "ID=off|warning|error".
+    std::vector<std::string> ruleSettings;
 
     /// The value-label mode number the converter takes.
     int valueLabelMode() const;

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "batch.hpp"
+#include "check.hpp"
 #include "command_line.hpp"
 #include "intermediate_dir.hpp"
 #include "pipeline.hpp"
@@ -41,6 +42,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     const Options& o = command.options;
     try {
+        if (command.name == "check") return RunCheck(command.inputs, o, out, err);
         if (command.name == "batch") {
             const bool terminal = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
             return RunBatch(command.inputs.front(), o, out, err, terminal);

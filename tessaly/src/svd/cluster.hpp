@@ -48,6 +48,11 @@ public:
     std::uint32_t m_i_dimIncrement = 0;
     std::uint32_t m_i_size = 0;
     std::optional<std::string> m_s_access;
+    /// Element "alternateCluster", as read, for the checks.
+    std::optional<std::string> m_alternateCluster;
+    /// Position of the element among the document's elements, from 1; copies carry their
+    /// source's, and 0 marks a group that the expansion made.
+    std::uint32_t m_i_sourceElement = 0;
     /// Element "dimIndex", as read.
     std::optional<std::string> m_dimIndex;
 };

@@ -53,6 +53,8 @@ public:
     std::optional<std::string> mSValue;
     std::optional<std::string> mPName;
     std::optional<std::string> mPDescription;
+    /// Position of the element among the document's elements, from 1.
+    std::uint32_t mISourceElement = 0;
     bool mIsDefaultValue = false;
 };
 

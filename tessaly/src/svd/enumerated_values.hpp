@@ -26,6 +26,10 @@ public:
         std::make_shared<std::vector<EnumeratedValue>>();
     std::optional<std::string> m_p_derivated;
     std::optional<std::string> m_p_name;
+    /// Element "usage", as read, for the checks.
+    std::optional<std::string> m_usage;
+    /// Position of the element among the document's elements, from 1.
+    std::uint32_t m_i_sourceElement = 0;
 };
 
 }  // namespace tessaly

@@ -82,6 +82,9 @@ public:
     std::optional<std::string> m_s_modifiedWriteValues;
     std::optional<std::string> m_p_derivated;
     std::optional<std::string> m_p_description;
+    /// Position of the element among the document's elements, from 1; array elements carry
+    /// their array's.
+    std::uint32_t m_i_sourceElement = 0;
 };
 
 /// The "fields" block of a register; shared by array copies of the register.

@@ -71,6 +71,7 @@ std::vector<Field> GenerateNewFields(const std::vector<Field>& fields, Expansion
             element.m_name(ApplyNamingRule(field.m_name(), index));
             element.m_p_description = ElementDescription(field.m_p_description, index, listedIndex);
             element.m_enumeratedValues = field.m_enumeratedValues;
+            element.m_i_sourceElement = field.m_i_sourceElement;
             // Elements of a derived array derive as well, so they get the base's values.
             if (field.m_p_derivated) {
                 element.m_derivated(ElementReference(*field.m_p_derivated, index, namedIndices));

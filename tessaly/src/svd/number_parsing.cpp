@@ -29,6 +29,9 @@ int HexDigit(char c) {
 
 std::uint64_t ParseNumber(std::string_view original, bool trim, std::uint64_t max) {
     std::string_view text = trim ? TrimSpace(original) : original;
+    // The format allows a plus sign in front of every form, not only the decimal one.
+    if (text.size() > 1 && text.front() == '+' && (HasHexPrefix(text.substr(1)) || text[1] == '#'))
+        text.remove_prefix(1);
     std::uint64_t value = 0;
     if (HasHexPrefix(text)) {
         std::string_view digits = TrimSpace(text.substr(2));

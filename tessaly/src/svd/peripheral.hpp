@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "svd/address_block.hpp"
 #include "svd/cluster.hpp"
+#include "svd/interrupt.hpp"
 
 namespace tessaly {
 
@@ -47,6 +49,12 @@ public:
     std::optional<std::string> m_p_description;
     std::uint32_t m_i_size = 0;
     std::optional<std::string> m_s_access;
+    /// Elements "addressBlock", "interrupt" and "alternatePeripheral", as read, for the checks.
+    std::vector<AddressBlock> m_addressBlock;
+    std::vector<Interrupt> m_interrupt;
+    std::optional<std::string> m_alternatePeripheral;
+    /// Position of the element among the document's elements, from 1; 0 when a stage made it.
+    std::uint32_t m_i_sourceElement = 0;
     /// Array properties; the expansion stage turns an array into one peripheral per element.
     std::uint32_t m_i_dim = 0;
     std::uint32_t m_i_dimIncrement = 0;

@@ -20,6 +20,11 @@ Register::Register(const Register& source) {
     if (source.m_s_readAction) m_readAction(*source.m_s_readAction);
     m_i_size = source.m_i_size;
     m_i_defaultSize = source.m_i_defaultSize;
+    m_resetValue = source.m_resetValue;
+    m_resetMask = source.m_resetMask;
+    m_alternateRegister = source.m_alternateRegister;
+    m_alternateGroup = source.m_alternateGroup;
+    m_i_sourceElement = source.m_i_sourceElement;
     m_s_defaultAccess = source.m_s_defaultAccess;
 }
 

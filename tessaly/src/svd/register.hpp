@@ -6,6 +6,7 @@
 #include <string>
 
 #include "svd/field.hpp"
+#include "svd/source_text.hpp"
 
 namespace tessaly {
 
@@ -76,6 +77,15 @@ public:
     /// The size inherited from device, peripheral or cluster, kept for a derived register
     /// without a size of its own until its base has been resolved.
     std::uint32_t m_i_defaultSize = 0;
+    /// Elements "resetValue", "resetMask", "alternateRegister" and "alternateGroup", as read,
+    /// for the checks; copies carry them.
+    std::optional<SourceText> m_resetValue;
+    std::optional<SourceText> m_resetMask;
+    std::optional<std::string> m_alternateRegister;
+    std::optional<std::string> m_alternateGroup;
+    /// Position of the element among the document's elements, from 1; copies carry their
+    /// source's.
+    std::uint32_t m_i_sourceElement = 0;
     /// The same for the access text inherited from device, peripheral or cluster.
     std::optional<std::string> m_s_defaultAccess;
 };

@@ -20,6 +20,8 @@ Cluster ShiftedCopy(const Cluster& source, std::uint32_t shift) {
     copy.m_i_dimIncrement = source.m_i_dimIncrement;
     copy.m_i_size = source.m_i_size;
     copy.m_s_access = source.m_s_access;
+    copy.m_alternateCluster = source.m_alternateCluster;
+    copy.m_i_sourceElement = source.m_i_sourceElement;
     copy.m_register.reserve(source.m_register.size());
     for (const Register& reg : source.m_register) {
         copy.m_register.push_back(PlacedCopy(reg, reg.m_i_offset + shift));

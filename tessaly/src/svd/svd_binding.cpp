@@ -6,8 +6,47 @@
 namespace tessaly {
 namespace {
 
+// The text of an element kept for the checks, with the element's position.
+SourceText ReadSourceText(SvdReader& r) {
+    const std::uint32_t element = r.ElementNumber();
+    return {r.ReadText(), element};
+}
+
+AddressBlock BindAddressBlock(SvdReader& r) {
+    AddressBlock block;
+    block.m_i_sourceElement = r.ElementNumber();
+    r.Children([&] {
+        if (r.IsNamed("offset")) {
+            block.m_offset = r.ReadText();
+        } else if (r.IsNamed("size")) {
+            block.m_size = r.ReadText();
+        } else if (r.IsNamed("usage")) {
+            block.m_usage = r.ReadText();
+        } else {
+            r.Skip();
+        }
+    });
+    return block;
+}
+
+Interrupt BindInterrupt(SvdReader& r) {
+    Interrupt interrupt;
+    interrupt.m_i_sourceElement = r.ElementNumber();
+    r.Children([&] {
+        if (r.IsNamed("name")) {
+            interrupt.m_name = r.ReadText();
+        } else if (r.IsNamed("value")) {
+            interrupt.m_value = r.ReadText();
+        } else {
+            r.Skip();
+        }
+    });
+    return interrupt;
+}
+
 EnumeratedValue BindEnumeratedValue(SvdReader& r) {
     EnumeratedValue entry;
+    entry.mISourceElement = r.ElementNumber();
     r.Children([&] {
         if (r.IsNamed("name")) {
             entry.mName(r.ReadText());
@@ -26,12 +65,15 @@ EnumeratedValue BindEnumeratedValue(SvdReader& r) {
 
 EnumeratedValues BindEnumeratedValues(SvdReader& r) {
     EnumeratedValues block;
+    block.m_i_sourceElement = r.ElementNumber();
     if (auto derived = r.Attribute("derivedFrom")) block.m_derivated(derived);
     r.Children([&] {
         if (r.IsNamed("enumeratedValue")) {
             block.m_enumeratedValue->push_back(BindEnumeratedValue(r));
         } else if (r.IsNamed("name")) {
             block.m_name(r.ReadText());
+        } else if (r.IsNamed("usage")) {
+            block.m_usage = r.ReadText();
         } else {
             r.Skip();
         }
@@ -41,6 +83,7 @@ EnumeratedValues BindEnumeratedValues(SvdReader& r) {
 
 Field BindField(SvdReader& r) {
     Field field;
+    field.m_i_sourceElement = r.ElementNumber();
     if (auto derived = r.Attribute("derivedFrom")) field.m_derivated(derived);
     bool offsetGiven = false;
     bool widthGiven = false;
@@ -99,6 +142,7 @@ std::shared_ptr<Fields> BindFields(SvdReader& r, std::shared_ptr<Fields> fields)
 
 Register BindRegister(SvdReader& r) {
     Register reg;
+    reg.m_i_sourceElement = r.ElementNumber();
     if (auto derived = r.Attribute("derivedFrom")) reg.m_derivated(derived);
     r.Children([&] {
         if (r.IsNamed("name")) {
@@ -123,6 +167,14 @@ Register BindRegister(SvdReader& r) {
             reg.m_dimIncrement(r.ReadText());
         } else if (r.IsNamed("dimIndex")) {
             reg.m_dimIndex = r.ReadText();
+        } else if (r.IsNamed("resetValue")) {
+            reg.m_resetValue = ReadSourceText(r);
+        } else if (r.IsNamed("resetMask")) {
+            reg.m_resetMask = ReadSourceText(r);
+        } else if (r.IsNamed("alternateRegister")) {
+            reg.m_alternateRegister = r.ReadText();
+        } else if (r.IsNamed("alternateGroup")) {
+            reg.m_alternateGroup = r.ReadText();
         } else {
             r.Skip();
         }
@@ -132,6 +184,7 @@ Register BindRegister(SvdReader& r) {
 
 Cluster BindCluster(SvdReader& r) {
     Cluster cluster;
+    cluster.m_i_sourceElement = r.ElementNumber();
     cluster.m_derivated = r.Attribute("derivedFrom");
     r.Children([&] {
         if (r.IsNamed("cluster")) {
@@ -152,6 +205,8 @@ Cluster BindCluster(SvdReader& r) {
             cluster.m_size(r.ReadText());
         } else if (r.IsNamed("access")) {
             cluster.m_access(r.ReadText());
+        } else if (r.IsNamed("alternateCluster")) {
+            cluster.m_alternateCluster = r.ReadText();
         } else {
             r.Skip();
         }
@@ -176,6 +231,7 @@ std::shared_ptr<Registers> BindRegisters(SvdReader& r, std::shared_ptr<Registers
 
 Peripheral BindPeripheral(SvdReader& r) {
     Peripheral peripheral;
+    peripheral.m_i_sourceElement = r.ElementNumber();
     if (auto derived = r.Attribute("derivedFrom")) peripheral.m_derivated(derived);
     r.Children([&] {
         if (r.IsNamed("name")) {
@@ -198,6 +254,12 @@ Peripheral BindPeripheral(SvdReader& r) {
             peripheral.m_dimIndex = r.ReadText();
         } else if (r.IsNamed("access")) {
             peripheral.m_access(r.ReadText());
+        } else if (r.IsNamed("addressBlock")) {
+            peripheral.m_addressBlock.push_back(BindAddressBlock(r));
+        } else if (r.IsNamed("interrupt")) {
+            peripheral.m_interrupt.push_back(BindInterrupt(r));
+        } else if (r.IsNamed("alternatePeripheral")) {
+            peripheral.m_alternatePeripheral = r.ReadText();
         } else {
             r.Skip();
         }

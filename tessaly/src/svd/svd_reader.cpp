@@ -92,6 +92,7 @@ bool SvdReader::Read() {
 bool SvdReader::ReadToElement() {
     while (Read()) {
         if (IsElement()) {
+            ++m_elementNumber;
             m_element = reinterpret_cast<const char*>(xmlTextReaderConstName(m_reader));
             return true;
         }
@@ -119,6 +120,7 @@ std::string SvdReader::ReadText() {
     while (Read()) {
         const int type = Kind();
         if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_reader) == depth) break;
+        if (type == XML_READER_TYPE_ELEMENT) ++m_elementNumber;
         if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
             const xmlChar* value = xmlTextReaderConstValue(m_reader);
             if (value != nullptr) text += reinterpret_cast<const char*>(value);
@@ -131,7 +133,9 @@ void SvdReader::Skip() {
     if (xmlTextReaderIsEmptyElement(m_reader) == 1) return;
     const int depth = xmlTextReaderDepth(m_reader);
     while (Read()) {
-        if (Kind() == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_reader) == depth) {
+        const int type = Kind();
+        if (type == XML_READER_TYPE_ELEMENT) ++m_elementNumber;
+        if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_reader) == depth) {
             return;
         }
     }

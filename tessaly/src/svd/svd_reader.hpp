@@ -2,6 +2,7 @@
 
 #include <libxml/xmlreader.h>
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ public:
         return m_element != nullptr && m_element[0] == name[0] && std::strcmp(m_element, name) == 0;
     }
     std::string Name() const;
+    /// The position, from 1 in document order, of the element that Children or ReadToElement
+    /// last stood on among all elements of the document.
+    std::uint32_t ElementNumber() const { return m_elementNumber; }
     bool InNoNamespace() const { return xmlTextReaderConstNamespaceUri(m_reader) == nullptr; }
     std::optional<std::string> Attribute(const char* name) const;
 
@@ -55,6 +59,7 @@ public:
                 return;
             }
             if (type == XML_READER_TYPE_ELEMENT) {
+                ++m_elementNumber;
                 // One name lookup per element; the visitor compares it against many names.
                 m_element = reinterpret_cast<const char*>(xmlTextReaderConstName(m_reader));
                 visit();
@@ -83,6 +88,7 @@ private:
     QuietLibxmlErrors m_fallbackErrors;
     std::optional<std::string> m_failure;
     const char* m_element = nullptr;
+    std::uint32_t m_elementNumber = 0;
 };
 
 }  // namespace tessaly

@@ -72,6 +72,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         if (!m_Top->m_peripherals) {
             throw std::runtime_error("The device has no <peripherals> element.");
         }
+        if (m_afterBinding) m_afterBinding(*m_Top);
         CheckAndUpdateRegistersSizes(*this);
         try {
             GenerateArrayRegister(*this);

@@ -2,6 +2,7 @@
 
 #include <libxml/xmlreader.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,6 +51,8 @@ public:
     std::mutex* messageQueueMutexInternal = nullptr;
     /// The device tree; absent until a file has been bound.
     std::unique_ptr<device> m_Top;
+    /// Called, when set, with the bound device before the stages reshape it.
+    std::function<void(const device&)> m_afterBinding;
 
 private:
     void Load(const std::string& svdPath, std::string_view schema, bool schemaIsText,

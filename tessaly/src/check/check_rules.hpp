@@ -1,0 +1,49 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "check/finding_list.hpp"
+#include "check/source_outline.hpp"
+#include "svd/device.hpp"
+
+namespace tessaly {
+
+// The rule families of the check. Those that take `expanded` see the device as the
+// conversion writes it (sizes defaulted, arrays and clusters expanded, derivation resolved);
+// those that take `bound` see it as read, before the stages.
+
+/// Registers of one peripheral whose byte ranges overlap.
+void CheckRegisterOverlaps(const device& expanded, FindingList& findings);
+/// Fields that overlap, lie beyond their register or have their bit range upside down.
+void CheckFieldLayout(const device& expanded, FindingList& findings);
+/// Enumerated values too wide for their field, given twice, or blocks with one usage.
+void CheckEnumeratedValues(const device& expanded, FindingList& findings);
+/// Reset values and masks with bits beyond the register's size.
+void CheckResetValues(const device& expanded, FindingList& findings);
+/// Registers outside their peripheral's address blocks; blocks of two peripherals overlapping.
+void CheckAddressBlocks(const device& expanded, FindingList& findings);
+/// Names given twice in one scope; names that are not C identifiers.
+void CheckNames(const device& expanded, FindingList& findings);
+/// derivedFrom references that name nothing or go round in a cycle, as the file gives them; the
+/// references it finds fault with are added to `flagged`.
+void CheckDerivations(const device& bound, FindingList& findings, std::set<std::string>& flagged);
+/// dim against dimIndex; dimIncrement smaller than the element.
+void CheckArrays(const device& bound, FindingList& findings);
+/// One interrupt number with two names, one name with two numbers.
+void CheckInterrupts(const device& bound, FindingList& findings);
+/// What the conversion warns about or leaves out: its own warning lines (`messages`) placed
+/// at the element they name, and what the writer drops without a word.
+/// Warnings about references in `flagged` are left to the derivation rules.
+void CheckConversionNotes(const device* expanded, const std::vector<std::string>& messages,
+                          const std::set<std::string>& flagged, FindingList& findings);
+/// Whether a message line is a validator's event or a load failure (not a conversion note).
+bool IsLoadMessage(const std::string& line);
+/// The validator's events and the load failures among `messages`.
+void CheckLoadMessages(const std::vector<std::string>& messages, const SourceOutline& outline,
+                       FindingList& findings);
+/// A second peripherals, registers or fields block where the format allows one.
+void CheckRepeatedContainers(const SourceOutline& outline, FindingList& findings);
+
+}  // namespace tessaly

@@ -1,0 +1,92 @@
+#include "tessaly/svd_checker.hpp"
+
+#include <mutex>
+#include <set>
+
+#include "check/check_rules.hpp"
+#include "check/message_text.hpp"
+#include "check/rule_ids.hpp"
+#include "svd/svd_text.hpp"
+#include "svd/top_architecture.hpp"
+#include "svd/xml_error.hpp"
+#include "tessaly/svd_to_xml_converter_exception.hpp"
+
+namespace tessaly {
+
+SvdChecker::SvdChecker(const korvane::QuarlinXMLCompilationSettings& settings)
+    : m_settings(settings) {
+    for (const CheckRule& rule : Rules()) m_severity.emplace(rule.id, rule.severity);
+}
+
+bool SvdChecker::SetSeverity(std::string_view id, CheckSeverity severity) {
+    const auto rule = m_severity.find(id);
+    if (rule == m_severity.end()) return false;
+    rule->second = severity;
+    return true;
+}
+
+std::vector<CheckFinding> SvdChecker::Check(const std::string& svdPath,
+                                            const std::string& schemaPath) {
+    return check(svdPath, schemaPath, false);
+}
+
+std::vector<CheckFinding> SvdChecker::CheckWithSchemaText(const std::string& svdPath,
+                                                          std::string_view schemaText) {
+    return check(svdPath, schemaText, true);
+}
+
+std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::string_view schema,
+                                            bool schemaIsText) {
+    FindingList findings;
+    std::string text;
+    try {
+        text = ReadSvdFileText(svdPath);
+    } catch (const std::exception& failure) {
+        findings.AddAt(rule::kLoadFailed, 1, 1, failure.what());
+        return findings.Finish(SourceOutline(""), m_severity);
+    }
+    const SourceOutline outline(std::move(text));
+    CheckRepeatedContainers(outline, findings);
+
+    korvane::MessageQueue messages;
+    std::mutex mutex;
+    std::set<std::string> flagged;
+    TopArchitecture architecture(m_settings);
+    // Arrays and interrupts are judged as the file gives them, before the stages copy them.
+    architecture.m_afterBinding = [&](const device& bound) {
+        CheckArrays(bound, findings);
+        CheckInterrupts(bound, findings);
+        CheckDerivations(bound, findings, flagged);
+    };
+    try {
+        const QuietLibxmlErrors quiet;
+        if (schemaIsText) {
+            architecture.LoadArchitectureWithSchemaText(svdPath, schema, &messages, &mutex);
+        } else {
+            architecture.LoadArchitecture(svdPath, std::string(schema), &messages, &mutex);
+        }
+    } catch (const SvdToXmlConverterException&) {
+        throw;
+    } catch (const std::exception& failure) {
+        const std::string what = failure.what();
+        const auto line = NumberAfter(what, " Line ");
+        findings.AddAt(rule::kLoadFailed, line.value_or(1),
+                       line ? NumberAfter(what, ", position ").value_or(1) : 1,
+                       "the file could not be read: " + what);
+    }
+    CheckLoadMessages(messages, outline, findings);
+
+    if (architecture.m_Top) {
+        const device& expanded = *architecture.m_Top;
+        CheckRegisterOverlaps(expanded, findings);
+        CheckFieldLayout(expanded, findings);
+        CheckEnumeratedValues(expanded, findings);
+        CheckResetValues(expanded, findings);
+        CheckAddressBlocks(expanded, findings);
+        CheckNames(expanded, findings);
+    }
+    CheckConversionNotes(architecture.m_Top.get(), messages, flagged, findings);
+    return findings.Finish(outline, m_severity);
+}
+
+}  // namespace tessaly
