@@ -41,6 +41,8 @@ class TESSALY_API SvdChecker {
 public:
     /// A checker that reads `settings` (forced access) as the conversion would.
     explicit SvdChecker(const korvane::QuarlinXMLCompilationSettings& settings);
+    /// A temporary would be gone before the first check reads it.
+    explicit SvdChecker(const korvane::QuarlinXMLCompilationSettings&& settings) = delete;
 
     /// Every rule, in the order of the documentation.
     static const std::vector<CheckRule>& Rules();

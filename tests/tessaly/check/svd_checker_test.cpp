@@ -7,6 +7,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "support/temp_dir.hpp"
@@ -17,6 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using S = CheckSeverity;
+
+// The checker keeps a reference to its settings: a temporary must not compile.
+static_assert(std::is_constructible_v<SvdChecker, const korvane::QuarlinXMLCompilationSettings&>);
+static_assert(!std::is_constructible_v<SvdChecker, korvane::QuarlinXMLCompilationSettings>);
 
 fs::path Fixture(const std::string& name) {
     return fs::path(KORVANE_TESTS_DIR) / "data" / "check" / name;
