@@ -25,6 +25,7 @@ struct Outcome {
     bool built = false;
     std::string firstErrorLine;
     unsigned warnings = 0;
+    std::uintmax_t size = 0;
 };
 
 // Output folders are named by file stem; two inputs with one stem get "-2", "-3", ...
@@ -42,6 +43,9 @@ std::vector<Outcome> planJobs(const std::string& inputDir) {
         Outcome job;
         job.svd = f;
         job.outputName = name;
+        std::error_code unknown;
+        job.size = fs::file_size(f, unknown);
+        if (unknown) job.size = 0;
         jobs.push_back(std::move(job));
     }
     return jobs;
@@ -91,6 +95,14 @@ void buildOne(Outcome& job, Options& mine, std::ostream& err) {
 
 }  // namespace
 
+std::vector<std::size_t> LargestFirst(const std::vector<std::uintmax_t>& sizes) {
+    std::vector<std::size_t> order(sizes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+    return order;
+}
+
 int RunBatch(const std::string& inputDir, const Options& options, std::ostream& out,
              std::ostream& err, bool errIsTerminal) {
     if (!fs::is_directory(inputDir)) {
@@ -101,12 +113,16 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
     unsigned workers = options.jobs != 0 ? options.jobs : std::thread::hardware_concurrency();
     workers = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(jobs.size())));
 
+    std::vector<std::uintmax_t> sizes;
+    for (const auto& j : jobs) sizes.push_back(j.size);
+    const std::vector<std::size_t> order = LargestFirst(sizes);
+
     std::atomic<std::size_t> next{0};
     std::size_t done = 0, failed = 0;
     std::mutex progressMutex;
     auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            Outcome& job = jobs[i];
+            Outcome& job = jobs[order[i]];
             Options mine = options;
             mine.outputDir = (fs::path(options.outputDir) / job.outputName).string();
             buildOne(job, mine, err);
