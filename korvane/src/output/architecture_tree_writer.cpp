@@ -1,9 +1,11 @@
 #include "output/architecture_tree_writer.hpp"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <variant>
 
+#include "body/module_content_hash.hpp"
 #include "korvane/exception.hpp"
 #include "model/locale_order.hpp"
 #include "output/ascii_text.hpp"
@@ -315,6 +317,7 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
     const std::string parentCondition = sortAndRemoveDuplicatesFromSifCondition(sub.sifCondition);
     std::vector<SubSystem*> nested;
     std::vector<ModuleGroup> groups;
+    std::map<std::pair<std::string, std::size_t>, std::vector<std::size_t>> groupsByKey;
     std::vector<MenuName> names;
     std::optional<std::string> lastLongName;
 
@@ -340,16 +343,19 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
             known->condition = sortAndRemoveDuplicatesFromSifCondition(
                 known->condition + "||" + instanceCondition(instance, parentCondition));
         }
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const ModuleGroup& g) {
-            const SubSystemContainer& first = *g.instances.front();
-            return first.ShortName() == instance.ShortName() &&
-                   instance.corresponding_module->CompareContents(g.module());
+        // Only groups of the same name and content hash can be equal; of those the first
+        // equal one takes the instance.
+        auto& candidates = groupsByKey[{shortName, ContentHash(*instance.corresponding_module)}];
+        auto found = std::find_if(candidates.begin(), candidates.end(), [&](std::size_t g) {
+            return instance.corresponding_module->CompareContents(groups[g].module());
         });
-        if (group != groups.end()) {
+        ModuleGroup* group = found != candidates.end() ? &groups[*found] : nullptr;
+        if (group != nullptr) {
             group->instances.push_back(&instance);
             group->condition = sortAndRemoveDuplicatesFromSifCondition(
                 group->condition + "||" + instanceCondition(instance, parentCondition));
         } else {
+            candidates.push_back(groups.size());
             groups.push_back({{&instance}, instanceCondition(instance, parentCondition)});
         }
     }
