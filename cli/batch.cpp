@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,8 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "error_text.hpp"
+#include "log_file.hpp"
+#include "message_kinds.hpp"
 #include "pipeline.hpp"
-#include "tessaly/logger.hpp"
+#include "run_report.hpp"
+#include "warning_limits.hpp"
 
 namespace korvane::cli {
 namespace fs = std::filesystem;
@@ -26,6 +31,9 @@ struct Outcome {
     std::string firstErrorLine;
     unsigned warnings = 0;
     std::uintmax_t size = 0;
+    std::vector<ReportedLine> lines;
+    std::vector<std::string> filesWritten;
+    long long milliseconds = 0;
 };
 
 // Output folders are named by file stem; two inputs with one stem get "-2", "-3", ...
@@ -61,36 +69,88 @@ void drawProgress(std::ostream& err, std::size_t done, std::size_t total, std::s
 }
 
 // Converts and compiles one file; every failure ends up in the outcome, never in the caller.
-void buildOne(Outcome& job, Options& mine, std::ostream& err) {
-    std::unique_ptr<tessaly::Logger> logger;
+void buildOne(Outcome& job, Options& mine, std::ostream& err, LogFile* log) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::string> logLines;
     std::unique_ptr<MessagePump> pump;
     try {
-        // With --log each file gets its own conversion log in its output folder.
-        std::function<void(const std::string&)> log;
-        if (mine.logFile) {
-            fs::create_directories(mine.outputDir);
-            logger = std::make_unique<tessaly::Logger>(
-                (fs::path(mine.outputDir) / "svdlog.log").string());
-            logger->create();
-            log = [&logger](const std::string& line) { logger->addMessage(line); };
+        std::function<void(const std::string&)> sink;
+        if (log != nullptr) {
+            sink = [&logLines](const std::string& line) { logLines.push_back(line); };
         }
-        // Warnings of parallel jobs would garble the bar; they are counted and, with -v, printed
-        // with the file's name in front.
-        pump = std::make_unique<MessagePump>(err, mine.verbose, !mine.verbose,
-                                             "[" + job.outputName + "] ", log);
+        pump = std::make_unique<MessagePump>(err, mine.verbose, false, std::string(), sink);
+        // Lines of parallel jobs would garble the bar; they are counted and listed per file at
+        // the end, and printed as they come only with -v.
+        if (!mine.verbose) pump->silence();
+        std::vector<IntermediateDocuments> devices(1);
         std::vector<QuarlinXML> models;
-        models.push_back(ConvertSvdToModel(job.svd.string(), mine, *pump));
-        if (!mine.stem) mine.stem = StemFor(models.front().mName);
-        CompileModels(models, mine, *pump);
+        models.push_back(ConvertSvdToModel(job.svd.string(), mine, *pump, devices.front()));
+        if (!mine.stem) mine.stem = StemFor(devices.front().deviceName);
+        CompileModels(models, devices, mine, *pump);
         job.built = true;
+        job.filesWritten = WrittenFiles(mine, *mine.stem);
     } catch (...) {
-        job.firstErrorLine = firstLine(CurrentErrorText());
+        job.firstErrorLine = firstLine(PlainErrorText(CurrentErrorText()));
     }
     if (pump) {
         pump->stop();
         job.warnings = pump->warnings();
+        job.lines = pump->reported();
     }
-    if (logger) logger->close();
+    // One block per file keeps the log readable while jobs run in parallel.
+    if (log != nullptr) log->addBlock(logLines);
+    job.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count();
+}
+
+void printSummary(const std::vector<Outcome>& jobs, std::size_t failed, unsigned warnings,
+                  const Options& options, std::ostream& out) {
+    out << "Built " << (jobs.size() - failed) << " of " << jobs.size() << " files, " << failed
+        << " failed, " << warnings << " warnings\n";
+    for (const auto& j : jobs) {
+        if (j.built) continue;
+        out << "  FAILED " << j.svd.string() << ": " << j.firstErrorLine << "\n";
+        // What stopped the file, when the libraries said so before the failure.
+        for (const auto& line : j.lines) {
+            if (KindOf(line.text) == MessageKind::Problem) out << "    " << line.text << "\n";
+        }
+    }
+    bool any = false;
+    for (const auto& j : jobs) {
+        if (j.warnings == 0 || !j.built) continue;
+        out << "  " << j.svd.string() << ": " << j.warnings
+            << (j.warnings == 1 ? " warning\n" : " warnings\n");
+        any = true;
+    }
+    if (!any) return;
+    if (options.logFile) {
+        out << "Every warning line is in " << *options.logFile << "\n";
+    } else if (!options.verbose) {
+        out << "The warning lines: --log FILE writes them all, -v prints them\n";
+    }
+}
+
+void report(const std::vector<Outcome>& jobs, const std::string& outputDir, int status,
+            const std::optional<std::string>& error, long long milliseconds, std::ostream& out) {
+    RunReport r;
+    r.command = "batch";
+    r.outputDir = outputDir;
+    r.exitStatus = status;
+    r.error = error;
+    r.milliseconds = milliseconds;
+    for (const auto& j : jobs) {
+        InputOutcome input;
+        input.path = j.svd.string();
+        input.outputDir = (fs::path(outputDir) / j.outputName).string();
+        input.built = j.built;
+        if (!j.built) input.error = j.firstErrorLine;
+        for (const auto& line : j.lines) input.warnings.push_back(line.text);
+        input.filesWritten = j.filesWritten;
+        input.milliseconds = j.milliseconds;
+        r.inputs.push_back(std::move(input));
+    }
+    out << RunReportJson(r);
 }
 
 }  // namespace
@@ -105,10 +165,13 @@ std::vector<std::size_t> LargestFirst(const std::vector<std::uintmax_t>& sizes) 
 
 int RunBatch(const std::string& inputDir, const Options& options, std::ostream& out,
              std::ostream& err, bool errIsTerminal) {
+    const auto start = std::chrono::steady_clock::now();
     if (!fs::is_directory(inputDir)) {
-        err << "korvane: error: not a directory: " << inputDir << "\n";
+        err << "korvane: error: " << inputDir << ": not a directory\n";
         return 1;
     }
+    std::unique_ptr<LogFile> log;
+    if (options.logFile) log = std::make_unique<LogFile>(*options.logFile);
     std::vector<Outcome> jobs = planJobs(inputDir);
     unsigned workers = options.jobs != 0 ? options.jobs : std::thread::hardware_concurrency();
     workers = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(jobs.size())));
@@ -125,7 +188,7 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
             Outcome& job = jobs[order[i]];
             Options mine = options;
             mine.outputDir = (fs::path(options.outputDir) / job.outputName).string();
-            buildOne(job, mine, err);
+            buildOne(job, mine, err, log.get());
             std::lock_guard<std::mutex> lock(progressMutex);
             ++done;
             failed += job.built ? 0 : 1;
@@ -144,12 +207,21 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
 
     unsigned warnings = 0;
     for (const auto& j : jobs) warnings += j.warnings;
-    out << "Built " << (jobs.size() - failed) << " of " << jobs.size() << " files, " << failed
-        << " failed, " << warnings << " warnings\n";
-    for (const auto& j : jobs) {
-        if (!j.built) out << "  FAILED " << j.svd.string() << ": " << j.firstErrorLine << "\n";
+    int status = failed == 0 ? 0 : 1;
+    std::optional<std::string> refused;
+    if (status == 0) refused = WarningLimitText(options, warnings);
+    if (refused) status = 1;
+    if (log) log->close();
+    if (options.json) {
+        const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - start)
+                                      .count();
+        report(jobs, options.outputDir, status, refused, milliseconds, out);
+    } else {
+        printSummary(jobs, failed, warnings, options, out);
     }
-    return failed == 0 ? 0 : 1;
+    if (refused) err << "korvane: error: " << *refused << "\n";
+    return status;
 }
 
 }  // namespace korvane::cli

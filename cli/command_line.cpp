@@ -6,13 +6,49 @@
 
 #include "check.hpp"
 #include "korvane/version.hpp"
+#include "subcommand_suggestion.hpp"
 
 namespace korvane::cli {
 namespace {
 
-void addVerbosity(CLI::App& app, Options& o) {
-    app.add_flag("-q,--quiet", o.quiet, "print no warnings");
-    app.add_flag("-v,--verbose", o.verbose, "print progress lines too");
+// Each help ends with examples of its own command; a subcommand would show its parent's.
+const char* const kExamples =
+    "\nExamples:\n"
+    "  korvane build chip.svd -o out                     debugger files of one device\n"
+    "  korvane build mc1.svd mc2.svd --name fam -o fam   one set of files for a family\n"
+    "  korvane batch svd/ -o out -j 4 --log out/all.log  every SVD file below svd/, each alone\n"
+    "\nRun 'korvane COMMAND --help' for the options of a command.\n";
+const char* const kBuildExamples =
+    "\nExamples:\n"
+    "  korvane build chip.svd -o out                     debugger files of one device\n"
+    "  korvane build mc1.svd mc2.svd --name fam -o fam   one set of files for a family\n"
+    "  korvane build chip.svd -o out --strict --json     for CI: warnings fail, JSON summary\n";
+const char* const kConvertExamples =
+    "\nExamples:\n"
+    "  korvane convert chip.svd -o xml                   top.xml and one xmlK.xml per peripheral\n";
+const char* const kCompileExamples =
+    "\nExamples:\n"
+    "  korvane compile xml -o out                        debugger files of one device\n"
+    "  korvane compile xml1 xml2 --name fam -o fam       one set of files for a family\n";
+const char* const kCheckExamples =
+    "\nExamples:\n"
+    "  korvane check chip.svd                            the faults the view would carry\n"
+    "  korvane check a.svd b.svd --json --strict         for CI: one JSON document, warnings "
+    "fail\n";
+const char* const kBatchExamples =
+    "\nExamples:\n"
+    "  korvane batch svd/ -o out -j 4 --log out/all.log  every SVD file below svd/, each alone\n"
+    "  korvane batch svd/ -o out --json --max-warnings 0 for CI: a JSON summary, no warnings\n";
+
+void addOutputDir(CLI::App& app, Options& o, bool required) {
+    auto* option = app.add_option("-o,--output", o.outputDir, "output directory")
+                       ->type_name("DIR")
+                       ->group(kOutputGroup);
+    if (required) {
+        option->required();
+    } else {
+        option->capture_default_str();
+    }
 }
 
 }  // namespace
@@ -23,42 +59,63 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
                  "korvane"};
     app.set_version_flag("--version", std::string("korvane ") + korvane::version());
     app.require_subcommand(0, 1);
+    app.footer(kExamples);
     Options& o = command.options;
     auto& inputs = command.inputs;
-    addVerbosity(app, o);
+    app.add_flag("-q,--quiet", o.quiet, "print no warnings");
+    app.add_flag("-v,--verbose", o.verbose, "print progress lines too");
 
     auto* build =
         app.add_subcommand("build", "convert SVD files and compile them (several: one family)");
-    build->add_option("svd", inputs, "CMSIS-SVD files; the first names the family")->required();
-    build->add_option("-o,--output", o.outputDir, "output directory")->capture_default_str();
+    build->add_option("svd", inputs, "CMSIS-SVD files; the first names the family")
+        ->required()
+        ->type_name("FILE");
+    addOutputDir(*build, o, false);
     AddConversionOptions(*build, o);
     AddCompilationOptions(*build, o);
-    addVerbosity(*build, o);
+    AddLoggingOptions(*build, o, true);
+    build->footer(kBuildExamples);
 
     auto* convert = app.add_subcommand("convert", "write the intermediate XML of an SVD file");
-    convert->add_option("svd", inputs, "CMSIS-SVD file")->required()->expected(1);
-    convert->add_option("-o,--output", o.outputDir, "output directory")->required();
+    convert->add_option("svd", inputs, "CMSIS-SVD file")
+        ->required()
+        ->expected(1)
+        ->type_name("FILE");
+    addOutputDir(*convert, o, true);
     AddConversionOptions(*convert, o);
-    addVerbosity(*convert, o);
+    AddLoggingOptions(*convert, o, false);
+    convert->footer(kConvertExamples);
 
     auto* compile =
         app.add_subcommand("compile", "compile intermediate XML directories (several: one family)");
-    compile->add_option("dir", inputs, "directories written by convert")->required();
-    compile->add_option("-o,--output", o.outputDir, "output directory")->capture_default_str();
-    compile->add_option("--device", o.devices,
-                        "device name instead of the Top document's Name (once per directory)");
+    compile->add_option("dir", inputs, "directories written by convert")
+        ->required()
+        ->type_name("DIR");
+    addOutputDir(*compile, o, false);
+    compile
+        ->add_option("--device", o.devices,
+                     "device name instead of the Top document's Name (once per directory)")
+        ->type_name("NAME")
+        ->group(kInputGroup);
     AddValuesFormatOption(*compile, o);
     AddCompilationOptions(*compile, o);
-    addVerbosity(*compile, o);
+    AddLoggingOptions(*compile, o, false);
+    compile->footer(kCompileExamples);
 
     auto* batch =
         app.add_subcommand("batch", "build every *.svd file below a directory on its own");
-    batch->add_option("dir", inputs, "directory to search")->required()->expected(1);
-    batch->add_option("-o,--output", o.outputDir, "output directory")->required();
-    batch->add_option("-j,--jobs", o.jobs, "files built in parallel (default: all cores)");
+    batch->add_option("dir", inputs, "directory to search")
+        ->required()
+        ->expected(1)
+        ->type_name("DIR");
+    addOutputDir(*batch, o, true);
+    batch->add_option("-j,--jobs", o.jobs, "files built in parallel (default: all cores)")
+        ->type_name("N")
+        ->group(kOutputGroup);
     AddConversionOptions(*batch, o);
     AddCompilationOptions(*batch, o);
-    addVerbosity(*batch, o);
+    AddLoggingOptions(*batch, o, true);
+    batch->footer(kBatchExamples);
 
     auto* checkCommand = app.add_subcommand(
         "check", "find the faults of SVD files that the conversion would carry into the view");
@@ -73,8 +130,18 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     checkCommand
         ->add_option("--special", o.specialFile, "special-registers file (forced register access)")
         ->check(CLI::ExistingFile);
+    checkCommand->footer(kCheckExamples);
 
     std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());
+    // A mistyped command would otherwise read as a stray argument.
+    const std::vector<std::string> commands = {"build", "convert", "compile", "batch", "check"};
+    for (const auto& word : argv) {
+        if (word.starts_with("-")) continue;
+        if (std::find(commands.begin(), commands.end(), word) != commands.end()) break;
+        err << "korvane: error: unknown command '" << word << "'" << SuggestionFor(word, commands)
+            << "\nRun 'korvane --help' for the commands.\n";
+        return 2;
+    }
     std::reverse(argv.begin(), argv.end());
     try {
         app.parse(argv);

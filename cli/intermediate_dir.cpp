@@ -81,6 +81,7 @@ void WriteIntermediateDirectory(const IntermediateDocuments& docs, const fs::pat
 IntermediateDocuments ReadIntermediateDirectory(const fs::path& dir, const std::string* device) {
     if (!fs::is_directory(dir)) throw std::runtime_error("not a directory: " + dir.string());
     IntermediateDocuments docs;
+    docs.source = dir.string();
     docs.top = readFile(dir / "top.xml");
     docs.deviceName = device != nullptr ? *device : topName(docs.top, dir / "top.xml");
     std::vector<std::pair<long long, fs::path>> found;

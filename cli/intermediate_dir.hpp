@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct IntermediateDocuments {
     std::vector<std::string> names;
     /// Id of each module document ("xml0", "xml1", ...).
     std::vector<std::string> ids;
+    /// The file or directory it was read from, as the user named it; messages name it.
+    std::string source;
+    /// The vendor the SVD file names, for the headers.
+    std::optional<std::string> vendor;
 };
 
 /// Writes `docs` as DIR/top.xml and DIR/<id>.xml; ids must be "xml" followed by digits, so no

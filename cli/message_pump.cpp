@@ -4,10 +4,18 @@
 #include <ostream>
 #include <vector>
 
+#include "message_kinds.hpp"
+
 namespace korvane::cli {
 
 // Batch jobs print from several pumps at once; one lock keeps their lines whole.
 static std::mutex gOutputMutex;
+
+namespace {
+// Queued in order with the lines, so a change of file applies exactly from where it was made.
+// No library line starts with this control character.
+constexpr char kSourceMark = '\x01';
+}  // namespace
 
 MessagePump::MessagePump(std::ostream& err, bool verbose, bool quiet, std::string prefix,
                          std::function<void(const std::string&)> log)
@@ -22,18 +30,55 @@ MessagePump::MessagePump(std::ostream& err, bool verbose, bool quiet, std::strin
 MessagePump::~MessagePump() { stop(); }
 
 bool MessagePump::IsWarning(const std::string& line) {
-    const auto first = line.find_first_not_of(" \t");
-    return first != std::string::npos &&
-           (line.compare(first, 4, "Warn") == 0 || line.compare(first, 4, "warn") == 0);
+    return KindOf(line) == MessageKind::Warning;
+}
+
+void MessagePump::setSource(const std::string& source) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mQueue.push_back(kSourceMark + source);
+}
+
+void MessagePump::show(const std::string& text) {
+    if (mSilent) return;
+    std::lock_guard<std::mutex> lock(gOutputMutex);
+    mErr << mPrefix << text << '\n' << std::flush;
 }
 
 void MessagePump::print(const std::string& line) {
-    if (mLog) mLog(line);
-    const bool warning = IsWarning(line);
-    if (warning) ++mWarnings;
-    if (warning ? !mQuiet : mVerbose) {
-        std::lock_guard<std::mutex> lock(gOutputMutex);
-        mErr << mPrefix << line << '\n' << std::flush;
+    if (!line.empty() && line.front() == kSourceMark) {
+        mSource = line.substr(1);
+        return;
+    }
+    const MessageKind kind = KindOf(line);
+    const std::string text = kind == MessageKind::Progress ? line : NamedLine(mSource, line);
+    if (mLog) mLog(text);
+    if (kind == MessageKind::Progress) {
+        if (mVerbose) show(text);
+        return;
+    }
+    ++mWarnings;
+    mReported.push_back({mSource, text});
+    if (kind == MessageKind::Warning && mQuiet) return;
+    if (mVerbose) {
+        show(text);
+        return;
+    }
+    auto [flood, first] = mFloods.try_emplace(FloodKey(text), text, 0u);
+    if (first) {
+        mFloodOrder.push_back(flood->first);
+        show(text);
+    } else {
+        ++flood->second.second;
+    }
+}
+
+void MessagePump::showFloodCounts() {
+    for (const auto& key : mFloodOrder) {
+        const auto& [text, more] = mFloods.at(key);
+        if (more == 0) continue;
+        std::string like = text.substr(0, text.find(". Expected is "));
+        while (!like.empty() && (like.back() == '.' || like.back() == ' ')) like.pop_back();
+        show(like + " ... and " + std::to_string(more) + " more like it; --log for all");
     }
 }
 
@@ -64,6 +109,10 @@ void MessagePump::stop() {
     }
     mWake.notify_all();
     if (mReader.joinable()) mReader.join();
+    if (!mFloodsShown) {
+        mFloodsShown = true;
+        showFloodCounts();
+    }
 }
 
 }  // namespace korvane::cli

@@ -3,16 +3,27 @@
 #include <condition_variable>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "korvane/message_queue.hpp"
 
 namespace korvane::cli {
 
+/// One warning or problem line of a run, with the file it belongs to.
+struct ReportedLine {
+    std::string source;
+    /// The line as the user sees it (led by its file).
+    std::string text;
+};
+
 /// Drains the libraries' message queue on a reader thread while the work runs and prints each
-/// line at once: warnings unless quiet, progress only when verbose. Stopping drains what is left.
+/// line at once: warnings unless quiet, failure texts always, progress only when verbose.
+/// Without verbose a flood of like warnings is shown once and counted. Stopping drains what is
+/// left and prints the flood counts.
 class MessagePump {
 public:
     /// Starts the reader; `prefix` goes before every printed line (batch runs name their file).
@@ -26,10 +37,18 @@ public:
     MessageQueue* queue() { return &mQueue; }
     std::mutex* mutex() { return &mMutex; }
 
+    /// Names the file that the lines sent from now on belong to ("" for none); lines already
+    /// queued keep the file they were sent under.
+    void setSource(const std::string& source);
+    /// Prints nothing more on the terminal; lines are still counted, recorded and logged.
+    void silence() { mSilent = true; }
+
     /// Stops the reader after printing every line still queued; safe to call twice.
     void stop();
-    /// Number of warning lines seen so far.
+    /// Number of warning and problem lines seen so far.
     unsigned warnings() const { return mWarnings; }
+    /// Every warning and problem line, in order; complete after stop().
+    const std::vector<ReportedLine>& reported() const { return mReported; }
 
     /// True for the lines the libraries send as warnings.
     static bool IsWarning(const std::string& line);
@@ -37,17 +56,26 @@ public:
 private:
     void drain();
     void print(const std::string& line);
+    void show(const std::string& text);
+    void showFloodCounts();
 
     std::ostream& mErr;
     bool mVerbose;
     bool mQuiet;
+    bool mSilent = false;
     std::string mPrefix;
     std::function<void(const std::string&)> mLog;
     MessageQueue mQueue;
     std::mutex mMutex;
     std::condition_variable mWake;
     bool mStopping = false;
+    bool mFloodsShown = false;
     unsigned mWarnings = 0;
+    std::string mSource;
+    std::vector<ReportedLine> mReported;
+    // Per flood key: the first line shown and how many like it were held back.
+    std::map<std::string, std::pair<std::string, unsigned>> mFloods;
+    std::vector<std::string> mFloodOrder;
     std::thread mReader;
 };
 

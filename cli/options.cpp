@@ -23,51 +23,118 @@ int Options::valueLabelMode() const {
 void AddValuesFormatOption(CLI::App& app, Options& o) {
     app.add_option("--values", o.values, "number format of bit-field values")
         ->check(CLI::IsMember({"dec", "hex", "bin"}))
-        ->capture_default_str();
+        ->type_name("FORMAT")
+        ->capture_default_str()
+        ->group(kValueGroup);
 }
 
+// Options read only while an SVD file is converted say so: compile takes intermediate XML,
+// whose texts were fixed when it was converted.
 void AddConversionOptions(CLI::App& app, Options& o) {
     app.add_option("--schema", o.schemaFile,
-                   "SVD schema file to validate with instead of the built-in one")
-        ->check(CLI::ExistingFile);
-    app.add_option("--special", o.specialFile, "special-registers file (forced register access)")
-        ->check(CLI::ExistingFile);
+                   "SVD schema file to validate with instead of the built-in one (conversion only)")
+        ->check(CLI::ExistingFile.description(""))
+        ->type_name("FILE")
+        ->group(kInputGroup);
+    app.add_option(
+           "--special", o.specialFile,
+           "special-registers file: registers forced hidden or write-only (conversion only)")
+        ->check(CLI::ExistingFile.description(""))
+        ->type_name("FILE")
+        ->group(kInputGroup);
     AddValuesFormatOption(app, o);
-    app.add_option("--value-label", o.valueLabel, "text that labels a bit-field value")
+    app.add_option("--value-label", o.valueLabel,
+                   "text that labels a bit-field value: its name, its description or the longer "
+                   "of the two (conversion only)")
         ->check(CLI::IsMember({"name", "description", "longer"}))
-        ->capture_default_str();
+        ->type_name("LABEL")
+        ->capture_default_str()
+        ->group(kValueGroup);
     app.add_flag("--upper-case", o.upperCase,
-                 "write register, field and value names in upper case");
-    app.add_option("--log", o.logFile, "write the conversion log next to this path (svdlog.log)");
+                 "write register, field and value names in upper case (conversion only)")
+        ->group(kValueGroup);
 }
 
 void AddCompilationOptions(CLI::App& app, Options& o) {
-    app.add_option("--name", o.stem, "stem of the output file names (per<STEM>.per, ...)");
+    app.add_option("--name", o.stem,
+                   "stem of the output file names (per<STEM>.per, ...); default: the first "
+                   "device's name in lower case")
+        ->type_name("STEM")
+        ->group(kOutputGroup);
     app.add_option("--ph-dir", o.phDir, "directory below the output directory for the PH files")
-        ->capture_default_str();
-    app.add_flag("--no-per", o.noPer, "do not write the peripheral file and the menu file");
-    app.add_flag("--no-p", o.noP, "do not write the P file, the M file and the PH files");
-    app.add_option("--memory-class", o.memoryClass, "memory class put before base addresses");
+        ->type_name("DIR")
+        ->capture_default_str()
+        ->group(kOutputGroup);
+    app.add_flag("--no-per", o.noPer, "do not write the peripheral file and the menu file")
+        ->group(kOutputGroup);
+    app.add_flag("--no-p", o.noP, "do not write the P file, the M file and the PH files")
+        ->group(kOutputGroup);
+    app.add_flag("--no-states", o.noStates, "do not read value names out of field descriptions")
+        ->group(kValueGroup);
+    app.add_flag("--empty-values", o.emptyValues, "leave value slots without a name empty")
+        ->group(kValueGroup);
+    app.add_flag("--numbers-only", o.numbersOnly, "show numbers instead of value names")
+        ->group(kValueGroup);
     app.add_option("--columns", o.columns,
-                   "bit fields side by side under a register: 1-5, 7 or more, or auto")
-        ->capture_default_str();
-    app.add_flag("--repeat", o.repeat, "write repeated structures once with repeat commands");
-    app.add_flag("--open-trees", o.openTrees, "write trees that may open as opened trees");
+                   "bit fields side by side under a register: 1 to 64 except 6, or auto (a "
+                   "count per register block)")
+        ->type_name("N|auto")
+        ->capture_default_str()
+        ->group(kLayoutGroup);
+    app.add_option("--memory-class", o.memoryClass, "memory class put before base addresses")
+        ->type_name("CLASS")
+        ->group(kLayoutGroup);
+    app.add_flag("--repeat", o.repeat, "write repeated structures once with repeat commands")
+        ->group(kLayoutGroup);
+    app.add_flag("--open-trees", o.openTrees, "write trees that may open as opened trees")
+        ->group(kLayoutGroup);
     app.add_flag("--simple-menu", o.simpleMenu,
-                 "one plain menu item per top-level peripheral group");
-    app.add_flag("--sort-top", o.sortTop, "sort the top level of the tree by name");
-    app.add_flag("--no-sort-fields", o.noSortFields, "keep bit fields in document order");
-    app.add_flag("--ascending-fields", o.ascendingFields, "sort bit fields lowest bit first");
-    app.add_flag("--secure-menu", o.secureMenu, "give menu items the /Secure option");
-    app.add_flag("--no-states", o.noStates, "do not read value names out of field descriptions");
-    app.add_flag("--empty-values", o.emptyValues, "leave value slots without a name empty");
-    app.add_flag("--numbers-only", o.numbersOnly, "show numbers instead of value names");
-    app.add_option("--title", o.title, "header: title");
-    app.add_option("--author", o.author, "header: author");
-    app.add_option("--manufacturer", o.manufacturer, "header: manufacturer");
-    app.add_option("--doc", o.doc, "header: source document");
-    app.add_option("--core", o.core, "header: cores");
-    app.add_option("--chip", o.chip, "header: chips");
+                 "one plain menu item per top-level peripheral group")
+        ->group(kLayoutGroup);
+    app.add_flag("--sort-top", o.sortTop, "sort the top level of the tree by name")
+        ->group(kLayoutGroup);
+    app.add_flag("--no-sort-fields", o.noSortFields, "keep bit fields in document order")
+        ->group(kLayoutGroup);
+    app.add_flag("--ascending-fields", o.ascendingFields, "sort bit fields lowest bit first")
+        ->group(kLayoutGroup);
+    app.add_flag("--secure-menu", o.secureMenu, "give menu items the /Secure option")
+        ->group(kLayoutGroup);
+    const std::pair<const char*, std::pair<std::optional<std::string>*, const char*>> headers[] = {
+        {"--title", {&o.title, "title"}},
+        {"--author", {&o.author, "author"}},
+        {"--manufacturer", {&o.manufacturer, "manufacturer (default: the SVD file's vendor)"}},
+        {"--doc", {&o.doc, "source document"}},
+        {"--core", {&o.core, "cores"}},
+        {"--chip", {&o.chip, "chips (default: the device names)"}},
+    };
+    for (const auto& [flag, target] : headers) {
+        app.add_option(flag, *target.first,
+                       std::string("header of the P and M files: ") + target.second)
+            ->type_name("TEXT")
+            ->group(kHeaderGroup);
+    }
+}
+
+void AddLoggingOptions(CLI::App& app, Options& o, bool json) {
+    app.add_flag("-q,--quiet", o.quiet, "print no warnings")->group(kLoggingGroup);
+    app.add_flag("-v,--verbose", o.verbose,
+                 "print progress lines too, and every warning of a flood")
+        ->group(kLoggingGroup);
+    app.add_option("--log", o.logFile, "write every message line of the run to FILE")
+        ->type_name("FILE")
+        ->group(kLoggingGroup);
+    app.add_flag("--strict", o.strict, "exit with status 1 when there is any warning")
+        ->group(kLoggingGroup);
+    app.add_option("--max-warnings", o.maxWarnings,
+                   "exit with status 1 when there are more than N warnings")
+        ->type_name("N")
+        ->group(kLoggingGroup);
+    if (json) {
+        app.add_flag("--json", o.json,
+                     "print a JSON summary on standard output: files written, warnings with "
+                     "line and column, failures, timings")
+            ->group(kLoggingGroup);
+    }
 }
 
 void ApplyTo(const Options& o, QuarlinXMLCompilationSettings& s) {

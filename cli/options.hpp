@@ -41,10 +41,14 @@ struct Options {
     bool quiet = false;
     bool verbose = false;
     std::optional<std::string> logFile;
+    /// Warnings make the exit status 1.
+    bool strict = false;
+    /// More warnings than this make the exit status 1.
+    std::optional<unsigned> maxWarnings;
+    /// Print one JSON document on standard output (build, batch, check).
+    bool json = false;
     std::vector<std::string> devices;
     unsigned jobs = 0;
-    bool json = false;
-    bool strict = false;
     /// The check's --rule settings, "ID=off|warning|error".
     std::vector<std::string> ruleSettings;
 
@@ -59,6 +63,16 @@ void AddValuesFormatOption(CLI::App& app, Options& options);
 /// Registers the options shared by build, convert, compile and batch on `app`.
 void AddConversionOptions(CLI::App& app, Options& options);
 void AddCompilationOptions(CLI::App& app, Options& options);
+/// -q, -v, --log, --strict and --max-warnings; `json` adds --json.
+void AddLoggingOptions(CLI::App& app, Options& options, bool json);
+
+/// The help groups, in the order they are listed.
+inline constexpr const char* kInputGroup = "Input";
+inline constexpr const char* kOutputGroup = "Output";
+inline constexpr const char* kValueGroup = "Value display";
+inline constexpr const char* kLayoutGroup = "Layout";
+inline constexpr const char* kHeaderGroup = "Header texts";
+inline constexpr const char* kLoggingGroup = "Logging";
 
 /// Copies the options into the settings record; throws CLI::ValidationError for a bad value
 /// and QuarlinXMLException for an unreadable special-registers file.

@@ -3,10 +3,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <set>
 #include <stdexcept>
 
+#include "error_text.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
+#include "output_folder_guard.hpp"
+#include "svd_vendor.hpp"
 #include "tessaly/builtin_schema.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
@@ -32,6 +37,8 @@ std::string CurrentErrorText() {
         return e.Message;
     } catch (const tessaly::SvdToXmlConverterException& e) {
         return e.Message.value_or("conversion failed");
+    } catch (const std::filesystem::filesystem_error& e) {
+        return FileSystemErrorText(e);
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
@@ -52,8 +59,34 @@ std::optional<std::tm> ReproducibleTime() {
     return utc;
 }
 
+namespace {
+
+void RefuseDirectory(const std::string& svdPath) {
+    std::error_code error;
+    if (std::filesystem::is_directory(svdPath, error)) {
+        throw std::runtime_error(svdPath +
+                                 ": is a directory, not an SVD file ('korvane batch' takes one)");
+    }
+}
+
+std::tm HeaderTime() {
+    if (const auto fixed = ReproducibleTime()) return *fixed;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+std::string StemOf(const std::vector<IntermediateDocuments>& devices, const Options& options) {
+    return options.stem ? *options.stem : StemFor(devices.front().deviceName);
+}
+
+}  // namespace
+
 IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& options,
                                  MessagePump& pump) {
+    RefuseDirectory(svdPath);
+    pump.setSource(svdPath);
     QuarlinXMLCompilationSettings settings;
     ApplyTo(options, settings);
     tessaly::SvdToXmlConverter converter(settings);
@@ -71,11 +104,15 @@ IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& opti
     docs.modules = std::move(converter.m_XMLs);
     docs.names = std::move(converter.m_XMLsNames);
     docs.ids = std::move(converter.m_XMLsIDs);
+    docs.source = svdPath;
+    docs.vendor = ReadSvdVendor(svdPath);
     return docs;
 }
 
-QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options,
-                             MessagePump& pump) {
+QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options, MessagePump& pump,
+                             IntermediateDocuments& device) {
+    RefuseDirectory(svdPath);
+    pump.setSource(svdPath);
     QuarlinXMLCompilationSettings settings;
     ApplyTo(options, settings);
     tessaly::SvdToXmlConverter converter(settings);
@@ -88,58 +125,84 @@ QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options,
                                                pump.mutex(), options.upperCase,
                                                options.valueLabelMode(), model);
     }
+    device = IntermediateDocuments();
+    device.deviceName = converter.m_TopXMLID.value_or("");
+    device.names = std::move(converter.m_XMLsNames);
+    device.ids = std::move(converter.m_XMLsIDs);
+    device.source = svdPath;
+    device.vendor = ReadSvdVendor(svdPath);
     return model;
 }
 
-namespace {
-
-std::string stemOf(const std::string& deviceName, const Options& options) {
-    return options.stem ? *options.stem : StemFor(deviceName);
+Options WithDeviceHeaderTexts(const Options& options,
+                              const std::vector<IntermediateDocuments>& devices) {
+    Options filled = options;
+    std::string vendors, chips;
+    std::set<std::string> seen;
+    for (const auto& d : devices) {
+        if (d.vendor && seen.insert(*d.vendor).second) {
+            vendors += (vendors.empty() ? "" : ", ") + *d.vendor;
+        }
+        if (!d.deviceName.empty()) chips += (chips.empty() ? "" : ", ") + d.deviceName;
+    }
+    if (!filled.manufacturer && !vendors.empty()) filled.manufacturer = vendors;
+    if (!filled.chip && !chips.empty()) filled.chip = chips;
+    return filled;
 }
-
-std::tm headerTime() {
-    if (const auto fixed = ReproducibleTime()) return *fixed;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
-}
-
-}  // namespace
 
 std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
                            const Options& options, MessagePump& pump) {
     if (devices.empty()) throw std::invalid_argument("no device to compile");
-    const std::string pFile = "per" + stemOf(devices.front().deviceName, options) + ".p";
-    const std::tm now = headerTime();
+    const std::string pFile = "per" + StemOf(devices, options) + ".p";
+    const std::tm now = HeaderTime();
     // Every model stays alive until the merged one is compiled.
     std::vector<QuarlinXML> models(devices.size());
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const auto& d = devices[i];
-        models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(), pump.mutex(),
-                           pFile, now);
+        pump.setSource(d.source);
+        try {
+            models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
+                               pump.mutex(), pFile, now);
+        } catch (const QuarlinXMLException& e) {
+            // The model names the device and the document; the user needs the input too.
+            throw std::runtime_error(PlainErrorText(e.Message, d.source));
+        }
     }
-    return CompileModels(models, options, pump);
+    return CompileModels(models, devices, options, pump);
 }
 
-std::string CompileModels(std::vector<QuarlinXML>& models, const Options& options,
+std::string CompileModels(std::vector<QuarlinXML>& models,
+                          const std::vector<IntermediateDocuments>& devices, const Options& options,
                           MessagePump& pump) {
-    if (models.empty()) throw std::invalid_argument("no device to compile");
+    if (models.empty() || models.size() != devices.size()) {
+        throw std::invalid_argument("no device to compile");
+    }
     QuarlinXMLCompilationSettings settings;
     ApplyTo(options, settings);
-    const std::string stem = stemOf(models.front().mName, options);
+    const std::string stem = StemOf(devices, options);
     settings.outputQuarlinname = "per" + stem + ".per";
     settings.outputPFilename = "per" + stem + ".p";
     settings.inputsSize = static_cast<std::int32_t>(models.size());
-    const std::tm now = headerTime();
+    const std::tm now = HeaderTime();
     for (QuarlinXML& model : models) model.PrepareHeaderTexts(settings.outputPFilename, now);
     for (std::size_t i = 1; i < models.size(); ++i) {
         models.front().UpdateFrom(models[i]);
     }
     QuarlinXML& model = models.front();
-    model.mPHeader = FillHeader(model.mPHeader, options);
-    model.mMHeader = FillHeader(model.mMHeader, options);
-    model.compileAndWrite(settings, pump.queue(), pump.mutex(), "korvane");
+    const Options filled = WithDeviceHeaderTexts(options, devices);
+    model.mPHeader = FillHeader(model.mPHeader, filled);
+    model.mMHeader = FillHeader(model.mMHeader, filled);
+    // The compilation's own lines are about the merged model; one input names them best.
+    pump.setSource(devices.size() == 1 ? devices.front().source : std::string());
+    RefuseToDeleteAnotherDevicesFiles(options, stem);
+    try {
+        model.compileAndWrite(settings, pump.queue(), pump.mutex(), "korvane");
+    } catch (const QuarlinXMLException& e) {
+        static const std::string kDirectory = "Cannot create output directory: ";
+        if (!e.Message.starts_with(kDirectory)) throw;
+        throw std::runtime_error(options.outputDir + ": cannot create the output directory: " +
+                                 PlainErrorText(e.Message.substr(kDirectory.size())));
+    }
     return stem;
 }
 

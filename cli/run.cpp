@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -11,26 +12,34 @@
 #include "batch.hpp"
 #include "check.hpp"
 #include "command_line.hpp"
+#include "error_text.hpp"
 #include "intermediate_dir.hpp"
+#include "log_file.hpp"
 #include "pipeline.hpp"
-#include "tessaly/logger.hpp"
+#include "run_report.hpp"
+#include "warning_limits.hpp"
 
 namespace korvane::cli {
 namespace {
 
-// The conversion log, when --log asks for one; the message pump feeds it.
-std::unique_ptr<tessaly::Logger> openLog(const Options& o) {
-    if (!o.logFile) return nullptr;
-    auto logger = std::make_unique<tessaly::Logger>(*o.logFile);
-    const auto dir = std::filesystem::path(logger->getOutputLogFilePath()).parent_path();
-    if (!dir.empty()) std::filesystem::create_directories(dir);
-    logger->create();
-    return logger;
+long long millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
 }
 
-std::function<void(const std::string&)> logSink(tessaly::Logger* logger) {
-    if (logger == nullptr) return {};
-    return [logger](const std::string& line) { logger->addMessage(line); };
+// Hands each line's warnings to the input it belongs to; the rest belong to the whole run.
+void sortWarnings(const MessagePump& pump, RunReport& report) {
+    for (const auto& line : pump.reported()) {
+        bool placed = false;
+        for (auto& input : report.inputs) {
+            if (!placed && input.path == line.source) {
+                input.warnings.push_back(line.text);
+                placed = true;
+            }
+        }
+        if (!placed) report.otherWarnings.push_back(line.text);
+    }
 }
 
 }  // namespace
@@ -41,37 +50,106 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return *status;
     }
     const Options& o = command.options;
-    try {
-        if (command.name == "check") return RunCheck(command.inputs, o, out, err);
-        if (command.name == "batch") {
+    if (command.name == "check") {
+        try {
+            return RunCheck(command.inputs, o, out, err);
+        } catch (...) {
+            err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
+            return 1;
+        }
+    }
+    if (command.name == "batch") {
+        try {
             const bool terminal = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
             return RunBatch(command.inputs.front(), o, out, err, terminal);
+        } catch (...) {
+            err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
+            return 1;
         }
-        auto logger = openLog(o);
-        MessagePump pump(err, o.verbose, o.quiet, {}, logSink(logger.get()));
-        if (command.name == "compile") {
-            std::vector<IntermediateDocuments> devices;
-            for (std::size_t i = 0; i < command.inputs.size(); ++i) {
-                devices.push_back(ReadIntermediateDirectory(
-                    command.inputs[i], o.devices.empty() ? nullptr : &o.devices[i]));
-            }
-            CompileDevices(devices, o, pump);
-        } else if (command.name == "convert") {
-            WriteIntermediateDirectory(ConvertSvd(command.inputs.front(), o, pump), o.outputDir);
-        } else {
-            // build: straight from the converted SVD model, no intermediate text.
-            std::vector<QuarlinXML> models;
-            for (const auto& svd : command.inputs)
-                models.push_back(ConvertSvdToModel(svd, o, pump));
-            CompileModels(models, o, pump);
-        }
-        pump.stop();
-        if (logger) logger->close();
-    } catch (...) {
-        err << "korvane: error: " << CurrentErrorText() << "\n";
-        return 1;
     }
-    return 0;
+    const auto start = std::chrono::steady_clock::now();
+    RunReport report;
+    report.command = command.name;
+    report.outputDir = o.outputDir;
+    for (const auto& input : command.inputs) {
+        InputOutcome outcome;
+        outcome.path = input;
+        report.inputs.push_back(std::move(outcome));
+    }
+    std::unique_ptr<LogFile> log;
+    std::unique_ptr<MessagePump> pump;
+    // The input being read when a failure comes; failures after reading name no input.
+    std::size_t current = report.inputs.size();
+    int status = 0;
+    try {
+        if (o.logFile) log = std::make_unique<LogFile>(*o.logFile);
+        std::function<void(const std::string&)> sink;
+        if (log) sink = [&log](const std::string& line) { log->add(line); };
+        pump = std::make_unique<MessagePump>(err, o.verbose, o.quiet, std::string(), sink);
+        std::vector<IntermediateDocuments> devices;
+        std::vector<QuarlinXML> models;
+        for (current = 0; current < command.inputs.size(); ++current) {
+            const auto inputStart = std::chrono::steady_clock::now();
+            if (command.name == "compile") {
+                devices.push_back(ReadIntermediateDirectory(
+                    command.inputs[current], o.devices.empty() ? nullptr : &o.devices[current]));
+            } else if (command.name == "build") {
+                // Straight from the converted SVD model: no intermediate text.
+                IntermediateDocuments device;
+                models.push_back(ConvertSvdToModel(command.inputs[current], o, *pump, device));
+                devices.push_back(std::move(device));
+            } else {
+                devices.push_back(ConvertSvd(command.inputs[current], o, *pump));
+            }
+            report.inputs[current].milliseconds = millisecondsSince(inputStart);
+        }
+        if (command.name == "convert") {
+            WriteIntermediateDirectory(devices.front(), o.outputDir);
+        } else {
+            const std::string stem = command.name == "build"
+                                         ? CompileModels(models, devices, o, *pump)
+                                         : CompileDevices(devices, o, *pump);
+            report.filesWritten = WrittenFiles(o, stem);
+        }
+        for (auto& input : report.inputs) input.built = true;
+    } catch (...) {
+        const std::string file = current < command.inputs.size() ? command.inputs[current] : "";
+        const std::string text = PlainErrorText(CurrentErrorText(), file);
+        if (current < report.inputs.size()) {
+            report.inputs[current].error = text;
+        } else {
+            report.error = text;
+        }
+        status = 1;
+        // The lines that explain the failure come first.
+        if (pump) pump->stop();
+        err << "korvane: error: " << text << "\n";
+    }
+    if (pump) {
+        pump->stop();
+        sortWarnings(*pump, report);
+        if (status == 0) {
+            if (const auto refused = WarningLimitText(o, pump->warnings())) {
+                err << "korvane: error: " << *refused << "\n";
+                report.error = *refused;
+                status = 1;
+            }
+        }
+    }
+    if (log) {
+        try {
+            log->close();
+        } catch (...) {
+            err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
+            status = 1;
+        }
+    }
+    if (o.json) {
+        report.exitStatus = status;
+        report.milliseconds = millisecondsSince(start);
+        out << RunReportJson(report);
+    }
+    return status;
 }
 
 }  // namespace korvane::cli

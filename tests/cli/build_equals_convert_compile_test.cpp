@@ -169,7 +169,11 @@ TEST_P(BuildEqualsConvertCompile, SameFiles) {
 
     std::string files;
     for (const auto& svd : c.svds) files += svd.string() + " ";
-    const Outcome build = runKorvane("build " + files + c.options + " -o " + built.string());
+    // The documents do not carry the SVD file's vendor, which build puts into the headers;
+    // given on both sides, the headers must agree too.
+    const std::string header = "--manufacturer Maker ";
+    const Outcome build =
+        runKorvane("build " + files + c.options + " " + header + "-o " + built.string());
 
     std::string dirs;
     Outcome convert;
@@ -182,8 +186,8 @@ TEST_P(BuildEqualsConvertCompile, SameFiles) {
     }
     Outcome compile = convert;
     if (convert.status == 0) {
-        compile =
-            runKorvane("compile " + dirs + valuesOption(c.options) + "-o " + compiled.string());
+        compile = runKorvane("compile " + dirs + valuesOption(c.options) + header + "-o " +
+                             compiled.string());
     }
 
     // A file that fails must fail both ways, and neither way may fail silently.

@@ -5,6 +5,7 @@
 
 #include "command_line.hpp"
 #include "options.hpp"
+#include "pipeline.hpp"
 
 namespace korvane::cli {
 namespace {
@@ -64,6 +65,9 @@ TEST(CommandOptions, EachOptionReachesItsSetting) {
         {{"-v"}, [](const Settings&, const Options& o) { return o.verbose && !o.quiet; }},
         {{"-q"}, [](const Settings&, const Options& o) { return o.quiet; }},
         {{"--log", "l/x.log"}, [](const Settings&, const Options& o) { return o.logFile == "l/x.log"; }},
+        {{"--strict"}, [](const Settings&, const Options& o) { return o.strict && !o.maxWarnings; }},
+        {{"--max-warnings", "0"}, [](const Settings&, const Options& o) { return o.maxWarnings == 0u; }},
+        {{"--json"}, [](const Settings&, const Options& o) { return o.json; }},
     };
     for (const auto& c : cases) {
         Options o;
@@ -84,6 +88,31 @@ TEST(CommandOptions, HeaderPlaceholdersAreFilled) {
     EXPECT_EQ(FillHeader("<title> <doc>", Options{}), "<title> <doc>");
 }
 
+TEST(CommandOptions, HeaderTextsTheUserLeftOutComeFromTheDevices) {
+    IntermediateDocuments a, b, c;
+    a.deviceName = "MC1";
+    a.vendor = "ACME";
+    b.deviceName = "MC2";
+    b.vendor = "ACME";
+    c.deviceName = "XY";
+    c.vendor = "Other";
+    const Options family = WithDeviceHeaderTexts(Options{}, {a, b, c});
+    EXPECT_EQ(family.manufacturer, "ACME, Other");
+    EXPECT_EQ(family.chip, "MC1, MC2, XY");
+
+    Options given;
+    given.manufacturer = "Mine";
+    given.chip = "Chip";
+    const Options kept = WithDeviceHeaderTexts(given, {a});
+    EXPECT_EQ(kept.manufacturer, "Mine");
+    EXPECT_EQ(kept.chip, "Chip");
+
+    // Intermediate XML carries no vendor: the placeholder stays for the user to see.
+    IntermediateDocuments compiled;
+    compiled.deviceName = "MC1";
+    EXPECT_FALSE(WithDeviceHeaderTexts(Options{}, {compiled}).manufacturer);
+}
+
 TEST(CommandOptions, UsageErrorsExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"korvane", "build"},
@@ -93,6 +122,10 @@ TEST(CommandOptions, UsageErrorsExitWithTwo) {
         {"korvane", "build", "a.svd", "--values", "oct"},
         {"korvane", "build", "a.svd", "--value-label", "x"},
         {"korvane", "build", "a.svd", "-q", "-v"},
+        {"korvane", "build", "a.svd", "--max-warnings", "-1"},
+        {"korvane", "build", "a.svd", "--max-warnings", "some"},
+        {"korvane", "convert", "a.svd", "-o", "x", "--json"},
+        {"korvane", "biuld", "a.svd"},
         {"korvane", "convert", "a.svd"},
         {"korvane", "compile", "d1", "d2", "--device", "A"},
         {"korvane", "frobnicate"},

@@ -54,7 +54,9 @@ TEST(CommandProcess, ConvertThenCompileGivesTheSameFilesAsBuild) {
     ASSERT_EQ(c.status, 0) << c.output;
     EXPECT_TRUE(fs::exists(xml / "top.xml"));
     EXPECT_TRUE(fs::exists(xml / "xml0.xml"));
-    const auto k = runKorvane("compile " + xml.string() + " -o " + compiled.string());
+    // The intermediate XML does not carry the SVD file's vendor; compile is told it.
+    const auto k = runKorvane("compile " + xml.string() + " -o " + compiled.string() +
+                              " --manufacturer 'ACME Microdevices Ltd.'");
     ASSERT_EQ(k.status, 0) << k.output;
     for (const auto& e : fs::recursive_directory_iterator(built)) {
         if (!e.is_regular_file()) continue;
@@ -113,16 +115,18 @@ TEST(CommandProcess, LoadingProblemsShowAsSingleLines) {
     };
     const Case cases[] = {
         {"build " + fixture("no_schema_version.svd"), 0,
-         "Warning (2, 8) in : Element 'device': The attribute 'schemaVersion' is required but "
-         "missing.\n"},
+         "Warning (2, 8) in " + fixture("no_schema_version.svd") +
+             ": Element 'device': The attribute 'schemaVersion' is required but missing.\n"},
         {"build " + fixture("not_utf8.svd"), 1,
-         "korvane: error: ERROR: The SVD file '" + fixture("not_utf8.svd") +
+         "korvane: error: The SVD file '" + fixture("not_utf8.svd") +
              "' is not UTF-8 text: line 5 holds the byte 0xE4. A file in another encoding names "
              "it in its XML declaration.\n"},
-        {"build -v " + fixture("double_hyphen_comment.svd"), 1,
-         "Load architecture exception: Double hyphen within comment: <!-- CTRL2 is gone since "
-         "line 5 Line 19, position 14. \nkorvane: error: ERROR: The SVD file "
-         "'double_hyphen_comment.svd' could not be read into the device model.\n"},
+        // The reason of the failure shows without -v, named by its file.
+        {"build " + fixture("double_hyphen_comment.svd"), 1,
+         fixture("double_hyphen_comment.svd") +
+             ": Load architecture exception: Double hyphen within comment: <!-- CTRL2 is gone "
+             "since line 5 Line 19, position 14.\nkorvane: error: The SVD file '" +
+             fixture("double_hyphen_comment.svd") + "' could not be read into the device model.\n"},
     };
     for (const Case& c : cases) {
         const auto r = runKorvane(c.arguments + " -o " + out.path().string());
@@ -181,14 +185,17 @@ TEST(CommandProcess, BatchBuildsEveryFileAndReportsFailures) {
 
 namespace {
 
-TEST(CommandProcess, LogGoesNextToTheGivenPathEvenInANewFolder) {
+TEST(CommandProcess, LogWritesTheNamedFileEvenInANewFolder) {
     TempDir dir;
-    const auto logDir = dir.path() / "new" / "logs";
-    const auto r =
-        runKorvane("build " + example("acme_mc1.svd") + " -o " + (dir.path() / "out").string() +
-                   " --log " + (logDir / "conversion.log").string());
+    const auto logFile = dir.path() / "new" / "logs" / "conversion.log";
+    const auto r = runKorvane("build " + example("acme_mc1.svd") + " -o " +
+                              (dir.path() / "out").string() + " --log " + logFile.string());
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(ReadFile(logDir / "svdlog.log").rfind("SVD Version 1.7.2\n", 0), 0u);
+    const std::string log = ReadFile(logFile);
+    EXPECT_EQ(log.rfind("SVD Version 1.7.2\n", 0), 0u) << log;
+    EXPECT_NE(log.find("Loading module 'GPIOA' from intermediate format\n"), std::string::npos)
+        << log;
+    EXPECT_FALSE(fs::exists(logFile.parent_path() / "svdlog.log"));
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ const std::map<std::string, std::string> kNotComparable = {
     {"every_construct.svd", "refused on purpose: the scale suffix of '4K'"},
     {"bad_elements.svd", "arrays that cannot be expanded are written as they are, with a warning"},
     {"missing_parts.svd", "required parts left out; a field with lsb 1 and no msb is refused"},
+    {"truncated.svd", "refused on purpose: the file ends inside an element"},
+    {"refused_number.svd", "refused on purpose: an addressOffset '4k'"},
+    {"bad_schema_version.svd", "refused on purpose: schemaVersion 'one' is no number"},
     {"not_utf8.svd", "refused on purpose: a byte that is not UTF-8 and no declared encoding"},
     {"double_hyphen_comment.svd", "refused on purpose: not well-formed XML"},
     // Faults that the check's fixtures show on purpose.

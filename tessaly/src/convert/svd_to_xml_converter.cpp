@@ -96,13 +96,13 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
         if (!architecture.m_Top) {
             throw SvdToXmlConverterException(
                 nullptr, std::nullopt,
-                "The SVD file '" + m_TopXMLFileName + "' could not be read into the device model.");
+                "The SVD file '" + svdPath + "' could not be read into the device model.");
         }
         device& top = *architecture.m_Top;
         if (!top.m_peripherals) {
             throw SvdToXmlConverterException(
                 nullptr, std::nullopt,
-                "The SVD file '" + m_TopXMLFileName + "' has no <peripherals> element.");
+                "The SVD file '" + svdPath + "' has no <peripherals> element.");
         }
         std::vector<Peripheral>& peripherals = top.m_peripherals->m_peripheral;
         std::set<std::string> names;
@@ -118,6 +118,10 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
         if (target == nullptr) {
             m_TopXML = WriteTop(top);
         } else {
+            // The same progress lines as loading the documents, so logs do not depend on the path.
+            korvane::SendMessage("Loading top architecture '" + top.m_name().value_or("") +
+                                     "' from intermediate format",
+                                 queue, mutex);
             subSystems = Built(top.m_name().value_or(""), [&] {
                 TopModelBuilder builder;
                 WriteTop(builder, top);
@@ -139,6 +143,9 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
             if (target == nullptr) {
                 m_XMLs.push_back(WriteIPCore(peripherals[index], index, options));
             } else {
+                korvane::SendMessage(
+                    "Loading module '" + peripherals[index].m_name() + "' from intermediate format",
+                    queue, mutex);
                 modules.push_back(Built(peripherals[index].m_name(), [&] {
                     ModuleModelBuilder builder;
                     WriteIPCore(builder, peripherals[index], index, options);

@@ -32,16 +32,17 @@ std::string FileLinesInText(std::string text, const SvdLineMap& lines) {
 
 }  // namespace
 
-SvdReader::SvdReader(std::string_view text, SvdLineMap lines, xmlSchemaPtr schema,
-                     TopArchitecture& architecture)
+SvdReader::SvdReader(std::string_view text, SvdLineMap lines, const std::string& source,
+                     xmlSchemaPtr schema, TopArchitecture& architecture)
     : m_lines(lines), m_architecture(architecture), m_fallbackErrors(&SvdReader::OnError, this) {
     // Entities of our own internal subset are expanded; nothing is ever fetched: no network,
     // no external DTD, and files with a DOCTYPE of their own are refused before this point.
     // The text is UTF-8 already and its declaration is ignored; naming no encoding spares the
     // parser a converting copy of the whole input.
     const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC;
-    m_reader =
-        xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, options);
+    // The source only names the document in messages: nothing is fetched relative to it.
+    m_reader = xmlReaderForMemory(text.data(), static_cast<int>(text.size()),
+                                  source.empty() ? nullptr : source.c_str(), nullptr, options);
     if (m_reader == nullptr) throw std::runtime_error("Could not create the XML reader.");
     xmlTextReaderSetStructuredErrorHandler(m_reader, &SvdReader::OnError, this);
     if (schema != nullptr && xmlTextReaderSetSchema(m_reader, schema) != 0) {

@@ -20,7 +20,9 @@ class TopArchitecture;
 /// its lines those of the SVD file by `lines`.
 class SvdReader {
 public:
-    SvdReader(std::string_view text, SvdLineMap lines, xmlSchemaPtr schema,
+    /// `source` names the document in validation events: the SVD file's path as the user gave it.
+    SvdReader(std::string_view text, SvdLineMap lines, const std::string& source,
+              xmlSchemaPtr schema,
               TopArchitecture& architecture);
     ~SvdReader();
     SvdReader(const SvdReader&) = delete;

@@ -52,7 +52,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
     const AssembledSvdText assembled = AssembleSvdText(std::move(fileText));
     m_lines = assembled.lines;
 
-    SvdReader reader(assembled.text, assembled.lines, schema.get(), *this);
+    SvdReader reader(assembled.text, assembled.lines, svdPath, schema.get(), *this);
     try {
         if (ownDoctype) {
             // Our entity declarations come first; a second DOCTYPE could name external files.

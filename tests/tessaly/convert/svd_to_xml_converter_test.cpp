@@ -184,7 +184,8 @@ TEST(SvdToXmlConverter, FailuresAreTranslatedIntoUserMessages) {
               "ERROR: " + broken.string() + ": Double hyphen within comment Line 2, position 8.");
     EXPECT_EQ(
         ConversionError(WriteSvd(dir.path(), "<addressOffset>4k</addressOffset>"), schema.string()),
-        "ERROR: The SVD file 'chip.svd' could not be read into the device model.");
+        "ERROR: The SVD file '" + (dir.path() / "chip.svd").string() +
+            "' could not be read into the device model.");
     EXPECT_EQ(ConversionError(kDevice.string(), badSchema.string()),
               "ERROR: " + badSchema.string() +
                   ": Couldn't find end of Start Tag oops line 2 Line 2, position 6.");

@@ -60,7 +60,10 @@ TEST(LoadArchitecture, MisspeltElementWarnsOnItsOwnLine) {
         LoadPath(korvane::test::TestPath("data/svd/loading/misspelt_element.svd"));
     ASSERT_EQ(loaded.queue.size(), 1u);
     EXPECT_EQ(loaded.queue[0].rfind("Warning (15, ", 0), 0u) << loaded.queue[0];
-    EXPECT_NE(loaded.queue[0].find(") in : Element 'adressOffset': This element is not expected."),
+    const std::string source =
+        korvane::test::TestPath("data/svd/loading/misspelt_element.svd").string();
+    EXPECT_NE(loaded.queue[0].find(") in " + source +
+                                   ": Element 'adressOffset': This element is not expected."),
               std::string::npos)
         << loaded.queue[0];
     ASSERT_NE(loaded.top, nullptr);
@@ -136,11 +139,11 @@ TEST(LoadArchitecture, InvalidSchemaVersionStopsTheBindingAndNamesTheFilesLine) 
 }
 
 TEST(LoadArchitecture, MissingSchemaVersionIsOneWarningAndTheFileBinds) {
-    const Loaded loaded =
-        LoadPath(korvane::test::TestPath("data/svd/loading/no_schema_version.svd"));
-    EXPECT_EQ(loaded.queue,
-              korvane::MessageQueue{"Warning (2, 8) in : Element 'device': The attribute "
-                                    "'schemaVersion' is required but missing."});
+    const auto path = korvane::test::TestPath("data/svd/loading/no_schema_version.svd");
+    const Loaded loaded = LoadPath(path);
+    EXPECT_EQ(loaded.queue, korvane::MessageQueue{"Warning (2, 8) in " + path.string() +
+                                                  ": Element 'device': The attribute "
+                                                  "'schemaVersion' is required but missing."});
     ASSERT_NE(loaded.top, nullptr);
     const auto& reg = loaded.top->m_peripherals->m_peripheral.at(0).m_registers->m_register.at(0);
     EXPECT_EQ(reg.m_name(), "CTRL");
@@ -156,21 +159,22 @@ struct PlacedCase {
 // The entity declarations reach files whose root element is not on a line of its own, and
 // warnings still name the file's own line and column.
 TEST(LoadArchitecture, RootElementAnywhereBindsWithTheFilesOwnPlaces) {
-    const std::string misspelt = " in : Element 'adressOffset': This element is not expected.";
+    const std::string misspelt = ": Element 'adressOffset': This element is not expected.";
     const PlacedCase cases[] = {
-        {"misspelt_element.svd", "Warning (15, 24)" + misspelt,
-         "A register with a misspelt element"},
-        {"root_on_first_line.svd", "Warning (11, 24)" + misspelt,
+        {"misspelt_element.svd", "Warning (15, 24)", "A register with a misspelt element"},
+        {"root_on_first_line.svd", "Warning (11, 24)",
          "No declaration root element on line 1 \xC2\xB0"},
-        {"one_line.svd", "Warning (1, 364)" + misspelt, "The whole file on one line \xC3\xA4"},
-        {"cr_line_ends.svd", "Warning (15, 24)" + misspelt,
-         "Lines ended by carriage returns alone"},
+        {"one_line.svd", "Warning (1, 364)", "The whole file on one line \xC3\xA4"},
+        {"cr_line_ends.svd", "Warning (15, 24)", "Lines ended by carriage returns alone"},
     };
     for (const PlacedCase& c : cases) {
         SCOPED_TRACE(c.file);
-        const Loaded loaded = LoadPath(korvane::test::TestPath("data/svd/loading/" + c.file));
+        const auto path = korvane::test::TestPath("data/svd/loading/" + c.file);
+        const Loaded loaded = LoadPath(path);
         ASSERT_EQ(loaded.queue.size(), 1u) << loaded.queue.back();
-        EXPECT_EQ(loaded.queue[0].rfind(c.warning, 0), 0u) << loaded.queue[0];
+        // The warning names the file it is about.
+        EXPECT_EQ(loaded.queue[0].rfind(c.warning + " in " + path.string() + misspelt, 0), 0u)
+            << loaded.queue[0];
         ASSERT_NE(loaded.top, nullptr);
         EXPECT_EQ(loaded.top->m_description(), c.description);
         const auto& peripheral = loaded.top->m_peripherals->m_peripheral.at(0);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace korvane::cli {
+
+/// The conversion log that --log names: every message line of the run, in order, under the
+/// libraries' version line. Lines may come from several threads.
+class LogFile {
+public:
+    /// Creates (or replaces) the file at `path`, with its missing parent directories; throws
+    /// std::runtime_error naming the path when that fails.
+    explicit LogFile(std::string path);
+
+    /// Appends one line.
+    void add(const std::string& line);
+    /// Appends lines as one block, not interleaved with other threads' lines.
+    void addBlock(const std::vector<std::string>& lines);
+    /// Closes the file; throws std::runtime_error naming the path when the lines did not reach it.
+    void close();
+
+    const std::string& path() const { return mPath; }
+
+private:
+    std::string mPath;
+    std::ofstream mOut;
+    std::mutex mMutex;
+};
+
+}  // namespace korvane::cli

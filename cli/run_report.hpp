@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "options.hpp"
+
+namespace korvane::cli {
+
+/// What happened to one input file of a run.
+struct InputOutcome {
+    std::string path;
+    /// The folder its files went to (batch); empty when the run has one output folder.
+    std::string outputDir;
+    bool built = false;
+    std::optional<std::string> error;
+    /// Its warning and problem lines, as printed.
+    std::vector<std::string> warnings;
+    std::vector<std::string> filesWritten;
+    long long milliseconds = 0;
+};
+
+/// The machine-readable summary of a build or batch run (--json).
+struct RunReport {
+    std::string command;
+    int exitStatus = 0;
+    std::string outputDir;
+    std::vector<std::string> filesWritten;
+    std::vector<InputOutcome> inputs;
+    /// Lines that belong to no single input (the compilation of a family).
+    std::vector<std::string> otherWarnings;
+    /// Why the run failed when no single input did (a warning limit, a refused output folder).
+    std::optional<std::string> error;
+    long long milliseconds = 0;
+};
+
+/// The report as one JSON document.
+std::string RunReportJson(const RunReport& report);
+
+/// The output files of `stem` that the options ask for and that exist in the output folder,
+/// PH files included.
+std::vector<std::string> WrittenFiles(const Options& options, const std::string& stem);
+
+}  // namespace korvane::cli
