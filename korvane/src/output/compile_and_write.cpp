@@ -148,11 +148,17 @@ void mergeNeighbours(std::vector<SubSystem>& subSystems) {
         joinConditions(current, previous);
         for (SubSystemItem& item : previous.Items) current.Items.push_back(std::move(item));
         previous.Items.clear();
+        removed[i - 1] = true;
+        // A stable sort of the whole run at its end orders as sorting after every join would,
+        // without sorting the growing list again for each neighbour.
+        if (i + 1 < subSystems.size()) {
+            const std::string next = NameStem(subSystems[i + 1].Name().value_or(""));
+            if (!next.empty() && next == NameStem(current.Name().value_or(""))) continue;
+        }
         std::stable_sort(current.Items.begin(), current.Items.end(),
                          [](const SubSystemItem& a, const SubSystemItem& b) {
                              return SubTreeAlphabetically{}.Compare(a, b) < 0;
                          });
-        removed[i - 1] = true;
     }
     std::vector<SubSystem> kept;
     kept.reserve(subSystems.size());
