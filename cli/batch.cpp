@@ -36,12 +36,34 @@ struct Outcome {
     long long milliseconds = 0;
 };
 
-// Output folders are named by file stem; two inputs with one stem get "-2", "-3", ...
-std::vector<Outcome> planJobs(const std::string& inputDir) {
-    std::vector<fs::path> files;
-    for (const auto& e : fs::recursive_directory_iterator(inputDir)) {
-        if (e.is_regular_file() && e.path().extension() == ".svd") files.push_back(e.path());
+// A folder below the input that could not be read, and why.
+struct UnreadFolder {
+    fs::path folder;
+    std::string reason;
+};
+
+// Every *.svd file below `dir`; a folder that cannot be read is noted and the walk goes on.
+void findSvdFiles(const fs::path& dir, std::vector<fs::path>& files,
+                  std::vector<UnreadFolder>& unread) {
+    std::error_code error;
+    fs::directory_iterator it(dir, error);
+    std::vector<fs::path> folders;
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const fs::directory_entry& e = *it;
+        std::error_code kind;
+        // Linked folders are not entered, as before: a link may lead back up the tree.
+        if (e.is_directory(kind) && !e.is_symlink(kind)) {
+            folders.push_back(e.path());
+        } else if (e.is_regular_file(kind) && e.path().extension() == ".svd") {
+            files.push_back(e.path());
+        }
     }
+    if (error) unread.push_back({dir, error.message()});
+    for (const fs::path& folder : folders) findSvdFiles(folder, files, unread);
+}
+
+// Output folders are named by file stem; two inputs with one stem get "-2", "-3", ...
+std::vector<Outcome> planJobs(std::vector<fs::path> files) {
     std::sort(files.begin(), files.end());
     std::map<std::string, int> seen;
     std::vector<Outcome> jobs;
@@ -97,8 +119,12 @@ void buildOne(Outcome& job, Options& mine, std::ostream& err, LogFile* log) {
         job.warnings = pump->warnings();
         job.lines = pump->reported();
     }
-    // One block per file keeps the log readable while jobs run in parallel.
-    if (log != nullptr) log->addBlock(logLines);
+    // One block per file keeps the log readable while jobs run in parallel. A file whose lines
+    // the log did not take (a full disk) failed: its record is incomplete.
+    if (log != nullptr && !log->addBlock(logLines) && job.built) {
+        job.built = false;
+        job.firstErrorLine = log->path() + ": cannot write the log";
+    }
     job.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now() - start)
                            .count();
@@ -172,12 +198,19 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
     }
     std::unique_ptr<LogFile> log;
     if (options.logFile) log = std::make_unique<LogFile>(*options.logFile);
-    std::vector<Outcome> jobs = planJobs(inputDir);
+    std::vector<fs::path> files;
+    std::vector<UnreadFolder> unread;
+    findSvdFiles(inputDir, files, unread);
+    std::sort(unread.begin(), unread.end(),
+              [](const UnreadFolder& a, const UnreadFolder& b) { return a.folder < b.folder; });
+    std::vector<Outcome> jobs = planJobs(std::move(files));
     unsigned workers = options.jobs != 0 ? options.jobs : std::thread::hardware_concurrency();
     workers = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(jobs.size())));
 
+    // Parallel jobs start the largest files first, so that no big file starts last; one job
+    // at a time keeps name order, which costs nothing and keeps the log in that order.
     std::vector<std::uintmax_t> sizes;
-    for (const auto& j : jobs) sizes.push_back(j.size);
+    for (const auto& j : jobs) sizes.push_back(workers > 1 ? j.size : 0);
     const std::vector<std::size_t> order = LargestFirst(sizes);
 
     std::atomic<std::size_t> next{0};
@@ -207,18 +240,36 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
 
     unsigned warnings = 0;
     for (const auto& j : jobs) warnings += j.warnings;
-    int status = failed == 0 ? 0 : 1;
+    // Files in a folder that could not be read may be missing from the count: not a success.
+    int status = failed == 0 && unread.empty() ? 0 : 1;
     std::optional<std::string> refused;
     if (status == 0) refused = WarningLimitText(options, warnings);
     if (refused) status = 1;
-    if (log) log->close();
+    std::optional<std::string> error = refused;
+    if (log) {
+        try {
+            log->close();
+        } catch (...) {
+            error = PlainErrorText(CurrentErrorText());
+            err << "korvane: error: " << *error << "\n";
+            status = 1;
+        }
+    }
+    if (!error && !unread.empty()) {
+        error =
+            unread.front().folder.string() + ": cannot read this folder: " + unread.front().reason;
+    }
     if (options.json) {
         const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                                       std::chrono::steady_clock::now() - start)
                                       .count();
-        report(jobs, options.outputDir, status, refused, milliseconds, out);
+        report(jobs, options.outputDir, status, error, milliseconds, out);
     } else {
         printSummary(jobs, failed, warnings, options, out);
+        for (const auto& u : unread) {
+            out << "  FAILED " << u.folder.string() << ": cannot read this folder: " << u.reason
+                << "\n";
+        }
     }
     if (refused) err << "korvane: error: " << *refused << "\n";
     return status;

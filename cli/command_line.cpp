@@ -6,6 +6,7 @@
 
 #include "check.hpp"
 #include "korvane/version.hpp"
+#include "option_checks.hpp"
 #include "subcommand_suggestion.hpp"
 
 namespace korvane::cli {
@@ -154,6 +155,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         Options probe = o;
         probe.specialFile.reset();
         ApplyTo(probe, check);
+        CheckOptionValues(o, inputs,
+                          build->parsed() || convert->parsed() || checkCommand->parsed());
         ParseRuleSettings(o.ruleSettings);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? 0 : 2;

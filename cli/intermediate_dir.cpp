@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace korvane::cli {
 namespace fs = std::filesystem;
@@ -25,7 +26,16 @@ long long documentNumber(const std::string& name, const std::string& suffix) {
     return std::stoll(digits);
 }
 
+// Whether something other than a regular file stands at `path`: opening a FIFO would block,
+// a device would never end or would swallow the text.
+bool irregular(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    return fs::exists(status) && !fs::is_regular_file(status);
+}
+
 std::string readFile(const fs::path& path) {
+    if (irregular(path)) throw std::runtime_error(path.string() + " is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path.string());
     std::ostringstream text;
@@ -34,6 +44,9 @@ std::string readFile(const fs::path& path) {
 }
 
 void writeFile(const fs::path& path, const std::string& text) {
+    if (irregular(path)) {
+        throw std::runtime_error("cannot write " + path.string() + ": not a regular file");
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
@@ -87,7 +100,12 @@ IntermediateDocuments ReadIntermediateDirectory(const fs::path& dir, const std::
     std::vector<std::pair<long long, fs::path>> found;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const long long k = documentNumber(entry.path().filename().string(), ".xml");
-        if (k >= 0 && entry.is_regular_file()) found.emplace_back(k, entry.path());
+        if (k < 0) continue;
+        // A module document that cannot be read must not vanish from the device unnoticed.
+        if (irregular(entry.path())) {
+            throw std::runtime_error(entry.path().string() + " is not a regular file");
+        }
+        if (entry.is_regular_file()) found.emplace_back(k, entry.path());
     }
     std::sort(found.begin(), found.end());
     for (const auto& [k, path] : found) {

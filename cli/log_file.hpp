@@ -17,8 +17,9 @@ public:
 
     /// Appends one line.
     void add(const std::string& line);
-    /// Appends lines as one block, not interleaved with other threads' lines.
-    void addBlock(const std::vector<std::string>& lines);
+    /// Appends lines as one block, not interleaved with other threads' lines; false when the
+    /// file did not take them (then or before).
+    bool addBlock(const std::vector<std::string>& lines);
     /// Closes the file; throws std::runtime_error naming the path when the lines did not reach it.
     void close();
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and the sanitizer trees, runs every test in both,
-# then tests the installation and the Debian package.
+# then tests the installation and the Debian package, and runs each fuzz target for a bounded
+# time (KORVANE_FUZZ_SECONDS, default 60; 0 skips).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,3 +13,4 @@ for kind in release sanitize; do
 done
 # Install, host projects and the Debian package, from the release tree built above.
 bash scripts/package-test.sh build/release
+bash scripts/fuzz.sh

@@ -40,6 +40,8 @@ const std::map<std::string, std::string> kNotComparable = {
     {"every_construct.svd", "refused on purpose: the scale suffix of '4K'"},
     {"bad_elements.svd", "arrays that cannot be expanded are written as they are, with a warning"},
     {"missing_parts.svd", "required parts left out; a field with lsb 1 and no msb is refused"},
+    {"huge_array.svd", "refused on purpose: its expansion would be too large"},
+    {"field_beyond_register.svd", "a field beyond its register is left out, with a warning"},
     {"truncated.svd", "refused on purpose: the file ends inside an element"},
     {"refused_number.svd", "refused on purpose: an addressOffset '4k'"},
     {"bad_schema_version.svd", "refused on purpose: schemaVersion 'one' is no number"},

@@ -40,7 +40,8 @@ public:
     QuarlinXMLCompilationSettings() = default;
 
     /// Replaces `special_element_list` with the records of the special-registers file at `path`;
-    /// a missing file gives an empty list, a malformed record throws QuarlinXMLException.
+    /// a missing file gives an empty list; a malformed record, a file that cannot be read, one
+    /// that is not a regular file or one above 16 MB throws QuarlinXMLException.
     void Special_deserialize(const std::string& path);
     /// Same as Special_deserialize, from the file's text (used by tests and hosts that hold it).
     void Special_deserializeText(const std::string& text);

@@ -24,10 +24,15 @@ struct SchemaDeleter {
 };
 using SchemaHandle = std::unique_ptr<xmlSchema, SchemaDeleter>;
 
-void CollectFirstError(void* data, xmlErrorPtr error) {
+void CollectFirstError(void* data, xmlErrorPtr error) noexcept {
     auto* text = static_cast<std::string*>(data);
     if (text->empty() && error != nullptr && error->message != nullptr) {
-        *text = error->message;
+        // Nothing may throw into libxml2; without memory the error stays "invalid schema".
+        try {
+            *text = error->message;
+        } catch (...) {
+            return;
+        }
         while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
     }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <string>
 
 #include "korvane/exception.hpp"
@@ -19,6 +20,8 @@ namespace {
 struct ParseState {
     xmlParserCtxtPtr parser = nullptr;
     std::string firstError;
+    // Set when a callback could not even compose its text; no exception may cross libxml2.
+    bool failedWithoutText = false;
 };
 
 std::string Located(int line, int column, std::string message) {
@@ -30,15 +33,19 @@ std::string Located(int line, int column, std::string message) {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
 }
 
-void Fail(ParseState& state, int line, int column, std::string message) {
-    if (state.firstError.empty()) {
-        state.firstError = Located(line, column, std::move(message));
+// Keeps the first problem. Runs inside libxml2 callbacks, so it never throws: under memory
+// pressure the text itself may fail to allocate, and an exception unwinding through the parser
+// would leave the validator plugged into a context that is then freed.
+void Record(ParseState& state, int line, int column, const char* message) noexcept {
+    if (!state.firstError.empty() || state.failedWithoutText) return;
+    try {
+        state.firstError = Located(line, column, message);
+    } catch (...) {
+        state.failedWithoutText = true;
     }
-    // The first problem rejects the document; reading on only costs time.
-    xmlStopParser(state.parser);
 }
 
-void OnError(void* data, xmlErrorPtr error) {
+void OnError(void* data, xmlErrorPtr error) noexcept {
     auto& state = *static_cast<ParseState*>(data);
     if (error == nullptr || error->level == XML_ERR_WARNING) return;
     int line = error->line;
@@ -48,15 +55,32 @@ void OnError(void* data, xmlErrorPtr error) {
         line = xmlSAX2GetLineNumber(state.parser);
         column = xmlSAX2GetColumnNumber(state.parser);
     }
-    Fail(state, line, column, error->message != nullptr ? error->message : "unknown error");
+    // No xmlStopParser here: libxml2 reports some errors (an unknown encoding) from places that
+    // go on using the input the stop frees.
+    Record(state, line, column, error->message != nullptr ? error->message : "unknown error");
 }
 
-void RefuseDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+void RefuseDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) noexcept {
     auto* parser = static_cast<xmlParserCtxtPtr>(ctx);
     auto& state = *static_cast<ParseState*>(parser->_private);
-    Fail(state, xmlSAX2GetLineNumber(parser), xmlSAX2GetColumnNumber(parser),
-         "document type declarations are not allowed");
+    Record(state, xmlSAX2GetLineNumber(parser), xmlSAX2GetColumnNumber(parser),
+           "document type declarations are not allowed");
+    // A SAX event is a safe place to stop; nothing after the declaration is needed.
+    xmlStopParser(parser);
 }
+
+// Puts the parser's own SAX handler back whatever way the parse ends, before the validator
+// that owns the plugged handler goes away.
+class SchemaPlugGuard {
+public:
+    explicit SchemaPlugGuard(xmlSchemaSAXPlugPtr plug) : mPlug(plug) {}
+    ~SchemaPlugGuard() { xmlSchemaSAXUnplug(mPlug); }
+    SchemaPlugGuard(const SchemaPlugGuard&) = delete;
+    SchemaPlugGuard& operator=(const SchemaPlugGuard&) = delete;
+
+private:
+    xmlSchemaSAXPlugPtr mPlug;
+};
 
 // Routes libxml2's thread-wide error channel to us for the duration of one parse.
 class ErrorChannelGuard {
@@ -100,15 +124,20 @@ DocumentHandle ParseValidated(std::string_view text, xmlSchemaPtr schema) {
     if (!validator) throw QuarlinXMLException("cannot create the schema validator");
     xmlSchemaSetValidStructuredErrors(validator.get(), &OnError, &state);
 
-    xmlSchemaSAXPlugPtr plug = xmlSchemaSAXPlug(validator.get(), &parser->sax, &parser->userData);
-    if (plug == nullptr) throw QuarlinXMLException("cannot attach the schema validator");
-    xmlParseDocument(parser.get());
-    const bool valid = xmlSchemaIsValid(validator.get()) == 1;
-    xmlSchemaSAXUnplug(plug);
+    bool valid = false;
+    {
+        xmlSchemaSAXPlugPtr plug =
+            xmlSchemaSAXPlug(validator.get(), &parser->sax, &parser->userData);
+        if (plug == nullptr) throw QuarlinXMLException("cannot attach the schema validator");
+        const SchemaPlugGuard unplug(plug);
+        xmlParseDocument(parser.get());
+        valid = xmlSchemaIsValid(validator.get()) == 1;
+    }
 
     DocumentHandle doc(parser->myDoc);
     parser->myDoc = nullptr;
     if (!state.firstError.empty()) throw QuarlinXMLException(state.firstError);
+    if (state.failedWithoutText) throw std::bad_alloc();
     if (!parser->wellFormed || !doc) {
         throw QuarlinXMLException(Located(1, 1, "Document is not well-formed"));
     }

@@ -2,6 +2,7 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
+#include "model/top_module_ids.hpp"
 
 namespace korvane {
 
@@ -52,17 +53,31 @@ void ValidateField(const std::string& prefix, const Register& reg, Field& field)
 
 }  // namespace
 
-void QuarlinXML::ValidateTopModules(const SubSystem& sub) const {
+namespace model {
+
+ModuleIdSet ModuleIds(const std::vector<Module>& modules) {
+    ModuleIdSet ids;
+    for (const Module& module : modules) ids.insert(module.id);
+    return ids;
+}
+
+void ValidateTopModules(const SubSystem& sub, const ModuleIdSet& ids) {
     for (const SubSystemItem& item : sub.Items) {
         if (const auto* nested = std::get_if<std::unique_ptr<SubSystem>>(&item)) {
-            ValidateTopModules(**nested);
+            ValidateTopModules(**nested, ids);
             continue;
         }
         const SubSystemContainer& instance = *std::get<std::unique_ptr<SubSystemContainer>>(item);
-        const bool found = std::any_of(mComponents.begin(), mComponents.end(),
-                                       [&](const Module& m) { return m.id == instance.id; });
-        if (!found) throw QuarlinXMLException("Top module " + Describe(instance) + " not found");
+        if (ids.count(instance.id) == 0) {
+            throw QuarlinXMLException("Top module " + Describe(instance) + " not found");
+        }
     }
+}
+
+}  // namespace model
+
+void QuarlinXML::ValidateTopModules(const SubSystem& sub) const {
+    model::ValidateTopModules(sub, model::ModuleIds(mComponents));
 }
 
 void QuarlinXML::ValidateIPCores() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <variant>
 
 #include "body/module_content_hash.hpp"
@@ -320,6 +321,8 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
     std::map<std::pair<std::string, std::size_t>, std::vector<std::size_t>> groupsByKey;
     std::vector<MenuName> names;
     std::optional<std::string> lastLongName;
+    // Lookups by name keep a subsystem of many instances (merged neighbours) linear.
+    std::unordered_map<std::string, std::size_t> nameAt;
 
     for (SubSystemItem& item : sub.Items) {
         if (auto* subsystem = std::get_if<std::unique_ptr<SubSystem>>(&item)) {
@@ -334,26 +337,27 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
                                       "' has no ShortName or matches no IPCore");
         }
         const std::string& shortName = *instance.ShortName();
-        auto known = std::find_if(names.begin(), names.end(),
-                                  [&](const MenuName& n) { return n.name == shortName; });
-        if (known == names.end()) {
+        const auto [known, isNew] = nameAt.try_emplace(shortName, names.size());
+        if (isNew) {
             names.push_back({shortName, instanceCondition(instance, parentCondition)});
             lastLongName = instance.LongName();
         } else {
-            known->condition = sortAndRemoveDuplicatesFromSifCondition(
-                known->condition + "||" + instanceCondition(instance, parentCondition));
+            MenuName& name = names[known->second];
+            name.condition = sortAndRemoveDuplicatesFromSifCondition(
+                name.condition + "||" + instanceCondition(instance, parentCondition));
         }
         // Only groups of the same name and content hash can be equal; of those the first
         // equal one takes the instance.
-        auto& candidates = groupsByKey[{shortName, ContentHash(*instance.corresponding_module)}];
-        auto found = std::find_if(candidates.begin(), candidates.end(), [&](std::size_t g) {
+        std::vector<std::size_t>& candidates =
+            groupsByKey[{shortName, ContentHash(*instance.corresponding_module)}];
+        const auto group = std::find_if(candidates.begin(), candidates.end(), [&](std::size_t g) {
             return instance.corresponding_module->CompareContents(groups[g].module());
         });
-        ModuleGroup* group = found != candidates.end() ? &groups[*found] : nullptr;
-        if (group != nullptr) {
-            group->instances.push_back(&instance);
-            group->condition = sortAndRemoveDuplicatesFromSifCondition(
-                group->condition + "||" + instanceCondition(instance, parentCondition));
+        if (group != candidates.end()) {
+            ModuleGroup& joined = groups[*group];
+            joined.instances.push_back(&instance);
+            joined.condition = sortAndRemoveDuplicatesFromSifCondition(
+                joined.condition + "||" + instanceCondition(instance, parentCondition));
         } else {
             candidates.push_back(groups.size());
             groups.push_back({{&instance}, instanceCondition(instance, parentCondition)});

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "korvane/exception.hpp"
 #include "output/ascii_text.hpp"
 
 namespace korvane {
@@ -18,6 +19,15 @@ AsciiOutputFile::~AsciiOutputFile() {
 
 bool AsciiOutputFile::Open(const std::filesystem::path& path, std::ios::openmode mode) {
     mPath = path;
+    // Opening a FIFO would wait for a reader forever, a device would take the text; a
+    // directory fails to open and is reported by the caller.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+        throw QuarlinXMLException("Cannot write output file '" + path.string() +
+                                  "': something that is not a regular file stands there");
+    }
     errno = 0;
     mFile.open(path, std::ios::out | std::ios::binary | mode);
     if (mFile.is_open()) return true;

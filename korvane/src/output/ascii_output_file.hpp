@@ -19,6 +19,7 @@ public:
     ~AsciiOutputFile();
 
     /// Creates or truncates (`mode` without app) the file; false with errno set on failure.
+    /// Throws QuarlinXMLException when a FIFO, device or socket stands at `path`.
     bool Open(const std::filesystem::path& path, std::ios::openmode mode = std::ios::trunc);
     /// Whether the file is open.
     bool IsOpen() const { return mFile.is_open(); }

@@ -9,6 +9,8 @@
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "model/comparers.hpp"
+#include "model/fields_beyond_register.hpp"
+#include "model/top_module_ids.hpp"
 #include "output/architecture_tree_writer.hpp"
 #include "output/ascii_output_file.hpp"
 #include "output/ascii_text.hpp"
@@ -134,36 +136,47 @@ void stampConditions(SubSystem& sub) {
 
 // Neighbours whose names have the same stem become one subsystem named by the stem. Names
 // without a letter or "_" have no stem: joined, they would get the empty name, which is
-// skipped, and their instances would be lost, so they stay apart.
+// skipped, and their instances would be lost, so they stay apart. Each run of neighbours is
+// gathered first and its items sorted once: later neighbours' items come first among equals,
+// as if each neighbour had been merged into the next in turn.
 void mergeNeighbours(std::vector<SubSystem>& subSystems) {
-    std::vector<bool> removed(subSystems.size(), false);
-    for (std::size_t i = 1; i < subSystems.size(); ++i) {
-        SubSystem& previous = subSystems[i - 1];
-        SubSystem& current = subSystems[i];
-        const std::string stem = NameStem(current.Name().value_or(""));
-        if (stem.empty() || stem != NameStem(previous.Name().value_or(""))) continue;
-        current.setName(stem);
-        stampConditions(current);
-        stampConditions(previous);
-        joinConditions(current, previous);
-        for (SubSystemItem& item : previous.Items) current.Items.push_back(std::move(item));
-        previous.Items.clear();
-        removed[i - 1] = true;
-        // A stable sort of the whole run at its end orders as sorting after every join would,
-        // without sorting the growing list again for each neighbour.
-        if (i + 1 < subSystems.size()) {
-            const std::string next = NameStem(subSystems[i + 1].Name().value_or(""));
-            if (!next.empty() && next == NameStem(current.Name().value_or(""))) continue;
+    std::vector<SubSystem> kept;
+    kept.reserve(subSystems.size());
+    for (std::size_t start = 0; start < subSystems.size();) {
+        const std::string stem = NameStem(subSystems[start].Name().value_or(""));
+        std::size_t end = start + 1;
+        while (!stem.empty() && end < subSystems.size() &&
+               NameStem(subSystems[end].Name().value_or("")) == stem) {
+            ++end;
         }
-        std::stable_sort(current.Items.begin(), current.Items.end(),
+        if (end - start == 1) {
+            kept.push_back(std::move(subSystems[start]));
+            start = end;
+            continue;
+        }
+        // Each item takes its own subsystem's condition; the joined one covers them all.
+        stampConditions(subSystems[start]);
+        std::size_t itemCount = subSystems[start].Items.size();
+        for (std::size_t k = start + 1; k < end; ++k) {
+            stampConditions(subSystems[k]);
+            joinConditions(subSystems[k], subSystems[k - 1]);
+            itemCount += subSystems[k].Items.size();
+        }
+        SubSystem& merged = subSystems[end - 1];
+        merged.setName(stem);
+        std::vector<SubSystemItem> items;
+        items.reserve(itemCount);
+        for (std::size_t k = end; k-- > start;) {
+            for (SubSystemItem& item : subSystems[k].Items) items.push_back(std::move(item));
+            subSystems[k].Items.clear();
+        }
+        std::stable_sort(items.begin(), items.end(),
                          [](const SubSystemItem& a, const SubSystemItem& b) {
                              return SubTreeAlphabetically{}.Compare(a, b) < 0;
                          });
-    }
-    std::vector<SubSystem> kept;
-    kept.reserve(subSystems.size());
-    for (std::size_t i = 0; i < subSystems.size(); ++i) {
-        if (!removed[i]) kept.push_back(std::move(subSystems[i]));
+        merged.Items = std::move(items);
+        kept.push_back(std::move(merged));
+        start = end;
     }
     subSystems = std::move(kept);
 }
@@ -198,7 +211,9 @@ void QuarlinXML::compileAndWrite(const QuarlinXMLCompilationSettings& settings,
                                  MessageQueue* messageQueue, std::mutex* messageQueueMutex,
                                  const std::string& requestor) {
     SendMessage("Validating modules...[" + requestor + "]", messageQueue, messageQueueMutex);
-    for (const SubSystem& sub : mSubSystems) ValidateTopModules(sub);
+    const model::ModuleIdSet moduleIds = model::ModuleIds(mComponents);
+    for (const SubSystem& sub : mSubSystems) model::ValidateTopModules(sub, moduleIds);
+    model::LeaveOutFieldsBeyondRegisters(mComponents, messageQueue, messageQueueMutex);
     ValidateIPCores();
     const ModuleIndex modules(mComponents);
     for (const SubSystem& sub : mSubSystems) ValidateInstancesBindable(sub, modules);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <system_error>
 
+#include "korvane/exception.hpp"
 #include "output/ascii_output_file.hpp"
 #include "output/output_file_names.hpp"
 
@@ -31,7 +32,12 @@ void CompileAndWriteGroupBody(const TreeWriterContext& context, const ModuleGrou
         const std::filesystem::path path =
             OutputDirectory(settings.outputPath) / settings.outputPhDirectory / filename;
         std::error_code error;
-        const bool exists = std::filesystem::exists(path, error);
+        const std::filesystem::file_status status = std::filesystem::status(path, error);
+        const bool exists = std::filesystem::exists(status);
+        if (exists && !std::filesystem::is_regular_file(status)) {
+            throw QuarlinXMLException("Cannot write PH file '" + path.string() +
+                                      "': something that is not a regular file stands there");
+        }
         if (!exists || std::filesystem::file_size(path, error) == 0) {
             if (!ph.Open(path, std::ios::app)) {
                 throw std::filesystem::filesystem_error(

@@ -1,14 +1,20 @@
-#include <fstream>
-#include <sstream>
-#include <string_view>
-
 #include <unicode/unistr.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
 
 #include "korvane/exception.hpp"
 #include "korvane/settings.hpp"
 
 namespace korvane {
 namespace {
+
+// Far above any real list of forced registers.
+constexpr std::size_t kMaxSpecialFileBytes = 16 * 1024 * 1024;
 
 constexpr std::string_view kModuleTag = "<module=\"";
 constexpr std::string_view kRegisterTag = "<register name=\"";
@@ -60,13 +66,41 @@ bool valueAfter(std::string_view piece, std::string_view tag, std::string& value
 
 void QuarlinXMLCompilationSettings::Special_deserialize(const std::string& path) {
     special_element_list.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
         return;
     }
-    std::ostringstream raw;
-    raw << in.rdbuf();
-    Special_deserializeText(toUtf8(raw.str()));
+    // A file the host names and that cannot be read is an error, not an empty list; a FIFO
+    // would block and a device never end, so only regular files of a bounded size are read.
+    const std::string cannot = "Cannot read the special-registers file '" + path + "': ";
+    if (!std::filesystem::is_regular_file(status)) {
+        throw QuarlinXMLException(cannot + "it is not a regular file");
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxSpecialFileBytes) {
+        throw QuarlinXMLException(cannot + "it is larger than " +
+                                  std::to_string(kMaxSpecialFileBytes) + " bytes");
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw QuarlinXMLException(cannot + std::strerror(errno));
+    }
+    // Read in pieces up to the bound: the file may have grown since its size was taken.
+    std::string raw;
+    char piece[64 * 1024];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        raw.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (raw.size() > kMaxSpecialFileBytes) {
+            throw QuarlinXMLException(cannot + "it is larger than " +
+                                      std::to_string(kMaxSpecialFileBytes) + " bytes");
+        }
+        if (!in) break;
+    }
+    if (in.bad()) {
+        throw QuarlinXMLException(cannot + "reading failed");
+    }
+    Special_deserializeText(toUtf8(raw));
 }
 
 void QuarlinXMLCompilationSettings::Special_deserializeText(const std::string& text) {
@@ -76,8 +110,8 @@ void QuarlinXMLCompilationSettings::Special_deserializeText(const std::string& t
     std::size_t pos = 0;
     while (pos <= all.size()) {
         const auto next = all.find(kModuleTag, pos);
-        const auto piece = all.substr(pos, next == std::string_view::npos ? std::string_view::npos
-                                                                          : next - pos);
+        const auto piece =
+            all.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos);
         pos = next == std::string_view::npos ? all.size() + 1 : next + kModuleTag.size();
         if (piece.empty()) {
             continue;

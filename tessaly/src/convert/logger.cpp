@@ -1,6 +1,8 @@
 #include "tessaly/logger.hpp"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace tessaly {
 
@@ -12,6 +14,13 @@ Logger::Logger(const std::string& filePath) {
 }
 
 void Logger::create() {
+    // A FIFO or device named like the log would block the run or swallow the log.
+    std::error_code error;
+    const auto status = std::filesystem::status(m_outputLogFilePath, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        throw std::runtime_error("Could not create the log file '" + m_outputLogFilePath +
+                                 "': something that is not a regular file stands there.");
+    }
     auto file = std::make_unique<std::ofstream>(m_outputLogFilePath,
                                                 std::ios::out | std::ios::trunc | std::ios::binary);
     if (!*file) {

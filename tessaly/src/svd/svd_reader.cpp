@@ -1,5 +1,6 @@
 #include "svd/svd_reader.hpp"
 
+#include <new>
 #include <stdexcept>
 
 #include "svd/svd_text.hpp"
@@ -57,34 +58,42 @@ SvdReader::~SvdReader() {
     }
 }
 
-void SvdReader::OnError(void* self, xmlErrorPtr error) {
+void SvdReader::OnError(void* self, xmlErrorPtr error) noexcept {
     auto* reader = static_cast<SvdReader*>(self);
     if (error == nullptr) return;
-    if (error->domain == XML_FROM_SCHEMASV) {
-        if (reader->m_architecture.HandleValidationWarnings(reader->m_reader, *error) &&
-            !reader->m_failure) {
+    // No exception may unwind through libxml2; a failure here surfaces from Read instead.
+    try {
+        reader->HandleError(*error);
+    } catch (...) {
+        reader->m_failedWithoutText = true;
+    }
+}
+
+void SvdReader::HandleError(const xmlError& error) {
+    if (error.domain == XML_FROM_SCHEMASV) {
+        if (m_architecture.HandleValidationWarnings(m_reader, error) && !m_failure) {
             // Schema events carry no column and often no line; the reader's position stands in.
             const int line =
-                error->line > 0 ? error->line : xmlTextReaderGetParserLineNumber(reader->m_reader);
-            const int column = error->int2 > 0
-                                   ? error->int2
-                                   : xmlTextReaderGetParserColumnNumber(reader->m_reader);
-            reader->m_failure = XmlErrorText(*error, reader->m_lines.FileLine(line), column);
+                error.line > 0 ? error.line : xmlTextReaderGetParserLineNumber(m_reader);
+            const int column =
+                error.int2 > 0 ? error.int2 : xmlTextReaderGetParserColumnNumber(m_reader);
+            m_failure = XmlErrorText(error, m_lines.FileLine(line), column);
         }
         return;
     }
     // Our declarations of "amp" and "lt" are the single-escaped form, which libxml2 reports
     // and then honours; that report is no fault of the SVD file.
-    if (error->domain == XML_FROM_TREE && error->code == XML_ERR_ENTITY_PROCESSING) return;
-    if (error->level >= XML_ERR_ERROR && !reader->m_failure) {
-        std::string text = XmlErrorText(*error, reader->m_lines.FileLine(error->line));
-        if (NamesOtherLines(*error)) text = FileLinesInText(std::move(text), reader->m_lines);
-        reader->m_failure = std::move(text);
+    if (error.domain == XML_FROM_TREE && error.code == XML_ERR_ENTITY_PROCESSING) return;
+    if (error.level >= XML_ERR_ERROR && !m_failure) {
+        std::string text = XmlErrorText(error, m_lines.FileLine(error.line));
+        if (NamesOtherLines(error)) text = FileLinesInText(std::move(text), m_lines);
+        m_failure = std::move(text);
     }
 }
 
 bool SvdReader::Read() {
     const int rc = xmlTextReaderRead(m_reader);
+    if (m_failedWithoutText) throw std::bad_alloc();
     if (m_failure) throw std::runtime_error(*m_failure);
     if (rc < 0) throw std::runtime_error("The SVD file is not well-formed XML.");
     return rc == 1;

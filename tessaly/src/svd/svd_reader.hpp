@@ -81,7 +81,8 @@ private:
         return xmlTextReaderNodeType(m_reader);
     }
 
-    static void OnError(void* self, xmlErrorPtr error);
+    static void OnError(void* self, xmlErrorPtr error) noexcept;
+    void HandleError(const xmlError& error);
 
     xmlTextReaderPtr m_reader = nullptr;
     SvdLineMap m_lines;
@@ -89,6 +90,8 @@ private:
     // With a schema attached, parse errors bypass the reader's handler and reach the thread's.
     QuietLibxmlErrors m_fallbackErrors;
     std::optional<std::string> m_failure;
+    // An error event whose handling itself failed (memory exhausted); Read raises bad_alloc.
+    bool m_failedWithoutText = false;
     const char* m_element = nullptr;
     std::uint32_t m_elementNumber = 0;
 };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "svd/svd_encoding.hpp"
 
@@ -86,8 +87,15 @@ std::size_t RootElementStart(std::string_view text) {
 }  // namespace
 
 std::string ReadSvdFileText(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    // Checked before opening: opening a FIFO waits for a writer, a device never ends.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+        throw std::runtime_error("Could not read file '" + path + "': it is not a regular file.");
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path)) {
+    if (!in || std::filesystem::is_directory(status)) {
         throw std::runtime_error("Could not find file '" + path + "'.");
     }
     in.seekg(0, std::ios::end);

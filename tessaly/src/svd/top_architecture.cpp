@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "svd/expansion_size.hpp"
 #include "svd/message_line.hpp"
 #include "svd/stages.hpp"
 #include "svd/svd_binding.hpp"
@@ -74,6 +75,8 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         }
         if (m_afterBinding) m_afterBinding(*m_Top);
         CheckAndUpdateRegistersSizes(*this);
+        // Refused before anything is copied: an expansion beyond memory cannot be recovered.
+        CheckExpansionSize(*m_Top, std::filesystem::path(svdPath).filename().string());
         try {
             GenerateArrayRegister(*this);
         } catch (const std::exception& failure) {

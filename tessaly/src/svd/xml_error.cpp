@@ -1,5 +1,7 @@
 #include "svd/xml_error.hpp"
 
+#include <new>
+
 #include "svd/message_line.hpp"
 
 namespace tessaly {
@@ -40,15 +42,21 @@ std::string XmlErrorText(const xmlError& error, int line, int column) {
     return text;
 }
 
-void XmlErrorCollector::Handle(void* collector, xmlErrorPtr error) {
+void XmlErrorCollector::Handle(void* collector, xmlErrorPtr error) noexcept {
     auto* self = static_cast<XmlErrorCollector*>(collector);
     if (error == nullptr || self->seen || error->level < XML_ERR_ERROR) return;
     self->seen = true;
-    self->source = error->file != nullptr ? error->file : "";
-    self->message = XmlErrorText(*error);
+    // An exception must not unwind through libxml2, which would leave its state half changed.
+    try {
+        self->source = error->file != nullptr ? error->file : "";
+        self->message = XmlErrorText(*error);
+    } catch (...) {
+        self->withoutText = true;
+    }
 }
 
 void XmlErrorCollector::Throw(const std::string& fallback) const {
+    if (withoutText) throw std::bad_alloc();
     if (seen) throw XmlError(source, message);
     throw XmlError("", fallback);
 }

@@ -19,12 +19,14 @@ public:
 
 /// Collects the first error that libxml2 reports through a structured handler.
 struct XmlErrorCollector {
-    /// Install as the handler with `this` as user data.
-    static void Handle(void* collector, xmlErrorPtr error);
+    /// Install as the handler with `this` as user data; never throws into libxml2.
+    static void Handle(void* collector, xmlErrorPtr error) noexcept;
     /// Throws the collected error, or `fallback` when none was collected.
     [[noreturn]] void Throw(const std::string& fallback) const;
 
     bool seen = false;
+    /// The error's text could not be composed (memory exhausted); Throw raises std::bad_alloc.
+    bool withoutText = false;
     std::string source;
     std::string message;
 };
