@@ -170,7 +170,8 @@ void WriteRegisterSlices(DocumentSink& xml, Register& reg, const std::string& mo
     const SliceLayout layout = LayoutForRegisterSize(reg.m_i_size);
     const SliceAccess access = SliceAccessFor(reg.m_e_access);
     const std::string name =
-        Cased(reg.m_p_displayName ? *reg.m_p_displayName : reg.m_p_name.value_or(""), options);
+        Cased(reg.m_p_displayName ? *reg.m_p_displayName : reg.m_p_name.value_or("UNKN_MNEMO"),
+              options);
     for (std::uint32_t k = 0; k < layout.count; ++k) {
         const bool split = layout.count > 1;
         const std::string size =
