@@ -7,6 +7,7 @@
 
 #include "convert/bitfield_values.hpp"
 #include "convert/slice_layout.hpp"
+#include "convert/xml_text_writer.hpp"
 #include "korvane/register_fields.hpp"
 #include "svd/model/number_parsing.hpp"
 #include "svd/model/string_normalizator.hpp"
@@ -43,7 +44,7 @@ const std::string& Label(const EnumeratedValue& entry, const WriterOptions& opti
     return CharacterCount(description) > CharacterCount(name) ? description : name;
 }
 
-void WriteValues(XmlTextWriter& xml, const Field& field, const Register& reg, std::uint32_t width,
+void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std::uint32_t width,
                  const WriterOptions& options) {
     const std::uint64_t limit = std::uint64_t{1} << width;
     if (!HasValueBelow(field, limit)) return;
@@ -105,7 +106,7 @@ void WriteValues(XmlTextWriter& xml, const Field& field, const Register& reg, st
     xml.EndElement();
 }
 
-void WriteField(XmlTextWriter& xml, const Field& field, const Register& reg, bool readWriteSlice,
+void WriteField(DocumentSink& xml, const Field& field, const Register& reg, bool readWriteSlice,
                 const WriterOptions& options) {
     xml.StartElement("Field");
     xml.Attribute("range", std::to_string(field.m_i_msb) + ":" + std::to_string(field.m_i_lsb));
@@ -129,7 +130,7 @@ void WriteField(XmlTextWriter& xml, const Field& field, const Register& reg, boo
     xml.EndElement();
 }
 
-void WriteClusters(XmlTextWriter& xml, const std::vector<Cluster>& clusters,
+void WriteClusters(DocumentSink& xml, const std::vector<Cluster>& clusters,
                    const WriterOptions& options) {
     for (const Cluster& cluster : clusters) {
         xml.StartElement("SubSlices");
@@ -142,7 +143,7 @@ void WriteClusters(XmlTextWriter& xml, const std::vector<Cluster>& clusters,
 
 }  // namespace
 
-void WriteRegisterSlices(XmlTextWriter& xml, const Register& reg, const WriterOptions& options) {
+void WriteRegisterSlices(DocumentSink& xml, const Register& reg, const WriterOptions& options) {
     const SliceLayout layout = LayoutForRegisterSize(reg.m_i_size);
     const SliceAccess access = SliceAccessFor(reg.m_e_access);
     const std::string name =
@@ -180,9 +181,8 @@ void WriteRegisterSlices(XmlTextWriter& xml, const Register& reg, const WriterOp
     }
 }
 
-std::string WriteIPCore(const Peripheral& peripheral, std::size_t index,
-                        const WriterOptions& options) {
-    XmlTextWriter xml = options.room != nullptr ? XmlTextWriter(*options.room) : XmlTextWriter();
+void WriteIPCore(DocumentSink& xml, const Peripheral& peripheral, std::size_t index,
+                 const WriterOptions& options) {
     xml.StartElement("IPCore");
     xml.SchemaNamespaces();
     xml.Element("id", "xml" + std::to_string(index));
@@ -203,6 +203,11 @@ std::string WriteIPCore(const Peripheral& peripheral, std::size_t index,
     }
     xml.EndElement();
     xml.EndElement();
+}
+
+std::string WriteIPCore(const Peripheral& peripheral, std::size_t index, const WriterOptions& options) {
+    XmlTextWriter xml = options.room != nullptr ? XmlTextWriter(*options.room) : XmlTextWriter();
+    WriteIPCore(xml, peripheral, index, options);
     return xml.Finish();
 }
 

@@ -18,8 +18,11 @@ inline constexpr std::uint32_t kWidestValueList = 6;
 /// The `IPCore` document of the peripheral at position `index`, made ready by PrepareIPCore.
 std::string WriteIPCore(const Peripheral& peripheral, std::size_t index,
                         const WriterOptions& options);
+/// The same document, sent to `out`.
+void WriteIPCore(DocumentSink& out, const Peripheral& peripheral, std::size_t index,
+                 const WriterOptions& options);
 
 /// The slices of one register (`CreateXML`).
-void WriteRegisterSlices(XmlTextWriter& xml, const Register& reg, const WriterOptions& options);
+void WriteRegisterSlices(DocumentSink& xml, const Register& reg, const WriterOptions& options);
 
 }  // namespace tessaly
