@@ -1,9 +1,14 @@
 #include "options.hpp"
 
 #include <charconv>
+#include <string>
 
 namespace korvane::cli {
 namespace {
+
+// The column setting that asks for a count computed per register block, so no fixed count
+// may take it.
+constexpr unsigned kAutomaticColumnsCode = 6;
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos;
@@ -148,14 +153,15 @@ void ApplyTo(const Options& o, QuarlinXMLCompilationSettings& s) {
                              : o.values == "bin" ? Format::Binary
                                                  : Format::Decimal;
     if (o.columns == "auto") {
-        s.setColumnsCountInRow(6);  // the settings' own code for "compute per register block"
+        s.setColumnsCountInRow(kAutomaticColumnsCode);
     } else {
         unsigned n = 0;
         const auto* end = o.columns.data() + o.columns.size();
         const auto [ptr, ec] = std::from_chars(o.columns.data(), end, n);
-        if (ec != std::errc() || ptr != end || n == 0 || n == 6 || n > 64) {
-            throw CLI::ValidationError(
-                "--columns", "expects 1 to 64 (except 6) or auto, not '" + o.columns + "'");
+        if (ec != std::errc() || ptr != end || n == 0 || n == kAutomaticColumnsCode || n > 64) {
+            throw CLI::ValidationError("--columns", "expects 1 to 64 (except " +
+                                                        std::to_string(kAutomaticColumnsCode) +
+                                                        ") or auto, not '" + o.columns + "'");
         }
         s.setColumnsCountInRow(n);
     }
