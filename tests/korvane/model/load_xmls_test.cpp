@@ -130,12 +130,10 @@ TEST(LoadXMLs, TooShortPFileNameIsAnError) {
 TEST(LoadXMLs, AFailingModuleKeepsTheModulesBeforeIt) {
     Loaded loaded;
     const std::string good = Fixture("uart_ipcore.xml");
-    try {
+    const std::string message = test::ThrownMessage<QuarlinXMLException>([&] {
         Load(loaded, {good, "<IPCore/>", good}, {"UART", "BAD", "LATER"}, Fixture("top.xml"));
-        FAIL() << "expected an error";
-    } catch (const QuarlinXMLException& e) {
-        EXPECT_EQ(e.Message.substr(0, 5), "BAD: ");
-    }
+    });
+    EXPECT_EQ(message.substr(0, 5), "BAD: ") << message;
     EXPECT_EQ(loaded.model.mComponents.size(), 1u);
     EXPECT_EQ(loaded.messages.back(), "Loading module 'BAD' from intermediate format");
 }
@@ -150,12 +148,9 @@ TEST(LoadXMLs, LoadingAgainStartsOver) {
 
 TEST(LoadXMLs, MissingDocumentNamesAreNumbered) {
     Loaded loaded;
-    try {
-        Load(loaded, {"<IPCore/>"}, {}, R"(<Top Name="x"/>)");
-        FAIL() << "expected an error";
-    } catch (const QuarlinXMLException& e) {
-        EXPECT_EQ(e.Message.substr(0, 19), "IPCore document 1: ");
-    }
+    const std::string message = test::ThrownMessage<QuarlinXMLException>(
+        [&] { Load(loaded, {"<IPCore/>"}, {}, R"(<Top Name="x"/>)"); });
+    EXPECT_EQ(message.substr(0, 19), "IPCore document 1: ") << message;
 }
 
 TEST(LoadXMLs, WorksWithoutMessageQueue) {

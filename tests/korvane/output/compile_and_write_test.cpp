@@ -11,6 +11,7 @@
 #include "driver_fixture.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
+#include "support/expect_message.hpp"
 #include "support/golden.hpp"
 #include "support/temp_dir.hpp"
 
@@ -43,12 +44,7 @@ std::vector<fs::path> FilesBelow(const fs::path& root) {
 }
 
 std::string MessageOf(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const QuarlinXMLException& e) {
-        return e.Message;
-    }
-    return "<no QuarlinXMLException>";
+    return test::ThrownMessage<QuarlinXMLException>(run);
 }
 
 struct Compilation {

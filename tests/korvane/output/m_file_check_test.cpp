@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "support/expect_message.hpp"
 #include "support/golden.hpp"
 #include "support/temp_dir.hpp"
 
@@ -135,14 +136,10 @@ TEST(ParseMFile, RelativePathUsesTheCurrentDirectory) {
 TEST(ParseMFile, MissingFileFailsAndLeavesNothingBehind) {
     test::TempDir dir;
     const fs::path mFile = dir.path() / "menchip.m";
-    try {
-        ParseMFile(mFile.string(), nullptr, nullptr);
-        FAIL() << "no exception";
-    } catch (const std::system_error& e) {
-        EXPECT_NE(std::string(e.what()).find("cannot open the M file " + mFile.string()),
-                  std::string::npos)
-            << e.what();
-    }
+    const std::string message = test::ThrownMessage<std::system_error>(
+        [&] { ParseMFile(mFile.string(), nullptr, nullptr); });
+    EXPECT_NE(message.find("cannot open the M file " + mFile.string()), std::string::npos)
+        << message;
     EXPECT_TRUE(DirectoryEntries(dir.path()).empty());
 }
 
@@ -152,14 +149,10 @@ TEST(ParseMFile, FailedReplaceRemovesTheTemporaryFile) {
     const fs::path mFile = dir.path() / "menchip.m";
     fs::create_directory(mFile);
     fs::create_directory(mFile / "inside");
-    try {
-        ParseMFile(mFile.string(), nullptr, nullptr);
-        FAIL() << "no exception";
-    } catch (const std::system_error& e) {
-        EXPECT_NE(std::string(e.what()).find("cannot replace the M file " + mFile.string()),
-                  std::string::npos)
-            << e.what();
-    }
+    const std::string message = test::ThrownMessage<std::system_error>(
+        [&] { ParseMFile(mFile.string(), nullptr, nullptr); });
+    EXPECT_NE(message.find("cannot replace the M file " + mFile.string()), std::string::npos)
+        << message;
     EXPECT_EQ(DirectoryEntries(dir.path()), std::vector<std::string>{"menchip.m"});
 }
 

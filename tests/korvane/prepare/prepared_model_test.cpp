@@ -9,6 +9,7 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/settings.hpp"
+#include "support/expect_message.hpp"
 #include "support/model_builder.hpp"
 
 namespace korvane {
@@ -94,14 +95,10 @@ TEST(Prepare, RefusesAFieldItCannotCompileNamingRegisterAndModule) {
     modules[0].SubModules->Items.push_back(Group("G", Slice(0, std::move(registers))));
     QuarlinXML model =
         Device("CHIP", std::move(modules), Sub("uart", Inst("UART", "0x1000", "m0")));
-    try {
-        (void)Prepare(model, QuarlinXMLCompilationSettings{});
-        FAIL() << "no exception";
-    } catch (const QuarlinXMLException& e) {
-        EXPECT_NE(e.Message.find("wider than 64 bits"), std::string::npos) << e.Message;
-        EXPECT_NE(e.Message.find("Register 'CR' of module 'UART'."), std::string::npos)
-            << e.Message;
-    }
+    const std::string message = test::ThrownMessage<QuarlinXMLException>(
+        [&] { (void)Prepare(model, QuarlinXMLCompilationSettings{}); });
+    EXPECT_NE(message.find("wider than 64 bits"), std::string::npos) << message;
+    EXPECT_NE(message.find("Register 'CR' of module 'UART'."), std::string::npos) << message;
 }
 
 }  // namespace

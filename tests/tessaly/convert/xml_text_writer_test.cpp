@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/expect_message.hpp"
+
 namespace tessaly {
 namespace {
 
@@ -208,12 +210,8 @@ TEST(XmlTextWriter, AttributeAfterChildContentFails) {
     XmlTextWriter writer;
     writer.StartElement("Top");
     writer.Element("ShortName", "x");
-    try {
-        writer.Attribute("Name", "late");
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Could not write the intermediate XML document.");
-    }
+    EXPECT_THROW_MSG(writer.Attribute("Name", "late"), std::runtime_error,
+                     "Could not write the intermediate XML document.");
 }
 
 }  // namespace

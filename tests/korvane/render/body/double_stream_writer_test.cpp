@@ -8,16 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "support/expect_message.hpp"
+
 namespace korvane {
 namespace {
 
 void ExpectNegativeIndent(const std::function<void()>& action) {
-    try {
-        action();
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Negative indent.");
-    }
+    EXPECT_THROW_MSG(action(), std::runtime_error, "Negative indent.");
 }
 
 TEST(DoubleStreamWriter, WritesEachStreamAtItsOwnIndent) {
