@@ -87,10 +87,4 @@ bool HasValueBelow(const Field& field, std::uint64_t limit) {
     return anyDefault && NamedValuesBelow(field, limit).count() < limit;
 }
 
-std::size_t CharacterCount(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 }  // namespace tessaly

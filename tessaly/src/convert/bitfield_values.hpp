@@ -25,7 +25,4 @@ std::bitset<64> NamedValuesBelow(const Field& field, std::uint64_t limit);
 /// stands for a value below it that no other entry names.
 bool HasValueBelow(const Field& field, std::uint64_t limit);
 
-/// The number of characters (not bytes) of a UTF-8 text.
-std::size_t CharacterCount(const std::string& text);
-
 }  // namespace tessaly

@@ -11,6 +11,7 @@
 #include "korvane/register_fields.hpp"
 #include "svd/model/number_parsing.hpp"
 #include "svd/model/string_normalizator.hpp"
+#include "text/utf8_text.hpp"
 
 namespace tessaly {
 namespace {
@@ -41,7 +42,8 @@ const std::string& Label(const EnumeratedValue& entry, const WriterOptions& opti
     if (options.labelMode == 2) return entry.mDescription();
     const std::string& name = entry.mName();
     const std::string& description = entry.mDescription();
-    return CharacterCount(description) > CharacterCount(name) ? description : name;
+    return korvane::CodePointCount(description) > korvane::CodePointCount(name) ? description
+                                                                                : name;
 }
 
 void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std::uint32_t width,
@@ -56,8 +58,8 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
         std::size_t descriptions = 0;
         std::size_t names = 0;
         for (const EnumeratedValue& entry : *block.m_enumeratedValue) {
-            descriptions += CharacterCount(entry.mDescription());
-            names += CharacterCount(entry.mName());
+            descriptions += korvane::CodePointCount(entry.mDescription());
+            names += korvane::CodePointCount(entry.mName());
         }
         const bool oversize = descriptions > kOversize;
         bool namesOversize = false;
@@ -146,9 +148,8 @@ void WriteClusters(DocumentSink& xml, const std::vector<Cluster>& clusters,
 void WriteRegisterSlices(DocumentSink& xml, const Register& reg, const WriterOptions& options) {
     const SliceLayout layout = LayoutForRegisterSize(reg.m_i_size);
     const SliceAccess access = SliceAccessFor(reg.m_e_access);
-    const std::string name =
-        Cased(reg.m_p_displayName ? *reg.m_p_displayName : reg.m_p_name.value_or("UNKN_MNEMO"),
-              options);
+    const std::string name = Cased(
+        reg.m_p_displayName ? *reg.m_p_displayName : reg.m_p_name.value_or("UNKN_MNEMO"), options);
     for (std::uint32_t k = 0; k < layout.count; ++k) {
         const bool split = layout.count > 1;
         const std::string size =
@@ -205,7 +206,8 @@ void WriteIPCore(DocumentSink& xml, const Peripheral& peripheral, std::size_t in
     xml.EndElement();
 }
 
-std::string WriteIPCore(const Peripheral& peripheral, std::size_t index, const WriterOptions& options) {
+std::string WriteIPCore(const Peripheral& peripheral, std::size_t index,
+                        const WriterOptions& options) {
     XmlTextWriter xml = options.room != nullptr ? XmlTextWriter(*options.room) : XmlTextWriter();
     WriteIPCore(xml, peripheral, index, options);
     return xml.Finish();

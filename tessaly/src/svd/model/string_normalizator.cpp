@@ -80,21 +80,6 @@ std::string NameSteps(std::string text) {
 
 }  // namespace
 
-std::string ToUpperText(const std::string& text) {
-    const bool ascii = std::all_of(text.begin(), text.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        std::string result = text;
-        for (char& c : result) {
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        }
-        return result;
-    }
-    std::string result;
-    icu::UnicodeString::fromUTF8(text).toUpper(icu::Locale::getRoot()).toUTF8String(result);
-    return result;
-}
-
 std::string StringNormalizator::Normalize(std::optional<std::string> text, bool upperCase) {
     if (!text) return "UNKN_MNEMO";
     std::string result = NameSteps(std::move(*text));

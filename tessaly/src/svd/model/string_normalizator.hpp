@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "text/text_case.hpp"
+
 namespace tessaly {
 
 /// The text normalisations applied to SVD names and descriptions as they are read. Each takes
@@ -19,7 +21,6 @@ public:
     static std::string NormalizeDescString(std::optional<std::string> text);
 };
 
-/// The text upper-cased (Unicode aware; plain ASCII takes a fast path).
-std::string ToUpperText(const std::string& text);
+using korvane::ToUpperText;
 
 }  // namespace tessaly
