@@ -1,9 +1,11 @@
 #include "pipeline.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <stdexcept>
 
@@ -11,6 +13,8 @@
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "output_folder_guard.hpp"
+#include "output_lock.hpp"
+#include "staged_output.hpp"
 #include "svd_vendor.hpp"
 #include "tessaly/builtin_schema.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
@@ -89,6 +93,60 @@ IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& opti
     return docs;
 }
 
+namespace {
+
+// The output folder as the libraries read it: each "\\" is a separator there too.
+std::filesystem::path outputFolder(const std::string& outputDir) {
+    std::string text = outputDir;
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
+bool isPhFileName(const std::string& name) { return name.ends_with(".ph"); }
+
+// Lets `write` compile into a staging folder and moves the finished set into place; a failure
+// before that leaves the previous set in the output folder as it was.
+void WriteAllOrNothing(const Options& options, const std::string& stem,
+                       QuarlinXMLCompilationSettings& settings,
+                       const std::function<void()>& write) {
+    const std::filesystem::path folder = outputFolder(options.outputDir);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            throw std::runtime_error(options.outputDir +
+                                     ": cannot create the output directory: " + error.message());
+        }
+    }
+    const OutputLock lock(folder);
+    RefuseToDeleteAnotherDevicesFiles(options, stem);
+    StagedOutput staged(folder);
+    settings.outputPath = staged.path().string();
+    write();
+    std::vector<ReplacedFiles> replaced;
+    if (settings.createPandPHs) replaced.push_back({options.phDir, isPhFileName, "PH file"});
+    staged.commit(replaced);
+}
+
+}  // namespace
+
+void WriteIntermediateDocuments(const IntermediateDocuments& docs, const Options& options) {
+    const std::filesystem::path folder = outputFolder(options.outputDir);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            throw std::runtime_error(options.outputDir +
+                                     ": cannot create the output directory: " + error.message());
+        }
+    }
+    const OutputLock lock(folder);
+    StagedOutput staged(folder);
+    WriteIntermediateDirectory(docs, staged.path());
+    // Module documents of an earlier device left beside the new ones would join it on compile.
+    staged.commit({{"", IsModuleDocumentName, "module document"}});
+}
+
 Options WithDeviceHeaderTexts(const Options& options,
                               const std::vector<IntermediateDocuments>& devices) {
     Options filled = options;
@@ -142,14 +200,13 @@ std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
     model.mMHeader = FillHeader(model.mMHeader, filled);
     // The compilation's own lines are about the merged model; one input names them best.
     pump.setSource(devices.size() == 1 ? devices.front().source : std::string());
-    RefuseToDeleteAnotherDevicesFiles(options, stem);
-    try {
+    if (settings.createPER || settings.createPandPHs) {
+        WriteAllOrNothing(options, stem, settings, [&] {
+            model.compileAndWrite(settings, pump.queue(), pump.mutex(), "korvane");
+        });
+    } else {
+        // Nothing is written, so nothing is locked or staged either.
         model.compileAndWrite(settings, pump.queue(), pump.mutex(), "korvane");
-    } catch (const QuarlinXMLException& e) {
-        static const std::string kDirectory = "Cannot create output directory: ";
-        if (!e.Message.starts_with(kDirectory)) throw;
-        throw std::runtime_error(options.outputDir + ": cannot create the output directory: " +
-                                 PlainErrorText(e.Message.substr(kDirectory.size())));
     }
     return stem;
 }

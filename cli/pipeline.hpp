@@ -15,8 +15,14 @@ namespace korvane::cli {
 IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& options,
                                  MessagePump& pump);
 
+/// Writes the documents of one device into the options' output folder as a whole: the new
+/// set replaces the previous one (module documents it does not hold are removed) only once
+/// every document is complete.
+void WriteIntermediateDocuments(const IntermediateDocuments& docs, const Options& options);
+
 /// Loads every device, merges the others into the first (a family) and compiles the result into
-/// the options' output directory. Returns the stem used for the file names.
+/// the options' output directory, all or nothing: the previous set stays as it was unless
+/// every new file is complete. Returns the stem used for the file names.
 std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
                            const Options& options, MessagePump& pump);
 

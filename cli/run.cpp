@@ -98,7 +98,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             report.inputs[current].milliseconds = millisecondsSince(inputStart);
         }
         if (command.name == "convert") {
-            WriteIntermediateDirectory(devices.front(), o.outputDir);
+            WriteIntermediateDocuments(devices.front(), o);
         } else {
             const std::string stem = CompileDevices(devices, o, *pump);
             report.filesWritten = WrittenFiles(o, stem);
