@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "interrupt_cleanup.hpp"
+
 namespace korvane::cli {
 
 OutputLock::OutputLock(const std::filesystem::path& outputDir) : mPath(outputDir / kLockFileName) {
@@ -46,6 +48,7 @@ OutputLock::OutputLock(const std::filesystem::path& outputDir) : mPath(outputDir
         if (::lstat(mPath.c_str(), &there) == 0 && there.st_dev == mine.st_dev &&
             there.st_ino == mine.st_ino) {
             mFd = fd;
+            InterruptCleanup::Add(mPath);
             return;
         }
         ::close(fd);
@@ -56,7 +59,7 @@ OutputLock::OutputLock(const std::filesystem::path& outputDir) : mPath(outputDir
 OutputLock::~OutputLock() {
     if (mFd < 0) return;
     // Removed while still held, so no other run can take the old file for the lock.
-    ::unlink(mPath.c_str());
+    InterruptCleanup::RemoveNow(mPath);
     ::close(mFd);
 }
 

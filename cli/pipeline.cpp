@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "error_text.hpp"
+#include "interrupt_cleanup.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "output_folder_guard.hpp"
@@ -104,6 +105,20 @@ std::filesystem::path outputFolder(const std::string& outputDir) {
 
 bool isPhFileName(const std::string& name) { return name.ends_with(".ph"); }
 
+// The failure in flight, with the staging folder's paths told as the places in the output
+// folder they stand for: the staging folder is gone when the user reads the message.
+[[noreturn]] void rethrowInOutputFolder(const StagedOutput& staged,
+                                        const std::filesystem::path& folder) {
+    std::string text = CurrentErrorText();
+    const std::string from = staged.path().string();
+    const std::string to = folder.string();
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    throw std::runtime_error(text);
+}
+
 // Lets `write` compile into a staging folder and moves the finished set into place; a failure
 // before that leaves the previous set in the output folder as it was.
 void WriteAllOrNothing(const Options& options, const std::string& stem,
@@ -122,9 +137,14 @@ void WriteAllOrNothing(const Options& options, const std::string& stem,
     RefuseToDeleteAnotherDevicesFiles(options, stem);
     StagedOutput staged(folder);
     settings.outputPath = staged.path().string();
-    write();
+    try {
+        write();
+    } catch (...) {
+        rethrowInOutputFolder(staged, folder);
+    }
     std::vector<ReplacedFiles> replaced;
     if (settings.createPandPHs) replaced.push_back({options.phDir, isPhFileName, "PH file"});
+    const auto finishing = InterruptCleanup::HoldOff();
     staged.commit(replaced);
 }
 
@@ -142,8 +162,13 @@ void WriteIntermediateDocuments(const IntermediateDocuments& docs, const Options
     }
     const OutputLock lock(folder);
     StagedOutput staged(folder);
-    WriteIntermediateDirectory(docs, staged.path());
+    try {
+        WriteIntermediateDirectory(docs, staged.path());
+    } catch (...) {
+        rethrowInOutputFolder(staged, folder);
+    }
     // Module documents of an earlier device left beside the new ones would join it on compile.
+    const auto finishing = InterruptCleanup::HoldOff();
     staged.commit({{"", IsModuleDocumentName, "module document"}});
 }
 

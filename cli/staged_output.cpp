@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "interrupt_cleanup.hpp"
+
 namespace korvane::cli {
 namespace fs = std::filesystem;
 namespace {
@@ -87,12 +89,10 @@ StagedOutput::StagedOutput(const fs::path& outputDir) : mOutputDir(outputDir) {
                                  ": cannot create a staging folder: " + reason(errno));
     }
     mStaging = pattern;
+    InterruptCleanup::Add(mStaging);
 }
 
-StagedOutput::~StagedOutput() {
-    std::error_code ignored;
-    fs::remove_all(mStaging, ignored);
-}
+StagedOutput::~StagedOutput() { InterruptCleanup::RemoveNow(mStaging); }
 
 void StagedOutput::commit(const std::vector<ReplacedFiles>& replaced) {
     std::vector<fs::path> folders, files;
