@@ -40,8 +40,11 @@ sigset_t interruptions() {
     {
         std::lock_guard<std::mutex> lock(registryMutex());
         for (const fs::path& path : registry()) {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
+            // A job may still be adding a file to its staging folder; a few tries outrun it.
+            std::error_code error;
+            for (int attempt = 0; attempt < 3 && fs::remove_all(path, error) == 0 && error;
+                 ++attempt) {
+            }
         }
         registry().clear();
         // Ended by the signal itself, as the caller expects of an interrupted command. The

@@ -381,16 +381,16 @@ TEST(OutputSet, NextRunRemovesWhatAKilledRunLeft) {
 // holds one whole set, never two bodies or two headers in a PH file.
 TEST(OutputSet, TwoRunsAtOnceNeverMixTheirFiles) {
     TempDir fresh;
-    ASSERT_EQ(
-        RunKorvane("build " + Example("acme_mc1.svd") + " -o " + (fresh.path() / "out").string())
-            .status,
-        0);
+    // Hundreds of PH files: the two runs write them at the same time.
+    const fs::path svd = fresh.path() / "large.svd";
+    WriteLargeDevice(svd, 300);
+    ASSERT_EQ(RunKorvane("build " + svd.string() + " -o " + (fresh.path() / "out").string()).status,
+              0);
     const auto expected = Tree(fresh.path() / "out");
     for (int attempt = 0; attempt < 5; ++attempt) {
         TempDir temp;
         const fs::path out = temp.path() / "out";
-        const std::vector<std::string> arguments{"build", Example("acme_mc1.svd"), "-o",
-                                                 out.string()};
+        const std::vector<std::string> arguments{"build", svd.string(), "-o", out.string()};
         const pid_t first = Start(arguments, temp.path() / "first.txt");
         const pid_t second = Start(arguments, temp.path() / "second.txt");
         int built = 0;
