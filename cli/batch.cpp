@@ -31,6 +31,7 @@ struct Outcome {
     bool built = false;
     std::string firstErrorLine;
     unsigned warnings = 0;
+    std::uintmax_t size = 0;
     std::vector<ReportedLine> lines;
     std::vector<std::string> filesWritten;
     long long milliseconds = 0;
@@ -82,6 +83,9 @@ std::vector<Outcome> planJobs(std::vector<fs::path> files) {
         Outcome job;
         job.svd = f;
         job.outputName = name;
+        std::error_code unknown;
+        job.size = fs::file_size(f, unknown);
+        if (unknown) job.size = 0;
         jobs.push_back(std::move(job));
     }
     return jobs;
@@ -110,9 +114,11 @@ void buildOne(Outcome& job, Options& mine, std::ostream& err, LogFile* log) {
         // Lines of parallel jobs would garble the bar; they are counted and listed per file at
         // the end, and printed as they come only with -v.
         if (!mine.verbose) pump->silence();
-        std::vector<IntermediateDocuments> devices{ConvertSvd(job.svd.string(), mine, *pump)};
+        std::vector<IntermediateDocuments> devices(1);
+        std::vector<QuarlinXML> models;
+        models.push_back(ConvertSvdToModel(job.svd.string(), mine, *pump, devices.front()));
         if (!mine.stem) mine.stem = StemFor(devices.front().deviceName);
-        CompileDevices(devices, mine, *pump);
+        CompileModels(models, devices, mine, *pump);
         job.built = true;
         job.filesWritten = WrittenFiles(mine, *mine.stem);
     } catch (...) {
@@ -185,6 +191,14 @@ void report(const std::vector<Outcome>& jobs, const std::string& outputDir, int 
 
 }  // namespace
 
+std::vector<std::size_t> LargestFirst(const std::vector<std::uintmax_t>& sizes) {
+    std::vector<std::size_t> order(sizes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+    return order;
+}
+
 int RunBatch(const std::string& inputDir, const Options& options, std::ostream& out,
              std::ostream& err, bool errIsTerminal) {
     const auto start = std::chrono::steady_clock::now();
@@ -203,12 +217,18 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
     unsigned workers = options.jobs != 0 ? options.jobs : std::thread::hardware_concurrency();
     workers = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(jobs.size())));
 
+    // Parallel jobs start the largest files first, so that no big file starts last; one job
+    // at a time keeps name order, which costs nothing and keeps the log in that order.
+    std::vector<std::uintmax_t> sizes;
+    for (const auto& j : jobs) sizes.push_back(workers > 1 ? j.size : 0);
+    const std::vector<std::size_t> order = LargestFirst(sizes);
+
     std::atomic<std::size_t> next{0};
     std::size_t done = 0, failed = 0;
     std::mutex progressMutex;
     auto work = [&] {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
-            Outcome& job = jobs[i];
+            Outcome& job = jobs[order[i]];
             Options mine = options;
             mine.outputDir = (fs::path(options.outputDir) / job.outputName).string();
             buildOne(job, mine, err, log.get());

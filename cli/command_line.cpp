@@ -98,6 +98,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
                      "device name instead of the Top document's Name (once per directory)")
         ->type_name("NAME")
         ->group(kInputGroup);
+    AddValuesFormatOption(*compile, o);
     AddCompilationOptions(*compile, o);
     AddLoggingOptions(*compile, o, false);
     compile->footer(kCompileExamples);

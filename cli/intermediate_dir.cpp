@@ -53,10 +53,12 @@ void writeFile(const fs::path& path, const std::string& text) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-// The Name attribute of the root element, read without loading any DTD or entity.
+// The Name attribute of the root element, read without loading any DTD or entity. The
+// parser stays silent: a damaged document is reported once, by the error below or by loading.
 std::string topName(const std::string& text, const fs::path& path) {
-    xmlTextReaderPtr reader = xmlReaderForMemory(text.data(), static_cast<int>(text.size()),
-                                                 path.string().c_str(), nullptr, XML_PARSE_NONET);
+    xmlTextReaderPtr reader =
+        xmlReaderForMemory(text.data(), static_cast<int>(text.size()), path.string().c_str(),
+                           nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     std::string name;
     bool found = false;
     if (reader != nullptr) {

@@ -20,6 +20,14 @@ int Options::valueLabelMode() const {
     return static_cast<int>(ValueLabel::Longer);
 }
 
+void AddValuesFormatOption(CLI::App& app, Options& o) {
+    app.add_option("--values", o.values, "number format of bit-field values")
+        ->check(CLI::IsMember({"dec", "hex", "bin"}))
+        ->type_name("FORMAT")
+        ->capture_default_str()
+        ->group(kValueGroup);
+}
+
 // Options read only while an SVD file is converted say so: compile takes intermediate XML,
 // whose texts were fixed when it was converted.
 void AddConversionOptions(CLI::App& app, Options& o) {
@@ -34,11 +42,7 @@ void AddConversionOptions(CLI::App& app, Options& o) {
         ->check(CLI::ExistingFile.description(""))
         ->type_name("FILE")
         ->group(kInputGroup);
-    app.add_option("--values", o.values, "number format of bit-field values (conversion only)")
-        ->check(CLI::IsMember({"dec", "hex", "bin"}))
-        ->type_name("FORMAT")
-        ->capture_default_str()
-        ->group(kValueGroup);
+    AddValuesFormatOption(app, o);
     app.add_option("--value-label", o.valueLabel,
                    "text that labels a bit-field value: its name, its description or the longer "
                    "of the two (conversion only)")

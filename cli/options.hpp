@@ -56,6 +56,10 @@ struct Options {
     int valueLabelMode() const;
 };
 
+/// `--values`: the number format of bit-field values, which the conversion writes into the
+/// value descriptions and the compilation uses for the value lists, so `compile` takes it too.
+void AddValuesFormatOption(CLI::App& app, Options& options);
+
 /// Registers the options shared by build, convert, compile and batch on `app`.
 void AddConversionOptions(CLI::App& app, Options& options);
 void AddCompilationOptions(CLI::App& app, Options& options);

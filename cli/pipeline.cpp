@@ -64,13 +64,33 @@ std::optional<std::tm> ReproducibleTime() {
     return utc;
 }
 
-IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& options,
-                                 MessagePump& pump) {
+namespace {
+
+void RefuseDirectory(const std::string& svdPath) {
     std::error_code error;
     if (std::filesystem::is_directory(svdPath, error)) {
         throw std::runtime_error(svdPath +
                                  ": is a directory, not an SVD file ('korvane batch' takes one)");
     }
+}
+
+std::tm HeaderTime() {
+    if (const auto fixed = ReproducibleTime()) return *fixed;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+std::string StemOf(const std::vector<IntermediateDocuments>& devices, const Options& options) {
+    return options.stem ? *options.stem : StemFor(devices.front().deviceName);
+}
+
+}  // namespace
+
+IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& options,
+                                 MessagePump& pump) {
+    RefuseDirectory(svdPath);
     pump.setSource(svdPath);
     QuarlinXMLCompilationSettings settings;
     ApplyTo(options, settings);
@@ -172,6 +192,31 @@ void WriteIntermediateDocuments(const IntermediateDocuments& docs, const Options
     staged.commit({{"", IsModuleDocumentName, "module document"}});
 }
 
+QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options, MessagePump& pump,
+                             IntermediateDocuments& device) {
+    RefuseDirectory(svdPath);
+    pump.setSource(svdPath);
+    QuarlinXMLCompilationSettings settings;
+    ApplyTo(options, settings);
+    tessaly::SvdToXmlConverter converter(settings);
+    QuarlinXML model;
+    if (options.schemaFile) {
+        converter.convertToModel(svdPath, *options.schemaFile, pump.queue(), pump.mutex(),
+                                 options.upperCase, options.valueLabelMode(), model);
+    } else {
+        converter.convertToModelWithSchemaText(svdPath, tessaly::BuiltinSvdSchema(), pump.queue(),
+                                               pump.mutex(), options.upperCase,
+                                               options.valueLabelMode(), model);
+    }
+    device = IntermediateDocuments();
+    device.deviceName = converter.m_TopXMLID.value_or("");
+    device.names = std::move(converter.m_XMLsNames);
+    device.ids = std::move(converter.m_XMLsIDs);
+    device.source = svdPath;
+    device.vendor = ReadSvdVendor(svdPath);
+    return model;
+}
+
 Options WithDeviceHeaderTexts(const Options& options,
                               const std::vector<IntermediateDocuments>& devices) {
     Options filled = options;
@@ -191,31 +236,38 @@ Options WithDeviceHeaderTexts(const Options& options,
 std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
                            const Options& options, MessagePump& pump) {
     if (devices.empty()) throw std::invalid_argument("no device to compile");
-    QuarlinXMLCompilationSettings settings;
-    ApplyTo(options, settings);
-    const std::string stem = options.stem ? *options.stem : StemFor(devices.front().deviceName);
-    settings.outputQuarlinname = "per" + stem + ".per";
-    settings.outputPFilename = "per" + stem + ".p";
-    settings.inputsSize = static_cast<std::int32_t>(devices.size());
-
+    const std::string pFile = "per" + StemOf(devices, options) + ".p";
+    const std::tm now = HeaderTime();
     // Every model stays alive until the merged one is compiled.
     std::vector<QuarlinXML> models(devices.size());
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const auto& d = devices[i];
         pump.setSource(d.source);
         try {
-            if (const auto fixed = ReproducibleTime()) {
-                models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
-                                   pump.mutex(), settings.outputPFilename, *fixed);
-            } else {
-                models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
-                                   pump.mutex(), settings.outputPFilename);
-            }
+            models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
+                               pump.mutex(), pFile, now);
         } catch (const QuarlinXMLException& e) {
             // The model names the device and the document; the user needs the input too.
             throw std::runtime_error(PlainErrorText(e.Message, d.source));
         }
     }
+    return CompileModels(models, devices, options, pump);
+}
+
+std::string CompileModels(std::vector<QuarlinXML>& models,
+                          const std::vector<IntermediateDocuments>& devices, const Options& options,
+                          MessagePump& pump) {
+    if (models.empty() || models.size() != devices.size()) {
+        throw std::invalid_argument("no device to compile");
+    }
+    QuarlinXMLCompilationSettings settings;
+    ApplyTo(options, settings);
+    const std::string stem = StemOf(devices, options);
+    settings.outputQuarlinname = "per" + stem + ".per";
+    settings.outputPFilename = "per" + stem + ".p";
+    settings.inputsSize = static_cast<std::int32_t>(models.size());
+    const std::tm now = HeaderTime();
+    for (QuarlinXML& model : models) model.PrepareHeaderTexts(settings.outputPFilename, now);
     for (std::size_t i = 1; i < models.size(); ++i) {
         models.front().UpdateFrom(models[i]);
     }

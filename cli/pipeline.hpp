@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "intermediate_dir.hpp"
+#include "korvane/quarlin_xml.hpp"
 #include "message_pump.hpp"
 #include "options.hpp"
 
@@ -20,11 +21,24 @@ IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& opti
 /// every document is complete.
 void WriteIntermediateDocuments(const IntermediateDocuments& docs, const Options& options);
 
+/// Converts one SVD file straight into a device model, as loading ConvertSvd's documents
+/// would give it, without writing them; `device` receives what describes the device (no
+/// document texts).
+QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options, MessagePump& pump,
+                             IntermediateDocuments& device);
+
 /// Loads every device, merges the others into the first (a family) and compiles the result into
 /// the options' output directory, all or nothing: the previous set stays as it was unless
 /// every new file is complete. Returns the stem used for the file names.
 std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
                            const Options& options, MessagePump& pump);
+
+/// Merges the other models into the first (a family) and compiles the result into the
+/// options' output directory; `devices` describe the models, one each. Returns the stem used
+/// for the file names.
+std::string CompileModels(std::vector<QuarlinXML>& models,
+                          const std::vector<IntermediateDocuments>& devices, const Options& options,
+                          MessagePump& pump);
 
 /// The options with the header texts that the user did not give taken from the devices: the
 /// manufacturer from the SVD files' vendors, the chips from the device names.

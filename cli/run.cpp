@@ -87,11 +87,17 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (log) sink = [&log](const std::string& line) { log->add(line); };
         pump = std::make_unique<MessagePump>(err, o.verbose, o.quiet, std::string(), sink);
         std::vector<IntermediateDocuments> devices;
+        std::vector<QuarlinXML> models;
         for (current = 0; current < command.inputs.size(); ++current) {
             const auto inputStart = std::chrono::steady_clock::now();
             if (command.name == "compile") {
                 devices.push_back(ReadIntermediateDirectory(
                     command.inputs[current], o.devices.empty() ? nullptr : &o.devices[current]));
+            } else if (command.name == "build") {
+                // Straight from the converted SVD model: no intermediate text.
+                IntermediateDocuments device;
+                models.push_back(ConvertSvdToModel(command.inputs[current], o, *pump, device));
+                devices.push_back(std::move(device));
             } else {
                 devices.push_back(ConvertSvd(command.inputs[current], o, *pump));
             }
@@ -100,7 +106,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (command.name == "convert") {
             WriteIntermediateDocuments(devices.front(), o);
         } else {
-            const std::string stem = CompileDevices(devices, o, *pump);
+            const std::string stem = command.name == "build"
+                                         ? CompileModels(models, devices, o, *pump)
+                                         : CompileDevices(devices, o, *pump);
             report.filesWritten = WrittenFiles(o, stem);
         }
         for (auto& input : report.inputs) input.built = true;

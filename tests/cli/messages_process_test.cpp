@@ -162,6 +162,9 @@ TEST(CommandMessages, PlainWordsSaidOnce) {
     const auto xml = dir.path() / "xml";
     fs::create_directories(xml);
     std::ofstream(xml / "top.xml") << "<Top Name=\"X\"><Wrong/></Top>";
+    const auto damaged = dir.path() / "damaged";
+    fs::create_directories(damaged);
+    std::ofstream(damaged / "top.xml") << "<Top Name=";
     struct Case {
         std::string arguments;
         int status;
@@ -176,6 +179,8 @@ TEST(CommandMessages, PlainWordsSaidOnce) {
          "korvane: error: Could not find file '" + (dir.path() / "none.svd").string() + "'"},
         {"compile " + xml.string() + " -o " + (dir.path() / "o").string(), 1,
          "korvane: error: " + xml.string() + ": X: "},
+        {"compile " + damaged.string() + " -o " + (dir.path() / "o").string(), 1,
+         "korvane: error: " + (damaged / "top.xml").string() + ": no Name attribute"},
         {"biuld x.svd", 2, "korvane: error: unknown command 'biuld'; did you mean 'build'?"},
         {"comple x", 2, "did you mean 'compile'?"},
         {"frobnicate", 2, "the commands are build, convert, compile, batch, check"},
@@ -186,6 +191,7 @@ TEST(CommandMessages, PlainWordsSaidOnce) {
         EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
         EXPECT_EQ(r.output.find("ERROR"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("parser error"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("\"\n"), std::string::npos) << "stray quote\n" << r.output;
     }
 }

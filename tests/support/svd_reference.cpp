@@ -248,7 +248,11 @@ private:
     }
 
     std::vector<Instance> Instances(const Element& e) {
-        if (!IsArray(e)) return {{e.Get("name"), "", 0}};
+        // A debugger line needs a name: the tool shows a missing one as its placeholder.
+        if (!IsArray(e)) {
+            const std::string name = Trim(e.Get("name"));
+            return {{name.empty() ? "UNKN_MNEMO" : name, "", 0}};
+        }
         std::vector<Instance> all;
         std::uint64_t i = 0;
         for (const std::string& index : IndexTexts(e)) {

@@ -45,6 +45,15 @@ public:
                   const std::string& exportNotice, MessageQueue* messageQueue,
                   std::mutex* messageQueueMutex, const std::string& file_name, const std::tm& now);
 
+    /// Takes an architecture tree and module types built in memory, as LoadXMLs would have
+    /// loaded them from documents; whoever builds them makes the checks that the built-in
+    /// schemas make on documents. The header texts are left to PrepareHeaderTexts.
+    void LoadModel(std::vector<SubSystem> subSystems, std::vector<Module> modules,
+                   const std::string& TopXMLID);
+    /// Prepares the header texts as LoadXMLs does, for P file `file_name`, dated `now` (local
+    /// time); throws QuarlinXMLException when `file_name` is shorter than two characters.
+    void PrepareHeaderTexts(const std::string& file_name, const std::tm& now);
+
     /// Checks that every instance below `sub` names a loaded module type.
     void ValidateTopModules(const SubSystem& sub) const;
     /// ValidateIPCore for every module type in order.

@@ -1,10 +1,12 @@
 #include "output/architecture_tree_writer.hpp"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <variant>
 
+#include "body/module_content_hash.hpp"
 #include "korvane/exception.hpp"
 #include "model/locale_order.hpp"
 #include "output/ascii_text.hpp"
@@ -316,11 +318,11 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
     const std::string parentCondition = sortAndRemoveDuplicatesFromSifCondition(sub.sifCondition);
     std::vector<SubSystem*> nested;
     std::vector<ModuleGroup> groups;
+    std::map<std::pair<std::string, std::size_t>, std::vector<std::size_t>> groupsByKey;
     std::vector<MenuName> names;
     std::optional<std::string> lastLongName;
     // Lookups by name keep a subsystem of many instances (merged neighbours) linear.
     std::unordered_map<std::string, std::size_t> nameAt;
-    std::unordered_map<std::string, std::vector<std::size_t>> groupsByName;
 
     for (SubSystemItem& item : sub.Items) {
         if (auto* subsystem = std::get_if<std::unique_ptr<SubSystem>>(&item)) {
@@ -344,8 +346,10 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
             name.condition = sortAndRemoveDuplicatesFromSifCondition(
                 name.condition + "||" + instanceCondition(instance, parentCondition));
         }
-        // Only groups of the same ShortName can take the instance; the first that matches does.
-        std::vector<std::size_t>& candidates = groupsByName[shortName];
+        // Only groups of the same name and content hash can be equal; of those the first
+        // equal one takes the instance.
+        std::vector<std::size_t>& candidates =
+            groupsByKey[{shortName, ContentHash(*instance.corresponding_module)}];
         const auto group = std::find_if(candidates.begin(), candidates.end(), [&](std::size_t g) {
             return instance.corresponding_module->CompareContents(groups[g].module());
         });

@@ -37,7 +37,12 @@ bool AsciiOutputFile::Open(const std::filesystem::path& path, std::ios::openmode
 
 void AsciiOutputFile::Drain() {
     if (!mFile.is_open()) return;
-    mFile << ToAscii7(mBuffer.view());
+    const std::string_view text = mBuffer.view();
+    if (IsAscii(text)) {
+        mFile.write(text.data(), static_cast<std::streamsize>(text.size()));
+    } else {
+        mFile << ToAscii7(text);
+    }
     mBuffer.str(std::string());
     if (!mFile) {
         throw std::filesystem::filesystem_error("Cannot write output file", mPath,

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace korvane {
 
+/// Whether every byte of `text` is 7-bit ASCII.
+bool IsAscii(std::string_view text);
+/// Appends ToAscii7 of `utf8` to `out` in one pass, each tab made `tabWidth` blanks (kept as
+/// it is for 0).
+void AppendAscii7(std::string& out, std::string_view utf8, std::size_t tabWidth);
 /// The text as written to every output file: ASCII stays, each other character (a UTF-8
 /// sequence, or a malformed byte) becomes one "?".
 std::string ToAscii7(std::string_view utf8);

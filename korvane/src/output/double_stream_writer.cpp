@@ -20,16 +20,15 @@ std::int32_t Checked(std::int64_t value) {
 
 void WriteExpanded(std::ostream* out, std::string_view s) {
     if (out == nullptr) return;
-    std::string text;
-    text.reserve(s.size());
-    for (const char c : s) {
-        if (c == '\t') {
-            text.append(kIndentStep, ' ');
-        } else {
-            text.push_back(c);
-        }
+    // Most output is ASCII without tabs already and goes out as it is.
+    if (s.find('\t') == std::string_view::npos && IsAscii(s)) {
+        out->write(s.data(), static_cast<std::streamsize>(s.size()));
+        return;
     }
-    *out << ToAscii7(text);
+    std::string text;
+    text.reserve(s.size() + 3 * kIndentStep);
+    AppendAscii7(text, s, kIndentStep);
+    *out << text;
 }
 
 void WriteBlanks(std::ostream* out, std::int32_t count) {

@@ -1,8 +1,10 @@
 #include "output/ph_file_names.hpp"
 
+#include <map>
 #include <set>
 #include <variant>
 
+#include "body/module_content_hash.hpp"
 #include "output/name_parts.hpp"
 #include "output/text_case.hpp"
 
@@ -79,19 +81,22 @@ std::vector<std::string> PhFileNames::getFileNames(const std::vector<ModuleGroup
     names.reserve(groups.size());
     // Module::Compare is equal name stems and equal contents; the stems are taken once here so
     // that large subsystems do not match the stem pattern for every pair of groups.
-    std::vector<std::string> stems;
-    stems.reserve(groups.size());
-    for (const ModuleGroup& group : groups)
-        stems.push_back(NameStem(group.module().ShortName.value_or("")));
+    // Groups that can be equal share a stem and a content hash; each group is compared only
+    // with the earlier ones of its key, the first equal one (or itself) naming it.
+    std::map<std::pair<std::string, std::size_t>, std::vector<std::size_t>> byKey;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const ModuleGroup& group = groups[g];
         const Module& module = group.module();
-        std::size_t equal = 0;
-        while (equal < groups.size() &&
-               !(stems[equal] == stems[g] && module.CompareContents(groups[equal].module()))) {
-            ++equal;
+        auto& candidates = byKey[{NameStem(module.ShortName.value_or("")), ContentHash(module)}];
+        candidates.push_back(g);
+        std::size_t equal = g;
+        for (std::size_t c : candidates) {
+            if (module.CompareContents(groups[c].module())) {
+                equal = c;
+                break;
+            }
         }
-        const ModuleGroup& equalGroup = equal < groups.size() ? groups[equal] : group;
+        const ModuleGroup& equalGroup = groups[equal];
         names.push_back(naturalName(group, equalGroup));
         natural.insert(names.back());
     }

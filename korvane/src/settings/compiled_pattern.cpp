@@ -43,6 +43,7 @@ struct CompiledPattern::Handles {
     pcre2_code* code = nullptr;
     pcre2_match_context* context = nullptr;
     std::uint32_t pairs = 1;
+    bool jit = false;
 
     ~Handles() {
         pcre2_match_context_free(context);
@@ -64,6 +65,8 @@ CompiledPattern::CompiledPattern(std::string_view pattern, std::uint32_t options
                                reinterpret_cast<const char*>(buffer));
     }
     gCompilations.fetch_add(1, std::memory_order_relaxed);
+    // Where the JIT is not built in or refuses the pattern, the interpreter does the work.
+    mHandles->jit = pcre2_jit_compile(mHandles->code, PCRE2_JIT_COMPLETE) == 0;
     std::uint32_t captures = 0;
     pcre2_pattern_info(mHandles->code, PCRE2_INFO_CAPTURECOUNT, &captures);
     mHandles->pairs = captures + 1;
@@ -79,8 +82,14 @@ MatchStatus CompiledPattern::Find(std::string_view subject, std::size_t start,
                                   std::span<MatchSpan> groups) const {
     if (start > subject.size()) return MatchStatus::NoMatch;
     pcre2_match_data* data = ThreadMatchData(mHandles->pairs);
-    const int rc = pcre2_match(mHandles->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                               subject.size(), start, 0, data, mHandles->context);
+    const auto text = reinterpret_cast<PCRE2_SPTR>(subject.data());
+    int rc = pcre2_match(mHandles->code, text, subject.size(), start, 0, data, mHandles->context);
+    // The JIT counts its limits its own way and has a small stack of its own: where it gives
+    // up, the interpreter judges under the limits above, as without the JIT.
+    if (mHandles->jit && rc < 0 && rc != PCRE2_ERROR_NOMATCH) {
+        rc = pcre2_match(mHandles->code, text, subject.size(), start, PCRE2_NO_JIT, data,
+                         mHandles->context);
+    }
     if (rc == PCRE2_ERROR_NOMATCH) return MatchStatus::NoMatch;
     if (rc < 0) {
         // Match, depth and heap limits, and any other engine failure: the caller treats the

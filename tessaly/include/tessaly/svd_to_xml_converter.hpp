@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "korvane/message_queue.hpp"
+#include "korvane/quarlin_xml.hpp"
 #include "korvane/settings.hpp"
 #include "tessaly/export.hpp"
 
@@ -44,6 +45,23 @@ public:
                                     std::mutex* message_queue_mutex, bool RegUpperCase,
                                     std::int32_t ElementChildDescribeBitfiledState);
 
+    /// Converts the SVD file, validated against the schema text, straight into `model`: the
+    /// model that LoadXMLs would load from the documents convertToXML writes, checked as those
+    /// documents would be, without writing them (QuarlinXML::LoadModel); the header texts are
+    /// left to the host. Fills `m_TopXMLID`, `m_XMLsIDs` and `m_XMLsNames` but no texts.
+    void convertToModelWithSchemaText(const std::string& top_architecture_file_name,
+                                      std::string_view xml_schema_text,
+                                      korvane::MessageQueue* message_queue,
+                                      std::mutex* message_queue_mutex, bool RegUpperCase,
+                                      std::int32_t ElementChildDescribeBitfiledState,
+                                      korvane::QuarlinXML& model);
+    /// Same as convertToModelWithSchemaText, with the schema given as a file.
+    void convertToModel(const std::string& top_architecture_file_name,
+                        const std::string& xml_schema_file_name,
+                        korvane::MessageQueue* message_queue, std::mutex* message_queue_mutex,
+                        bool RegUpperCase, std::int32_t ElementChildDescribeBitfiledState,
+                        korvane::QuarlinXML& model);
+
     /// One `IPCore` document per peripheral, in the SVD file's order.
     std::vector<std::string> m_XMLs;
     /// "xml" + index of each document, parallel to `m_XMLs`.
@@ -64,7 +82,7 @@ public:
 private:
     void convert(const std::string& svdPath, std::string_view schema, bool schemaIsText,
                  korvane::MessageQueue* queue, std::mutex* mutex, bool regUpperCase,
-                 std::int32_t labelMode);
+                 std::int32_t labelMode, korvane::QuarlinXML* target = nullptr);
 
     const korvane::QuarlinXMLCompilationSettings& m_settings;
     std::mutex* m_messageQueueMutex = nullptr;

@@ -7,6 +7,7 @@
 
 #include "convert/bitfield_values.hpp"
 #include "convert/slice_layout.hpp"
+#include "convert/xml_text_writer.hpp"
 #include "korvane/register_fields.hpp"
 #include "svd/number_parsing.hpp"
 #include "svd/string_normalizator.hpp"
@@ -44,7 +45,7 @@ const std::string& Label(const EnumeratedValue& entry, const WriterOptions& opti
     return CharacterCount(description) > CharacterCount(name) ? description : name;
 }
 
-void WriteValues(XmlTextWriter& xml, Field& field, const Register& reg, std::uint32_t width,
+void WriteValues(DocumentSink& xml, Field& field, const Register& reg, std::uint32_t width,
                  const WriterOptions& options) {
     PrepareFieldValues(field);
     const std::uint64_t limit = std::uint64_t{1} << width;
@@ -107,7 +108,7 @@ void WriteValues(XmlTextWriter& xml, Field& field, const Register& reg, std::uin
     xml.EndElement();
 }
 
-void WriteField(XmlTextWriter& xml, Field& field, const Register& reg, bool readWriteSlice,
+void WriteField(DocumentSink& xml, Field& field, const Register& reg, bool readWriteSlice,
                 const std::string& moduleName, const WriterOptions& options) {
     if (field.m_i_lsb > field.m_i_msb) {
         throw SvdToXmlConverterException(
@@ -141,7 +142,7 @@ void WriteField(XmlTextWriter& xml, Field& field, const Register& reg, bool read
     xml.EndElement();
 }
 
-void WriteClusters(XmlTextWriter& xml, std::vector<Cluster>& clusters,
+void WriteClusters(DocumentSink& xml, std::vector<Cluster>& clusters,
                    const WriterOptions& options) {
     for (Cluster& cluster : clusters) {
         xml.StartElement("SubSlices");
@@ -156,7 +157,7 @@ void WriteClusters(XmlTextWriter& xml, std::vector<Cluster>& clusters,
 
 }  // namespace
 
-void WriteRegisterSlices(XmlTextWriter& xml, Register& reg, const std::string& moduleName,
+void WriteRegisterSlices(DocumentSink& xml, Register& reg, const std::string& moduleName,
                          const WriterOptions& options) {
     // Every slice repeats all fields, so an absurd size would write gigabytes.
     constexpr std::uint32_t kMaxRegisterBits = 4096;
@@ -169,7 +170,8 @@ void WriteRegisterSlices(XmlTextWriter& xml, Register& reg, const std::string& m
     const SliceLayout layout = LayoutForRegisterSize(reg.m_i_size);
     const SliceAccess access = SliceAccessFor(reg.m_e_access);
     const std::string name =
-        Cased(reg.m_p_displayName ? *reg.m_p_displayName : reg.m_p_name.value_or(""), options);
+        Cased(reg.m_p_displayName ? *reg.m_p_displayName : reg.m_p_name.value_or("UNKN_MNEMO"),
+              options);
     for (std::uint32_t k = 0; k < layout.count; ++k) {
         const bool split = layout.count > 1;
         const std::string size =
@@ -202,8 +204,8 @@ void WriteRegisterSlices(XmlTextWriter& xml, Register& reg, const std::string& m
     }
 }
 
-std::string WriteIPCore(Peripheral& peripheral, std::size_t index, const WriterOptions& options) {
-    XmlTextWriter xml = options.room != nullptr ? XmlTextWriter(*options.room) : XmlTextWriter();
+void WriteIPCore(DocumentSink& xml, Peripheral& peripheral, std::size_t index,
+                 const WriterOptions& options) {
     xml.StartElement("IPCore");
     xml.SchemaNamespaces();
     xml.Element("id", "xml" + std::to_string(index));
@@ -226,6 +228,11 @@ std::string WriteIPCore(Peripheral& peripheral, std::size_t index, const WriterO
     }
     xml.EndElement();
     xml.EndElement();
+}
+
+std::string WriteIPCore(Peripheral& peripheral, std::size_t index, const WriterOptions& options) {
+    XmlTextWriter xml = options.room != nullptr ? XmlTextWriter(*options.room) : XmlTextWriter();
+    WriteIPCore(xml, peripheral, index, options);
     return xml.Finish();
 }
 

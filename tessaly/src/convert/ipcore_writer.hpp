@@ -13,9 +13,12 @@ namespace tessaly {
 /// values in the shared model as it goes; throws SvdToXmlConverterException for a field whose
 /// lsb exceeds its msb.
 std::string WriteIPCore(Peripheral& peripheral, std::size_t index, const WriterOptions& options);
+/// The same document, sent to `out`.
+void WriteIPCore(DocumentSink& out, Peripheral& peripheral, std::size_t index,
+                 const WriterOptions& options);
 
 /// The slices of one register (`CreateXML`), with `moduleName` for errors.
-void WriteRegisterSlices(XmlTextWriter& xml, Register& reg, const std::string& moduleName,
+void WriteRegisterSlices(DocumentSink& xml, Register& reg, const std::string& moduleName,
                          const WriterOptions& options);
 
 }  // namespace tessaly

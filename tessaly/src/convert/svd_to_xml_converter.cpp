@@ -4,13 +4,29 @@
 #include <stdexcept>
 
 #include "convert/ipcore_writer.hpp"
+#include "convert/module_model_builder.hpp"
+#include "convert/top_model_builder.hpp"
 #include "convert/top_writer.hpp"
+#include "korvane/exception.hpp"
 #include "svd/top_architecture.hpp"
 #include "svd/xml_error.hpp"
 #include "svd/xml_library.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 
 namespace tessaly {
+namespace {
+
+// A model error named after its document, as loading the document would name it.
+template <typename Build>
+auto Built(const std::string& name, Build&& build) {
+    try {
+        return build();
+    } catch (const korvane::QuarlinXMLException& error) {
+        throw korvane::QuarlinXMLException(error, name + ": " + error.Message);
+    }
+}
+
+}  // namespace
 
 SvdToXmlConverter::SvdToXmlConverter(const korvane::QuarlinXMLCompilationSettings& settings)
     : m_settings(settings) {}
@@ -33,9 +49,30 @@ void SvdToXmlConverter::convertToXMLWithSchemaText(const std::string& top_archit
             ElementChildDescribeBitfiledState);
 }
 
+void SvdToXmlConverter::convertToModelWithSchemaText(const std::string& top_architecture_file_name,
+                                                     std::string_view xml_schema_text,
+                                                     korvane::MessageQueue* queue,
+                                                     std::mutex* mutex, bool RegUpperCase,
+                                                     std::int32_t ElementChildDescribeBitfiledState,
+                                                     korvane::QuarlinXML& model) {
+    convert(top_architecture_file_name, xml_schema_text, true, queue, mutex, RegUpperCase,
+            ElementChildDescribeBitfiledState, &model);
+}
+
+void SvdToXmlConverter::convertToModel(const std::string& top_architecture_file_name,
+                                       const std::string& xml_schema_file_name,
+                                       korvane::MessageQueue* queue, std::mutex* mutex,
+                                       bool RegUpperCase,
+                                       std::int32_t ElementChildDescribeBitfiledState,
+                                       korvane::QuarlinXML& model) {
+    convert(top_architecture_file_name, xml_schema_file_name, false, queue, mutex, RegUpperCase,
+            ElementChildDescribeBitfiledState, &model);
+}
+
 void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view schema,
                                 bool schemaIsText, korvane::MessageQueue* queue, std::mutex* mutex,
-                                bool regUpperCase, std::int32_t labelMode) {
+                                bool regUpperCase, std::int32_t labelMode,
+                                korvane::QuarlinXML* target) {
     message_queue = queue;
     m_messageQueueMutex = mutex;
     m_XMLs.clear();
@@ -76,8 +113,21 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
             }
         }
 
-        m_TopXML = WriteTop(top);
         m_TopXMLID = top.m_name();
+        std::vector<korvane::SubSystem> subSystems;
+        if (target == nullptr) {
+            m_TopXML = WriteTop(top);
+        } else {
+            // The same progress lines as loading the documents, so logs do not depend on the path.
+            korvane::SendMessage("Loading top architecture '" + top.m_name().value_or("") +
+                                     "' from intermediate format",
+                                 queue, mutex);
+            subSystems = Built(top.m_name().value_or(""), [&] {
+                TopModelBuilder builder;
+                WriteTop(builder, top);
+                return builder.Take();
+            });
+        }
 
         WriterOptions options;
         options.upperCase = regUpperCase;
@@ -88,11 +138,25 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
         options.mutex = mutex;
         std::string room;
         options.room = &room;
+        std::vector<korvane::Module> modules;
         for (std::size_t index = 0; index < peripherals.size(); ++index) {
-            std::string text = WriteIPCore(peripherals[index], index, options);
-            m_XMLs.push_back(std::move(text));
+            if (target == nullptr) {
+                m_XMLs.push_back(WriteIPCore(peripherals[index], index, options));
+            } else {
+                korvane::SendMessage(
+                    "Loading module '" + peripherals[index].m_name() + "' from intermediate format",
+                    queue, mutex);
+                modules.push_back(Built(peripherals[index].m_name(), [&] {
+                    ModuleModelBuilder builder;
+                    WriteIPCore(builder, peripherals[index], index, options);
+                    return builder.Take();
+                }));
+            }
             m_XMLsIDs.push_back("xml" + std::to_string(index));
             m_XMLsNames.push_back(peripherals[index].m_name());
+        }
+        if (target != nullptr) {
+            target->LoadModel(std::move(subSystems), std::move(modules), m_TopXMLID.value_or(""));
         }
     } catch (const SvdToXmlConverterException&) {
         throw;

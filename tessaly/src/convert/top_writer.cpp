@@ -9,7 +9,7 @@
 namespace tessaly {
 namespace {
 
-void WriteModule(XmlTextWriter& xml, const Peripheral& peripheral, std::size_t index) {
+void WriteModule(DocumentSink& xml, const Peripheral& peripheral, std::size_t index) {
     xml.StartElement("Module");
     xml.Attribute("id", "xml" + std::to_string(index));
     xml.Attribute("base", peripheral.m_baseaddr());
@@ -20,7 +20,7 @@ void WriteModule(XmlTextWriter& xml, const Peripheral& peripheral, std::size_t i
 
 }  // namespace
 
-std::string WriteTop(const device& top) {
+void WriteTop(DocumentSink& xml, const device& top) {
     const std::vector<Peripheral>& peripherals = top.m_peripherals->m_peripheral;
     std::vector<std::optional<std::string>> groups;
     for (const Peripheral& peripheral : peripherals) {
@@ -29,7 +29,6 @@ std::string WriteTop(const device& top) {
         }
     }
 
-    XmlTextWriter xml;
     xml.StartElement("Top");
     xml.Attribute("Name", OrEmpty(top.m_name()));
     xml.SchemaNamespaces();
@@ -52,6 +51,11 @@ std::string WriteTop(const device& top) {
         if (!ungrouped) xml.EndElement();
     }
     xml.EndElement();
+}
+
+std::string WriteTop(const device& top) {
+    XmlTextWriter xml;
+    WriteTop(xml, top);
     return xml.Finish();
 }
 

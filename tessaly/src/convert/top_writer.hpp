@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "convert/document_sink.hpp"
 #include "svd/device.hpp"
 
 namespace tessaly {
@@ -9,5 +10,7 @@ namespace tessaly {
 /// The `Top` document: peripherals grouped by group name in order of first appearance; each
 /// peripheral without a group (absent or empty) gets a subsystem of its own.
 std::string WriteTop(const device& top);
+/// The same document, sent to `out`.
+void WriteTop(DocumentSink& out, const device& top);
 
 }  // namespace tessaly

@@ -5,11 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/document_sink.hpp"
+
 namespace tessaly {
 
 /// An indented UTF-8 XML document written into memory, byte for byte as libxml2's
 /// xmlTextWriter writes it (no self-indentation; two blanks per level added here).
-class XmlTextWriter {
+class XmlTextWriter final : public DocumentSink {
 public:
     /// Starts a document with the XML declaration (version 1.0, UTF-8).
     XmlTextWriter();
@@ -19,14 +21,11 @@ public:
     XmlTextWriter(const XmlTextWriter&) = delete;
     XmlTextWriter& operator=(const XmlTextWriter&) = delete;
 
-    /// `name` must outlive the element; the writers pass literals.
-    void StartElement(std::string_view name);
-    void Attribute(std::string_view name, std::string_view value);
-    void EndElement();
-    /// A whole element holding `text`.
-    void Element(std::string_view name, std::string_view text);
-    /// Declares the "xsi" and "xsd" prefixes on the current element.
-    void SchemaNamespaces();
+    void StartElement(std::string_view name) override;
+    void Attribute(std::string_view name, std::string_view value) override;
+    void EndElement() override;
+    void Element(std::string_view name, std::string_view text) override;
+    void SchemaNamespaces() override;
     /// Closes every open element and returns the document text.
     std::string Finish();
 

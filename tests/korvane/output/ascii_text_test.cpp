@@ -76,5 +76,35 @@ TEST(AsciiText, ByteOffsetOfCodePoint) {
     EXPECT_EQ(ByteOffsetOfCodePoint(text, 9), 7u);
 }
 
+// The fast path for text already ASCII and the one-pass conversion with tabs must give what
+// ToAscii7 gives, also where the first non-ASCII byte sits past the first block.
+TEST(AsciiText, FastPathAndOnePassAgreeWithTheCharacterRule) {
+    const std::string longAscii(700, 'x');
+    struct Case {
+        std::string text;
+        bool ascii;
+        std::string wantWithTabs;
+    };
+    const std::vector<Case> cases = {
+        {"", true, ""},
+        {"plain", true, "plain"},
+        {"a\tb", true, "a    b"},
+        {"Z\xC3\xA4hler\t", false, "Z?hler    "},
+        {longAscii + "\xC3\xA4", false, longAscii + "?"},
+        {std::string(255, 'y') + "\xFF", false, std::string(255, 'y') + "?"},
+        {std::string(256, 'y') + "\xE6\xB8\xA9", false, std::string(256, 'y') + "?"},
+        {longAscii, true, longAscii},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsAscii(c.text), c.ascii) << c.text.size();
+        std::string withTabs;
+        AppendAscii7(withTabs, c.text, 4);
+        EXPECT_EQ(withTabs, c.wantWithTabs) << c.text.size();
+        std::string keptTabs = "<";
+        AppendAscii7(keptTabs, c.text, 0);
+        EXPECT_EQ(keptTabs, "<" + ToAscii7(c.text)) << c.text.size();
+    }
+}
+
 }  // namespace
 }  // namespace korvane

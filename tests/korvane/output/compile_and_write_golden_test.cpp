@@ -101,6 +101,8 @@ const Case kCases[] = {
     {"empty_model", {}, nullptr, nullptr},
     {"only_per", {}, [](QuarlinXMLCompilationSettings& s) { s.createPandPHs = false; }, nullptr},
     {"neighbour_merge", {}, nullptr, nullptr},
+    // A run of three neighbours, with one name in each: their order is that of joining one by one.
+    {"neighbour_run", {}, nullptr, nullptr},
     {"neighbour_apart", {{"gpioa", "watchdog"}}, nullptr, nullptr},
     {"sif_blocks",
      {},

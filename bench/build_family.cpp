@@ -1,0 +1,105 @@
+// Times `korvane build` on families of 2, 4, 8 and 16 synthetic devices (each a few peripherals
+// that partly differ from device to device) and prints cpu time and peak memory per device.
+// Goal: both grow linearly with the devices, so the figures per device stay about level.
+//
+//   bench_build_family [REGISTERS_PER_DEVICE]      (default 20000)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeDevice(const fs::path& path, std::size_t device, std::size_t registers) {
+    constexpr std::size_t kPeripherals = 20;
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<device schemaVersion=\"1.3\">\n"
+           "<name>DEV"
+        << device
+        << "</name><version>1</version><description>synthetic"
+           "</description>\n<addressUnitBits>8</addressUnitBits><width>32</width><size>32</size>\n"
+           "<access>read-write</access><peripherals>\n";
+    for (std::size_t p = 0; p < kPeripherals; ++p) {
+        out << "<peripheral><name>UNIT" << p << "</name><description>Unit</description>"
+            << "<baseAddress>0x" << std::hex << (0x40000000u + p * 0x10000u) << std::dec
+            << "</baseAddress><registers>\n";
+        for (std::size_t r = 0; r < registers / kPeripherals; ++r) {
+            // Every fourth peripheral differs between devices; the rest is shared.
+            const std::size_t variant = p % 4 == 0 ? device : 0;
+            out << "<register><name>R" << r << "</name><description>Register</description>"
+                << "<addressOffset>0x" << std::hex << 4 * r << std::dec
+                << "</addressOffset><fields><field><name>F" << variant % 5
+                << "</name><description>Field</description><bitRange>[3:0]</bitRange>"
+                   "</field></fields></register>\n";
+        }
+        out << "</registers></peripheral>\n";
+    }
+    out << "</peripherals></device>\n";
+}
+
+struct Usage {
+    double cpuSeconds = -1;
+    long peakKiB = 0;
+};
+
+Usage run(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull < 0 || dup2(devNull, STDOUT_FILENO) < 0 || dup2(devNull, STDERR_FILENO) < 0)
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    Usage usage;
+    int raw = 0;
+    rusage ru{};
+    if (pid < 0 || wait4(pid, &raw, 0, &ru) != pid) return usage;
+    usage.cpuSeconds = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+                       static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    usage.peakKiB = ru.ru_maxrss;
+    return usage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t registers = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 20000;
+    const fs::path work =
+        fs::temp_directory_path() / ("korvane-bench-family-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    for (std::size_t d = 0; d < 16; ++d) {
+        writeDevice(work / ("dev" + std::to_string(d) + ".svd"), d, registers);
+    }
+    std::printf("%8s %10s %14s %10s %16s\n", "devices", "cpu s", "cpu s/device", "peak MiB",
+                "peak MiB/device");
+    for (std::size_t devices = 2; devices <= 16; devices *= 2) {
+        std::vector<std::string> command{KORVANE_BINARY, "build"};
+        for (std::size_t d = 0; d < devices; ++d) {
+            command.push_back((work / ("dev" + std::to_string(d) + ".svd")).string());
+        }
+        for (const char* a : {"-q", "-o"}) command.emplace_back(a);
+        command.push_back((work / "out").string());
+        const Usage u = run(command);
+        fs::remove_all(work / "out");
+        const double peakMiB = static_cast<double>(u.peakKiB) / 1024.0;
+        std::printf("%8zu %10.3f %14.3f %10.1f %16.2f\n", devices, u.cpuSeconds,
+                    u.cpuSeconds / static_cast<double>(devices), peakMiB,
+                    peakMiB / static_cast<double>(devices));
+    }
+    fs::remove_all(work);
+    return 0;
+}

@@ -1,0 +1,100 @@
+// Times `korvane build` on synthetic SVD files of 1e3 registers up to a maximum (default 1e5;
+// give 1000000 for the whole range), laid out in a few big peripherals and in many small ones
+// whose names share one stem. Goal: cpu time per register stays within a factor of 1.5 from
+// 1e4 registers to the largest file.
+//
+//   bench_build_scaling [MAX_REGISTERS]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeSvd(const fs::path& path, std::size_t registers, std::size_t peripherals) {
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<device schemaVersion=\"1.3\">\n"
+           "<name>SCALE</name><version>1</version><description>synthetic</description>\n"
+           "<addressUnitBits>8</addressUnitBits><width>32</width><size>32</size>\n"
+           "<access>read-write</access><peripherals>\n";
+    const std::size_t each = registers / peripherals;
+    for (std::size_t p = 0; p < peripherals; ++p) {
+        out << "<peripheral><name>PERIPH" << p << "</name><description>Unit " << p
+            << "</description><baseAddress>0x" << std::hex << (0x40000000u + p * 0x10000u)
+            << std::dec << "</baseAddress><registers>\n";
+        for (std::size_t r = 0; r < each; ++r) {
+            // Registers differ from peripheral to peripheral, so no two bodies are equal.
+            out << "<register><name>R" << r << "</name><description>Register " << r << " of " << p
+                << "</description><addressOffset>0x" << std::hex << 4 * r << std::dec
+                << "</addressOffset><fields><field><name>F" << (r + p) % 7
+                << "</name><description>Field</description><bitRange>[3:0]</bitRange>"
+                   "</field></fields></register>\n";
+        }
+        out << "</registers></peripheral>\n";
+    }
+    out << "</peripherals></device>\n";
+}
+
+double cpuSecondsOf(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull < 0 || dup2(devNull, STDOUT_FILENO) < 0 || dup2(devNull, STDERR_FILENO) < 0)
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int raw = 0;
+    rusage ru{};
+    if (pid < 0 || wait4(pid, &raw, 0, &ru) != pid) return -1;
+    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::size_t largest = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100000;
+    const fs::path work =
+        fs::temp_directory_path() / ("korvane-bench-scaling-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    std::printf("%-10s %10s %12s %12s %14s\n", "layout", "registers", "peripherals", "cpu s",
+                "us/register");
+    for (const bool many : {false, true}) {
+        double at1e4 = 0, atLargest = 0;
+        for (std::size_t n = 1000; n <= largest; n *= 10) {
+            const std::size_t peripherals = many ? n / 100 : 10;
+            const fs::path svd = work / "scale.svd";
+            writeSvd(svd, n, peripherals);
+            const double cpu = cpuSecondsOf(
+                {KORVANE_BINARY, "build", svd.string(), "-q", "-o", (work / "out").string()});
+            fs::remove_all(work / "out");
+            const double perRegister = cpu / static_cast<double>(n) * 1e6;
+            if (n == 10000) at1e4 = perRegister;
+            atLargest = perRegister;
+            std::printf("%-10s %10zu %12zu %12.3f %14.2f\n", many ? "many small" : "few big", n,
+                        peripherals, cpu, perRegister);
+        }
+        if (at1e4 > 0) {
+            const double factor = atLargest / at1e4;
+            std::printf("%s: per register %.2fx from 1e4 to the largest (goal at most 1.5x) %s\n",
+                        many ? "many small" : "few big", factor, factor <= 1.5 ? "met" : "NOT met");
+        }
+    }
+    fs::remove_all(work);
+    return 0;
+}

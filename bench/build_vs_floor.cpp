@@ -1,0 +1,127 @@
+// Measures `korvane build` against the floor (one streaming, validating parse of the same SVD
+// file by bench_validating_parse) on every vendor file over 1 MB. Both run as whole processes in
+// alternating turns, so a drift of the machine's speed hits both; the figure per file is the
+// median of the pairwise cpu ratios. Goals: at most 3 floors of cpu, and a peak memory of at most
+// 10 times the file plus 50 MB.
+//
+//   bench_build_vs_floor [ROUNDS]      (default 5 rounds after one warm-up pair)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Usage {
+    double cpuSeconds = 0;
+    long peakKiB = 0;
+    int status = -1;
+};
+
+// Runs the command with its output thrown away and reads the kernel's accounting of it.
+Usage runMeasured(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // The child must not flush a copy of what this process has buffered.
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull < 0 || dup2(devNull, STDOUT_FILENO) < 0 || dup2(devNull, STDERR_FILENO) < 0)
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    Usage usage;
+    if (pid < 0) return usage;
+    int raw = 0;
+    rusage ru{};
+    if (wait4(pid, &raw, 0, &ru) != pid) return usage;
+    usage.cpuSeconds = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+                       static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    usage.peakKiB = ru.ru_maxrss;
+    usage.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return usage;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const fs::path svdDir = fs::path(KORVANE_SHARED_SVD_DIR);
+    const fs::path schema = svdDir / "CMSIS-SVD.xsd";
+    if (!fs::is_directory(svdDir) || !fs::exists(schema)) {
+        std::printf("vendor SVD folder %s or its schema is absent; nothing to measure\n",
+                    svdDir.c_str());
+        return 0;
+    }
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(svdDir)) {
+        if (e.path().extension() == ".svd" && e.file_size() > 1000000) files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    const fs::path out =
+        fs::temp_directory_path() / ("korvane-bench-floor-" + std::to_string(getpid()));
+
+    std::printf("%-28s %8s %9s %9s %7s %9s %9s %s\n", "file", "MB", "floor s", "build s", "ratio",
+                "peak MiB", "goal MiB", "verdict");
+    bool allMet = true;
+    for (const auto& file : files) {
+        const std::vector<std::string> floor{BENCH_FLOOR_BINARY, schema.string(), file.string()};
+        const std::vector<std::string> build{KORVANE_BINARY, "build", file.string(),
+                                             "-q",           "-o",    out.string()};
+        std::vector<double> ratios, floorTimes, buildTimes;
+        long peakKiB = 0;
+        bool failed = false;
+        for (int round = 0; round <= rounds; ++round) {
+            // The turns alternate which command goes first, so neither always runs on a warm cache.
+            const bool floorFirst = round % 2 == 0;
+            Usage f, b;
+            if (floorFirst) {
+                f = runMeasured(floor);
+                b = runMeasured(build);
+            } else {
+                b = runMeasured(build);
+                f = runMeasured(floor);
+            }
+            fs::remove_all(out);
+            if (b.status != 0) failed = true;
+            if (round == 0) continue;  // warm-up pair
+            floorTimes.push_back(f.cpuSeconds);
+            buildTimes.push_back(b.cpuSeconds);
+            if (f.cpuSeconds > 0) ratios.push_back(b.cpuSeconds / f.cpuSeconds);
+            peakKiB = std::max(peakKiB, b.peakKiB);
+        }
+        const double sizeMB = static_cast<double>(fs::file_size(file)) / 1e6;
+        const double peakMiB = static_cast<double>(peakKiB) / 1024.0;
+        const double goalMiB = (10.0 * static_cast<double>(fs::file_size(file)) + 50e6) / 1048576.0;
+        const double ratio = median(ratios);
+        const bool met = !failed && ratio <= 3.0 && peakMiB <= goalMiB;
+        allMet = allMet && met;
+        std::printf("%-28s %8.2f %9.3f %9.3f %7.2f %9.1f %9.1f %s\n", file.filename().c_str(),
+                    sizeMB, median(floorTimes), median(buildTimes), ratio, peakMiB, goalMiB,
+                    failed ? "build FAILED"
+                    : met  ? "met"
+                           : "NOT met");
+    }
+    std::printf("%s (%d rounds per file, median of paired cpu ratios)\n",
+                allMet ? "all goals met" : "some goals NOT met", rounds);
+    return 0;
+}

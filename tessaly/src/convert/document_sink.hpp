@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+
+namespace tessaly {
+
+/// Where the intermediate writers send a document, element by element: as XML text for
+/// `convert`, or straight into korvane's model for `build`. Both receive the same calls, so
+/// the two paths cannot differ in what they are given.
+class DocumentSink {
+public:
+    virtual ~DocumentSink() = default;
+
+    /// `name` must outlive the element; the writers pass literals.
+    virtual void StartElement(std::string_view name) = 0;
+    /// An attribute of the element just started, before any of its children.
+    virtual void Attribute(std::string_view name, std::string_view value) = 0;
+    virtual void EndElement() = 0;
+    /// A whole element holding `text`.
+    virtual void Element(std::string_view name, std::string_view text) = 0;
+    /// Declares the "xsi" and "xsd" prefixes on the current element.
+    virtual void SchemaNamespaces() = 0;
+};
+
+}  // namespace tessaly

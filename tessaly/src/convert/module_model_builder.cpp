@@ -1,0 +1,225 @@
+#include "convert/module_model_builder.hpp"
+
+#include <exception>
+#include <memory>
+
+#include "convert/intermediate_checks.hpp"
+#include "convert/model_text.hpp"
+#include "korvane/exception.hpp"
+
+namespace tessaly {
+namespace {
+
+using korvane::QuarlinXMLException;
+
+[[noreturn]] void Refuse(std::string_view element, const std::string& why) {
+    throw QuarlinXMLException("element '" + std::string(element) + "': " + why);
+}
+
+[[noreturn]] void Misplaced(std::string_view element, std::string_view parent) {
+    Refuse(element, "not expected in '" + std::string(parent) + "'");
+}
+
+void Require(bool ok, std::string_view element, std::string_view text, const char* kind) {
+    if (!ok) Refuse(element, "'" + std::string(text) + "' is not a valid " + kind);
+}
+
+// As the loader reports a setter's failure: the element first, the cause nested.
+template <typename Set>
+void InElement(std::string_view element, Set&& set) {
+    try {
+        set();
+    } catch (...) {
+        std::throw_with_nested(
+            QuarlinXMLException("Error in element '" + std::string(element) + "'"));
+    }
+}
+
+}  // namespace
+
+const std::string* ModuleModelBuilder::AttributeOf(const Frame& frame,
+                                                   std::string_view name) const {
+    for (const auto& [key, value] : frame.attributes) {
+        if (key == name) return &value;
+    }
+    return nullptr;
+}
+
+void ModuleModelBuilder::CompleteStartTag() {
+    if (m_open.empty() || m_open.back().started) return;
+    Frame& frame = m_open.back();
+    frame.started = true;
+    const auto text = [&](std::string_view name) {
+        const std::string* value = AttributeOf(frame, name);
+        return value != nullptr ? *value : std::string();
+    };
+    const auto required = [&](std::string_view name, bool (*check)(std::string_view),
+                              const char* kind) {
+        const std::string* value = AttributeOf(frame, name);
+        if (value == nullptr)
+            Refuse(frame.name, "attribute '" + std::string(name) + "' is missing");
+        Require(check(*value), frame.name, *value, kind);
+    };
+    if (auto* slices = std::get_if<korvane::SubModule*>(&frame.target)) {
+        const std::string* name = AttributeOf(frame, "Name");
+        if (name == nullptr) Refuse(frame.name, "attribute 'Name' is missing");
+        (*slices)->setName(*name);
+    } else if (auto* slice = std::get_if<korvane::SubModuleContainer*>(&frame.target)) {
+        required("offset", IsHexadecimal, "hexadecimal number");
+        required("access", IsSliceAccess, "slice access");
+        required("size", IsUnsignedLong, "unsigned number");
+        InElement(frame.name, [&] {
+            (*slice)->setOffset(text("offset"));
+            (*slice)->setAccess(text("access"));
+            (*slice)->setSize(text("size"));
+        });
+    } else if (auto* reg = std::get_if<korvane::Register*>(&frame.target)) {
+        required("offset", IsHexadecimal, "hexadecimal number");
+        required("size", IsRegisterSize, "register size");
+        InElement(frame.name, [&] {
+            (*reg)->setOffset(text("offset"));
+            (*reg)->setSize(text("size"));
+        });
+    } else if (auto* field = std::get_if<korvane::Field*>(&frame.target)) {
+        required("range", IsBitRange, "bit range");
+        InElement(frame.name, [&] { (*field)->setRange(text("range")); });
+    }
+}
+
+void ModuleModelBuilder::StartElement(std::string_view name) {
+    CompleteStartTag();
+    Target target;
+    if (m_open.empty()) {
+        if (name != "IPCore") Refuse(name, "the root element is not 'IPCore'");
+        target = &m_module;
+    } else {
+        Frame& parent = m_open.back();
+        ++parent.children;
+        const Target& up = parent.target;
+        if (name == "Slices" && std::holds_alternative<korvane::Module*>(up)) {
+            target = &std::get<korvane::Module*>(up)->SubModules.emplace();
+        } else if (auto* slices = std::get_if<korvane::SubModule*>(&up)) {
+            if (name == "SubSlices") {
+                auto& item = (*slices)->Items.emplace_back(std::make_unique<korvane::SubModule>());
+                target = std::get<std::unique_ptr<korvane::SubModule>>(item).get();
+            } else if (name == "Slice") {
+                auto& item =
+                    (*slices)->Items.emplace_back(std::make_unique<korvane::SubModuleContainer>());
+                target = std::get<std::unique_ptr<korvane::SubModuleContainer>>(item).get();
+            } else {
+                Misplaced(name, parent.name);
+            }
+        } else if (name == "Registers" &&
+                   std::holds_alternative<korvane::SubModuleContainer*>(up)) {
+            target = &std::get<korvane::SubModuleContainer*>(up)->registers.emplace();
+        } else if (name == "Register" && std::holds_alternative<korvane::Registers*>(up)) {
+            target = &std::get<korvane::Registers*>(up)->Items.emplace_back();
+        } else if (name == "Fields" && std::holds_alternative<korvane::Register*>(up)) {
+            target = &std::get<korvane::Register*>(up)->Fields.emplace();
+        } else if (name == "Field" && std::holds_alternative<korvane::RegisterFields*>(up)) {
+            target = &std::get<korvane::RegisterFields*>(up)->Items.emplace_back();
+        } else if (name == "Values" && std::holds_alternative<korvane::Field*>(up)) {
+            target = &std::get<korvane::Field*>(up)->Values.emplace();
+        } else if (name == "Entry" && std::holds_alternative<korvane::FieldValues*>(up)) {
+            target = &std::get<korvane::FieldValues*>(up)->Items.emplace_back();
+        } else {
+            Misplaced(name, parent.name);
+        }
+    }
+    m_open.push_back({name, target, {}, false, 0});
+}
+
+void ModuleModelBuilder::Attribute(std::string_view name, std::string_view value) {
+    if (m_open.empty() || m_open.back().started) {
+        throw QuarlinXMLException("attribute '" + std::string(name) + "' outside a start tag");
+    }
+    m_open.back().attributes.emplace_back(name, CheckedModelText(name, value));
+}
+
+void ModuleModelBuilder::EndElement() {
+    CompleteStartTag();
+    if (m_open.empty()) throw QuarlinXMLException("an element ends that was never started");
+    const Frame& frame = m_open.back();
+    // The schema wants at least one of these where the list is present.
+    if ((frame.name == "Fields" || frame.name == "Values") && frame.children == 0) {
+        Refuse(frame.name, "it holds no element");
+    }
+    if (std::holds_alternative<korvane::SubModuleContainer*>(frame.target) &&
+        !std::get<korvane::SubModuleContainer*>(frame.target)->registers) {
+        Refuse(frame.name, "element 'Registers' is missing");
+    }
+    m_open.pop_back();
+}
+
+void ModuleModelBuilder::Element(std::string_view name, std::string_view value) {
+    CompleteStartTag();
+    if (m_open.empty()) Refuse(name, "the root element is not 'IPCore'");
+    Frame& parent = m_open.back();
+    ++parent.children;
+    std::string text = CheckedModelText(name, value);
+    if (auto* module = std::get_if<korvane::Module*>(&parent.target)) {
+        if (name == "id") {
+            Require(IsModuleIdentifier(text), name, text, "name");
+            (*module)->id = std::move(text);
+        } else if (name == "ShortName" || name == "LongName" || name == "DerivedFrom") {
+            Require(IsNormalizedStringWithoutQuotes(text), name, text, "text without quotes");
+            (name == "ShortName"  ? (*module)->ShortName
+             : name == "LongName" ? (*module)->LongName
+                                  : (*module)->DerivedFrom) = std::move(text);
+        } else {
+            Misplaced(name, parent.name);
+        }
+    } else if (auto* slice = std::get_if<korvane::SubModuleContainer*>(&parent.target)) {
+        if (name != "Name") Misplaced(name, parent.name);
+        (*slice)->Name = std::move(text);
+    } else if (auto* reg = std::get_if<korvane::Register*>(&parent.target)) {
+        if (name == "ShortName") {
+            Require(IsModuleIdentifier(text), name, text, "name");
+            (*reg)->ShortName = std::move(text);
+        } else if (name == "LongName") {
+            Require(IsNormalizedStringWithoutQuotes(text), name, text, "text without quotes");
+            (*reg)->setLongName(std::move(text));
+        } else {
+            Misplaced(name, parent.name);
+        }
+    } else if (auto* field = std::get_if<korvane::Field*>(&parent.target)) {
+        if (name == "ShortName") {
+            Require(IsModuleIdentifier(text), name, text, "name");
+            (*field)->ShortName = std::move(text);
+        } else if (name == "LongName") {
+            Require(IsNormalizedStringWithoutQuotes(text), name, text, "text without quotes");
+            (*field)->setLongName(std::move(text));
+        } else if (name == "Access") {
+            Require(IsFieldAccess(text), name, text, "field access");
+            (*field)->setMAccess(std::move(text));
+        } else if (name == "RGAccess") {
+            Require(IsRGAccess(text), name, text, "field access");
+            (*field)->setMRGAccess(std::move(text));
+        } else if (name == "modifiedWriteValues") {
+            (*field)->setMModifiedWriteValues(std::move(text));
+        } else {
+            Misplaced(name, parent.name);
+        }
+    } else if (auto* entry = std::get_if<korvane::FieldValuesEntry*>(&parent.target)) {
+        if (name == "Value") {
+            Require(IsUnsignedLong(text), name, text, "unsigned number");
+            InElement(name, [&] { (*entry)->setValue(text); });
+        } else if (name == "Description") {
+            Require(IsNormalizedStringWithoutQuotes(text), name, text, "text without quotes");
+            (*entry)->setDescription(std::move(text));
+        } else {
+            Misplaced(name, parent.name);
+        }
+    } else {
+        Misplaced(name, parent.name);
+    }
+}
+
+korvane::Module ModuleModelBuilder::Take() {
+    if (!m_open.empty()) throw QuarlinXMLException("the document ends inside an element");
+    korvane::Module module = std::move(m_module);
+    m_module = korvane::Module();
+    return module;
+}
+
+}  // namespace tessaly
