@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "body/utility.hpp"
-#include "settings/compiled_pattern.hpp"
+#include "render/body/utility.hpp"
+#include "pattern/compiled_pattern.hpp"
 
 namespace fs = std::filesystem;
 using korvane::Utility;

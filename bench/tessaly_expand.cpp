@@ -7,7 +7,7 @@
 #include <string>
 
 #include "korvane/settings.hpp"
-#include "svd/stages.hpp"
+#include "svd/stages/stages.hpp"
 
 namespace {
 

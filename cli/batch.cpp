@@ -19,6 +19,7 @@
 #include "message_kinds.hpp"
 #include "pipeline.hpp"
 #include "run_report.hpp"
+#include "terminal.hpp"
 #include "warning_limits.hpp"
 
 namespace korvane::cli {
@@ -96,8 +97,9 @@ std::string firstLine(const std::string& text) { return text.substr(0, text.find
 void drawProgress(std::ostream& err, std::size_t done, std::size_t total, std::size_t failed) {
     constexpr std::size_t width = 30;
     const std::size_t filled = total == 0 ? width : done * width / total;
-    err << "\r[" << std::string(filled, '#') << std::string(width - filled, '.') << "] " << done
-        << "/" << total << (failed ? " (" + std::to_string(failed) + " failed)" : "") << std::flush;
+    Terminal::Write(err, "\r[" + std::string(filled, '#') + std::string(width - filled, '.') +
+                             "] " + std::to_string(done) + "/" + std::to_string(total) +
+                             (failed ? " (" + std::to_string(failed) + " failed)" : ""));
 }
 
 // Converts and compiles one file; every failure ends up in the outcome, never in the caller.
@@ -238,15 +240,16 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
             if (errIsTerminal) {
                 drawProgress(err, done, jobs.size(), failed);
             } else if (!options.quiet) {
-                err << "[" << done << "/" << jobs.size() << "] " << job.svd.string() << ": "
-                    << (job.built ? "built" : "FAILED") << "\n";
+                Terminal::Write(err, "[" + std::to_string(done) + "/" +
+                                         std::to_string(jobs.size()) + "] " + job.svd.string() +
+                                         ": " + (job.built ? "built" : "FAILED") + "\n");
             }
         }
     };
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < workers; ++t) threads.emplace_back(work);
     for (auto& t : threads) t.join();
-    if (errIsTerminal && !jobs.empty()) err << "\n";
+    if (errIsTerminal && !jobs.empty()) Terminal::Write(err, "\n");
 
     unsigned warnings = 0;
     for (const auto& j : jobs) warnings += j.warnings;

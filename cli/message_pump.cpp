@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "message_kinds.hpp"
+#include "terminal.hpp"
 
 namespace korvane::cli {
-
-// Batch jobs print from several pumps at once; one lock keeps their lines whole.
-static std::mutex gOutputMutex;
 
 namespace {
 // Queued in order with the lines, so a change of file applies exactly from where it was made.
@@ -40,8 +38,8 @@ void MessagePump::setSource(const std::string& source) {
 
 void MessagePump::show(const std::string& text) {
     if (mSilent) return;
-    std::lock_guard<std::mutex> lock(gOutputMutex);
-    mErr << mPrefix << text << '\n' << std::flush;
+    // Batch jobs print from several pumps at once, beside the batch progress.
+    Terminal::Write(mErr, mPrefix + text + "\n");
 }
 
 void MessagePump::print(const std::string& line) {

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes as an SVD file through the converter and loads what it writes back
-// into the model, as `korvane build` does before compiling.
+// into the model, as `korvane convert` then `compile` do; then converts it straight into a
+// model, as `korvane build` does.
 #include <unistd.h>
 
 #include <cstddef>
@@ -55,6 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         model.LoadXMLs(converter.m_XMLs, converter.m_XMLsNames, converter.m_TopXML,
                        converter.m_TopXMLID.value_or(""), "", &queue, &mutex, "fuzz");
+    } catch (const korvane::QuarlinXMLException&) {
+    }
+    tessaly::SvdToXmlConverter direct(settings);
+    korvane::QuarlinXML directModel;
+    try {
+        direct.convertToModelWithSchemaText(InputPath(), tessaly::BuiltinSvdSchema(), &queue,
+                                            &mutex, (size & 1) != 0,
+                                            static_cast<std::int32_t>(size % 3), directModel);
+    } catch (const tessaly::SvdToXmlConverterException&) {
     } catch (const korvane::QuarlinXMLException&) {
     }
     return 0;

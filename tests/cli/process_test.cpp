@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "support/golden.hpp"
@@ -179,6 +181,32 @@ TEST(CommandProcess, BatchBuildsEveryFileAndReportsFailures) {
     EXPECT_NE(r.output.find("FAILED " + (in / "broken.svd").string()), std::string::npos);
     EXPECT_TRUE(fs::exists(dir.path() / "out" / "acme_mc1" / "peracme_mc1.per"));
     EXPECT_TRUE(fs::exists(dir.path() / "out" / "acme_mc2" / "peracme_mc2.per"));
+}
+
+// With -v the lines of parallel jobs and the batch's own status lines share standard error;
+// each one stays whole.
+TEST(CommandProcess, BatchVerboseLinesOfParallelJobsStayWhole) {
+    TempDir dir;
+    const auto in = dir.path() / "in";
+    fs::create_directories(in);
+    for (int copy = 0; copy < 3; ++copy) {
+        fs::copy_file(example("acme_mc1.svd"), in / ("one_" + std::to_string(copy) + ".svd"));
+        fs::copy_file(example("acme_mc2.svd"), in / ("two_" + std::to_string(copy) + ".svd"));
+    }
+    const auto r =
+        runKorvane("batch " + in.string() + " -o " + (dir.path() / "out").string() + " -j 4 -v");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::regex status(R"(\[\d+/6\] )");
+    std::istringstream lines(r.output);
+    std::size_t statusLines = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch found;
+        if (!std::regex_search(line, found, status)) continue;
+        ++statusLines;
+        EXPECT_EQ(found.position(0), 0) << line;
+        EXPECT_TRUE(line.size() >= 7 && line.compare(line.size() - 7, 7, ": built") == 0) << line;
+    }
+    EXPECT_EQ(statusLines, 6u) << r.output;
 }
 
 }  // namespace

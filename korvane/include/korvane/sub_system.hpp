@@ -56,8 +56,9 @@ public:
     std::optional<std::string> id;
     /// Base address, hexadecimal text as read.
     std::optional<std::string> base;
-    /// The module type this instance is bound to; not owned. Points into a model's
-    /// `mComponents`, so it stays valid only while that list is not resized.
+    /// A module type the caller binds this instance to, not owned; null lets the compilation
+    /// find it by ShortName, LongName and id. The compilation itself binds by position in the
+    /// model's `mComponents` and leaves this member as it is.
     const Module* corresponding_module = nullptr;
 
 private:

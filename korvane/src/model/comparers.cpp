@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "model/locale_order.hpp"
+#include "text/locale_order.hpp"
 
 namespace korvane {
 

@@ -6,7 +6,8 @@
 #include "korvane/exception.hpp"
 #include "model/text_conversions.hpp"
 #include "model/unordered_match.hpp"
-#include "settings/compiled_pattern.hpp"
+#include "pattern/compiled_pattern.hpp"
+#include "text/trim.hpp"
 
 namespace korvane {
 
@@ -61,7 +62,7 @@ void Field::setMAccess(std::optional<std::string> text) {
     }};
     mEAccess = AccessType::Normal;
     if (text) {
-        const std::string_view trimmed = model::TrimBlanks(*text);
+        const std::string_view trimmed = TrimXmlWhiteSpace(*text);
         for (const auto& [name, kind] : kKinds) {
             if (trimmed == name) mEAccess = kind;
         }
@@ -70,7 +71,7 @@ void Field::setMAccess(std::optional<std::string> text) {
 }
 
 void Field::setMRGAccess(std::optional<std::string> text) {
-    mERGAccess = text && model::TrimBlanks(*text) == "Read_Only" ? RGAccessType::Read_Only
+    mERGAccess = text && TrimXmlWhiteSpace(*text) == "Read_Only" ? RGAccessType::Read_Only
                                                                  : RGAccessType::Other;
     mSRGAccess = std::move(text);
 }

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "korvane/exception.hpp"
+#include "text/number_text.hpp"
+#include "text/trim.hpp"
 
 namespace korvane::model {
 
@@ -22,17 +24,9 @@ int HexDigit(char c) {
 
 }  // namespace
 
-std::string_view TrimBlanks(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\n\r";
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
-
 std::uint64_t ParseHexAfterPrefix(std::string_view text, std::string_view what) {
     if (text.size() < 2) Invalid(text, what);
-    const std::string_view digits = TrimBlanks(text.substr(2));
+    const std::string_view digits = TrimXmlWhiteSpace(text.substr(2));
     if (digits.empty()) Invalid(text, what);
     std::uint64_t value = 0;
     for (char c : digits) {
@@ -46,7 +40,7 @@ std::uint64_t ParseHexAfterPrefix(std::string_view text, std::string_view what) 
 }
 
 std::uint64_t ParseDecimal(std::string_view text, std::uint64_t max, std::string_view what) {
-    std::string_view digits = TrimBlanks(text);
+    std::string_view digits = TrimXmlWhiteSpace(text);
     bool negative = false;
     if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
         negative = digits.front() == '-';
@@ -65,15 +59,7 @@ std::uint64_t ParseDecimal(std::string_view text, std::uint64_t max, std::string
     return value;
 }
 
-std::string FormatHex(std::uint64_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string reversed;
-    do {
-        reversed.push_back(kDigits[value & 0xF]);
-        value >>= 4;
-    } while (value != 0);
-    return "0x" + std::string(reversed.rbegin(), reversed.rend());
-}
+std::string FormatHex(std::uint64_t value) { return "0x" + UpperHexDigits(value); }
 
 std::optional<std::string> ReplaceChar(std::optional<std::string> text, char from, char to) {
     if (text) std::replace(text->begin(), text->end(), from, to);

@@ -19,11 +19,5 @@ std::string FormatHex(std::uint64_t value);
 std::optional<std::string> ReplaceChar(std::optional<std::string> text, char from, char to);
 /// `text` without any `removed` character; absent stays absent.
 std::optional<std::string> RemoveChar(std::optional<std::string> text, char removed);
-/// `text` without blanks, tabs, line feeds and carriage returns at both ends.
-std::string_view TrimBlanks(std::string_view text);
-/// Absent only equals absent; present texts compare exactly.
-inline bool SameText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    return a == b;
-}
 
 }  // namespace korvane::model

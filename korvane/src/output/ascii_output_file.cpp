@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "korvane/exception.hpp"
-#include "output/ascii_text.hpp"
+#include "text/ascii_text.hpp"
 
 namespace korvane {
 

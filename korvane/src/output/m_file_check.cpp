@@ -66,6 +66,8 @@ std::string ReadWholeFile(const std::string& path) {
     return text.str();
 }
 
+}  // namespace
+
 std::string AlignedText(const std::string& text, MessageQueue* queue, std::mutex* mutex) {
     const std::vector<std::string> lines = SplitLines(text);
 
@@ -116,6 +118,8 @@ std::string AlignedText(const std::string& text, MessageQueue* queue, std::mutex
     }
     return out;
 }
+
+namespace {
 
 // A temporary file beside `target`, created exclusively so no other file is ever overwritten.
 std::filesystem::path CreateUniqueTemporary(const std::filesystem::path& target, int& fd) {

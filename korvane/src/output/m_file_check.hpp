@@ -1,10 +1,15 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "korvane/message_queue.hpp"
 
 namespace korvane {
+
+/// The M file text `text` with its command strings aligned and CR LF line ends, as ParseMFile
+/// writes it back.
+std::string AlignedText(const std::string& text, MessageQueue* queue, std::mutex* mutex);
 
 /// Rewrites the M file at `mfile_name_path` in place: the command string of every menu item
 /// starts in one column (a multiple of 4), every line ends with CR LF. A menu item without a

@@ -4,7 +4,8 @@
 #include "check/check_rules.hpp"
 #include "check/device_walk.hpp"
 #include "check/rule_ids.hpp"
-#include "svd/number_parsing.hpp"
+#include "svd/model/number_parsing.hpp"
+#include "text/trim.hpp"
 
 namespace tessaly {
 
@@ -26,7 +27,8 @@ std::vector<Block> BlocksOf(const Peripheral& peripheral) {
             !ReadNumber(*block.m_size, size) || size == 0) {
             continue;
         }
-        const bool reserved = block.m_usage && TrimXmlSpace(*block.m_usage) == "reserved";
+        const bool reserved =
+            block.m_usage && korvane::TrimXmlWhiteSpace(*block.m_usage) == "reserved";
         blocks.push_back({offset, offset + size, reserved, block.m_i_sourceElement});
     }
     return blocks;

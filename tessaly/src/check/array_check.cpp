@@ -3,7 +3,8 @@
 #include "check/check_rules.hpp"
 #include "check/device_walk.hpp"
 #include "check/rule_ids.hpp"
-#include "svd/number_parsing.hpp"
+#include "svd/model/number_parsing.hpp"
+#include "text/trim.hpp"
 
 namespace tessaly {
 
@@ -13,7 +14,7 @@ constexpr std::uint32_t kFallbackSize = 32;
 
 // How many index texts a dimIndex gives, or nothing for a range that is not numbers.
 std::optional<std::uint64_t> IndexCount(const std::string& dimIndex) {
-    const std::string_view text = TrimXmlSpace(dimIndex);
+    const std::string_view text = korvane::TrimXmlWhiteSpace(dimIndex);
     const auto dash = text.find('-');
     if (dash == std::string_view::npos) {
         return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), ',')) + 1;
@@ -29,7 +30,7 @@ std::optional<std::uint64_t> IndexCount(const std::string& dimIndex) {
 
 void CheckIndex(const std::optional<std::string>& dimIndex, std::uint32_t dim,
                 const std::string& what, std::uint32_t element, FindingList& findings) {
-    if (dim == 0 || !dimIndex || TrimXmlSpace(*dimIndex).empty()) return;
+    if (dim == 0 || !dimIndex || korvane::TrimXmlWhiteSpace(*dimIndex).empty()) return;
     const auto count = IndexCount(*dimIndex);
     if (!count) {
         findings.Add(rule::kDimIndexCount, element, 0,

@@ -6,7 +6,7 @@
 
 #include "check/finding_list.hpp"
 #include "check/source_outline.hpp"
-#include "svd/device.hpp"
+#include "svd/model/device.hpp"
 
 namespace tessaly {
 

@@ -5,7 +5,7 @@
 #include "check/message_text.hpp"
 #include "check/rule_ids.hpp"
 #include "convert/slice_layout.hpp"
-#include "svd/access_tables.hpp"
+#include "svd/model/access_tables.hpp"
 
 namespace tessaly {
 

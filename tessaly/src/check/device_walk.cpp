@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-#include "svd/number_parsing.hpp"
+#include "svd/model/number_parsing.hpp"
+#include "text/trim.hpp"
 
 namespace tessaly {
 
@@ -69,7 +70,7 @@ std::string Hex(std::uint64_t value) { return ToHexText(value); }
 
 bool ReadNumber(const std::string& text, std::uint64_t& value) {
     // The check reads numbers leniently; a form the conversion refuses is found elsewhere.
-    std::string plain(TrimXmlSpace(text));
+    std::string plain(korvane::TrimXmlWhiteSpace(text));
     if (plain.size() > 1 && plain[0] == '0' && plain[1] == 'X') plain[1] = 'x';
     try {
         value = ParseSvdNumber64(plain);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "svd/device.hpp"
+#include "svd/model/device.hpp"
 
 namespace tessaly {
 

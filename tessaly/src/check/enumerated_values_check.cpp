@@ -4,7 +4,8 @@
 #include "check/check_rules.hpp"
 #include "check/device_walk.hpp"
 #include "check/rule_ids.hpp"
-#include "svd/number_parsing.hpp"
+#include "svd/model/number_parsing.hpp"
+#include "text/trim.hpp"
 
 namespace tessaly {
 
@@ -17,7 +18,7 @@ std::size_t PatternWidth(const std::string& pattern) {
 }
 
 std::string Usage(const EnumeratedValues& block) {
-    return block.m_usage ? std::string(TrimXmlSpace(*block.m_usage)) : "read-write";
+    return block.m_usage ? std::string(korvane::TrimXmlWhiteSpace(*block.m_usage)) : "read-write";
 }
 
 void CheckField(const Field& field, const std::string& where, FindingList& findings) {

@@ -3,7 +3,8 @@
 #include "check/check_rules.hpp"
 #include "check/device_walk.hpp"
 #include "check/rule_ids.hpp"
-#include "svd/number_parsing.hpp"
+#include "svd/model/number_parsing.hpp"
+#include "text/trim.hpp"
 
 namespace tessaly {
 
@@ -28,7 +29,7 @@ void CheckInterrupts(const device& bound, FindingList& findings) {
                 !ReadNumber(*interrupt.m_value, number)) {
                 continue;
             }
-            const std::string name(TrimXmlSpace(*interrupt.m_name));
+            const std::string name(korvane::TrimXmlWhiteSpace(*interrupt.m_name));
             const Seen here{name, peripheral.m_name(), interrupt.m_i_sourceElement};
             const auto [byNumber, freshNumber] = names.emplace(number, here);
             if (!freshNumber && byNumber->second.other != name) {

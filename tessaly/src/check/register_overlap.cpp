@@ -3,7 +3,7 @@
 #include "check/check_rules.hpp"
 #include "check/device_walk.hpp"
 #include "check/rule_ids.hpp"
-#include "svd/access_tables.hpp"
+#include "svd/model/access_tables.hpp"
 
 namespace tessaly {
 

@@ -6,9 +6,9 @@
 #include "check/check_rules.hpp"
 #include "check/message_text.hpp"
 #include "check/rule_ids.hpp"
-#include "svd/svd_text.hpp"
-#include "svd/top_architecture.hpp"
-#include "svd/xml_error.hpp"
+#include "svd/read/svd_text.hpp"
+#include "svd/stages/top_architecture.hpp"
+#include "svd/read/xml_error.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 
 namespace tessaly {

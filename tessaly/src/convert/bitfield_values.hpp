@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "svd/field.hpp"
+#include "svd/model/field.hpp"
 
 namespace tessaly {
 

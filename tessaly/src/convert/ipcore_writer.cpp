@@ -9,9 +9,8 @@
 #include "convert/slice_layout.hpp"
 #include "convert/xml_text_writer.hpp"
 #include "korvane/register_fields.hpp"
-#include "svd/number_parsing.hpp"
-#include "svd/string_normalizator.hpp"
-#include "tessaly/svd_to_xml_converter_exception.hpp"
+#include "svd/model/number_parsing.hpp"
+#include "svd/model/string_normalizator.hpp"
 
 namespace tessaly {
 namespace {
@@ -45,9 +44,8 @@ const std::string& Label(const EnumeratedValue& entry, const WriterOptions& opti
     return CharacterCount(description) > CharacterCount(name) ? description : name;
 }
 
-void WriteValues(DocumentSink& xml, Field& field, const Register& reg, std::uint32_t width,
+void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std::uint32_t width,
                  const WriterOptions& options) {
-    PrepareFieldValues(field);
     const std::uint64_t limit = std::uint64_t{1} << width;
     if (!HasValueBelow(field, limit)) return;
 
@@ -108,18 +106,8 @@ void WriteValues(DocumentSink& xml, Field& field, const Register& reg, std::uint
     xml.EndElement();
 }
 
-void WriteField(DocumentSink& xml, Field& field, const Register& reg, bool readWriteSlice,
-                const std::string& moduleName, const WriterOptions& options) {
-    if (field.m_i_lsb > field.m_i_msb) {
-        throw SvdToXmlConverterException(
-            nullptr, "In module " + moduleName,
-            "'end' attribute is greater than 'begin' attribute in bitfield " + field.m_name() +
-                " (register " + reg.m_name().value_or("") + ")");
-    }
-    if (field.m_i_bitWidth != 0) {
-        field.m_i_lsb = field.m_i_bitOffset;
-        field.m_i_msb = field.m_i_bitOffset + field.m_i_bitWidth - 1;
-    }
+void WriteField(DocumentSink& xml, const Field& field, const Register& reg, bool readWriteSlice,
+                const WriterOptions& options) {
     xml.StartElement("Field");
     xml.Attribute("range", std::to_string(field.m_i_msb) + ":" + std::to_string(field.m_i_lsb));
     if (options.upperCase) {
@@ -135,21 +123,19 @@ void WriteField(DocumentSink& xml, Field& field, const Register& reg, bool readW
     }
     if (field.m_i_msb >= field.m_i_lsb) {
         const std::uint32_t width = field.m_i_msb - field.m_i_lsb + 1;
-        if (!field.m_enumeratedValues->empty() && width >= 1 && width <= 6) {
+        if (!field.m_enumeratedValues->empty() && width >= 1 && width <= kWidestValueList) {
             WriteValues(xml, field, reg, width, options);
         }
     }
     xml.EndElement();
 }
 
-void WriteClusters(DocumentSink& xml, std::vector<Cluster>& clusters,
+void WriteClusters(DocumentSink& xml, const std::vector<Cluster>& clusters,
                    const WriterOptions& options) {
-    for (Cluster& cluster : clusters) {
+    for (const Cluster& cluster : clusters) {
         xml.StartElement("SubSlices");
         xml.Attribute("Name", OrEmpty(cluster.m_name));
-        for (Register& reg : cluster.m_register) {
-            WriteRegisterSlices(xml, reg, cluster.m_name.value_or(""), options);
-        }
+        for (const Register& reg : cluster.m_register) WriteRegisterSlices(xml, reg, options);
         if (!cluster.m_cluster.empty()) WriteClusters(xml, cluster.m_cluster, options);
         xml.EndElement();
     }
@@ -157,16 +143,7 @@ void WriteClusters(DocumentSink& xml, std::vector<Cluster>& clusters,
 
 }  // namespace
 
-void WriteRegisterSlices(DocumentSink& xml, Register& reg, const std::string& moduleName,
-                         const WriterOptions& options) {
-    // Every slice repeats all fields, so an absurd size would write gigabytes.
-    constexpr std::uint32_t kMaxRegisterBits = 4096;
-    if (reg.m_i_size > kMaxRegisterBits) {
-        throw SvdToXmlConverterException(
-            nullptr, "In module " + moduleName,
-            "register " + reg.m_name().value_or("") + " is " + std::to_string(reg.m_i_size) +
-                " bits wide; at most " + std::to_string(kMaxRegisterBits) + " bits are supported");
-    }
+void WriteRegisterSlices(DocumentSink& xml, const Register& reg, const WriterOptions& options) {
     const SliceLayout layout = LayoutForRegisterSize(reg.m_i_size);
     const SliceAccess access = SliceAccessFor(reg.m_e_access);
     const std::string name =
@@ -193,8 +170,8 @@ void WriteRegisterSlices(DocumentSink& xml, Register& reg, const std::string& mo
         }
         if (reg.m_fields && !reg.m_fields->m_field.empty()) {
             xml.StartElement("Fields");
-            for (Field& field : reg.m_fields->m_field) {
-                WriteField(xml, field, reg, access.readWrite, moduleName, options);
+            for (const Field& field : reg.m_fields->m_field) {
+                WriteField(xml, field, reg, access.readWrite, options);
             }
             xml.EndElement();
         }
@@ -204,7 +181,7 @@ void WriteRegisterSlices(DocumentSink& xml, Register& reg, const std::string& mo
     }
 }
 
-void WriteIPCore(DocumentSink& xml, Peripheral& peripheral, std::size_t index,
+void WriteIPCore(DocumentSink& xml, const Peripheral& peripheral, std::size_t index,
                  const WriterOptions& options) {
     xml.StartElement("IPCore");
     xml.SchemaNamespaces();
@@ -215,13 +192,11 @@ void WriteIPCore(DocumentSink& xml, Peripheral& peripheral, std::size_t index,
     xml.StartElement("Slices");
     xml.Attribute("Name", "");
     if (peripheral.m_registers) {
-        Registers& registers = *peripheral.m_registers;
+        const Registers& registers = *peripheral.m_registers;
         if (!registers.m_register.empty()) {
             xml.StartElement("SubSlices");
             xml.Attribute("Name", "");
-            for (Register& reg : registers.m_register) {
-                WriteRegisterSlices(xml, reg, peripheral.m_name(), options);
-            }
+            for (const Register& reg : registers.m_register) WriteRegisterSlices(xml, reg, options);
             xml.EndElement();
         }
         if (!registers.m_cluster.empty()) WriteClusters(xml, registers.m_cluster, options);
@@ -230,7 +205,7 @@ void WriteIPCore(DocumentSink& xml, Peripheral& peripheral, std::size_t index,
     xml.EndElement();
 }
 
-std::string WriteIPCore(Peripheral& peripheral, std::size_t index, const WriterOptions& options) {
+std::string WriteIPCore(const Peripheral& peripheral, std::size_t index, const WriterOptions& options) {
     XmlTextWriter xml = options.room != nullptr ? XmlTextWriter(*options.room) : XmlTextWriter();
     WriteIPCore(xml, peripheral, index, options);
     return xml.Finish();

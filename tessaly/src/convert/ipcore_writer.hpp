@@ -1,24 +1,28 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "convert/writer_options.hpp"
 #include "convert/xml_text_writer.hpp"
-#include "svd/peripheral.hpp"
+#include "svd/model/peripheral.hpp"
 
 namespace tessaly {
 
-/// The `IPCore` document of the peripheral at position `index`. Prepares field positions and
-/// values in the shared model as it goes; throws SvdToXmlConverterException for a field whose
-/// lsb exceeds its msb.
-std::string WriteIPCore(Peripheral& peripheral, std::size_t index, const WriterOptions& options);
+/// Registers wider than this many bits are refused: every slice repeats all fields.
+inline constexpr std::uint32_t kMaxRegisterBits = 4096;
+/// The widest field whose value list is written.
+inline constexpr std::uint32_t kWidestValueList = 6;
+
+/// The `IPCore` document of the peripheral at position `index`, made ready by PrepareIPCore.
+std::string WriteIPCore(const Peripheral& peripheral, std::size_t index,
+                        const WriterOptions& options);
 /// The same document, sent to `out`.
-void WriteIPCore(DocumentSink& out, Peripheral& peripheral, std::size_t index,
+void WriteIPCore(DocumentSink& out, const Peripheral& peripheral, std::size_t index,
                  const WriterOptions& options);
 
-/// The slices of one register (`CreateXML`), with `moduleName` for errors.
-void WriteRegisterSlices(DocumentSink& xml, Register& reg, const std::string& moduleName,
-                         const WriterOptions& options);
+/// The slices of one register (`CreateXML`).
+void WriteRegisterSlices(DocumentSink& xml, const Register& reg, const WriterOptions& options);
 
 }  // namespace tessaly

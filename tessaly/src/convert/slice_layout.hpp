@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "svd/register.hpp"
+#include "svd/model/register.hpp"
 
 namespace tessaly {
 

@@ -3,15 +3,16 @@
 #include <set>
 #include <stdexcept>
 
+#include "convert/ipcore_preparation.hpp"
 #include "convert/ipcore_writer.hpp"
 #include "convert/module_model_builder.hpp"
 #include "convert/top_model_builder.hpp"
 #include "convert/top_writer.hpp"
 #include "korvane/exception.hpp"
-#include "svd/top_architecture.hpp"
-#include "svd/xml_error.hpp"
-#include "svd/xml_library.hpp"
+#include "svd/read/xml_error.hpp"
+#include "svd/stages/top_architecture.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
+#include "xml/xml_library.hpp"
 
 namespace tessaly {
 namespace {
@@ -83,7 +84,7 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
     const auto cut = svdPath.find_last_of("/\\");
     m_TopXMLFileName = cut == std::string::npos ? svdPath : svdPath.substr(cut + 1);
 
-    EnsureXmlLibraryReady();
+    korvane::EnsureXmlLibraryReady();
     try {
         // libxml2 would print what no handler catches; the library never prints.
         const QuietLibxmlErrors quiet;
@@ -140,6 +141,7 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
         options.room = &room;
         std::vector<korvane::Module> modules;
         for (std::size_t index = 0; index < peripherals.size(); ++index) {
+            PrepareIPCore(peripherals[index]);
             if (target == nullptr) {
                 m_XMLs.push_back(WriteIPCore(peripherals[index], index, options));
             } else {

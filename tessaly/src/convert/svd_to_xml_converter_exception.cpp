@@ -1,6 +1,6 @@
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 
-#include "svd/message_line.hpp"
+#include "svd/model/message_line.hpp"
 
 namespace tessaly {
 namespace {

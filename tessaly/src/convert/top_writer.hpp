@@ -3,7 +3,7 @@
 #include <string>
 
 #include "convert/document_sink.hpp"
-#include "svd/device.hpp"
+#include "svd/model/device.hpp"
 
 namespace tessaly {
 

@@ -4,6 +4,7 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
+#include "support/expect_message.hpp"
 
 namespace korvane {
 namespace {
@@ -55,12 +56,8 @@ TEST_P(BadInput, IsRejectedWithAClearMessage) {
     const std::string top = c.top.empty() ? R"(<Top Name="t"/>)" : c.top;
     std::vector<std::string> xmls;
     if (!c.ipcore.empty() || c.top.empty()) xmls.push_back(c.ipcore);
-    try {
-        model.LoadXMLs(xmls, {"UART"}, top, "DEVA", "", nullptr, nullptr, "perabc.p");
-        FAIL() << "expected an error";
-    } catch (const QuarlinXMLException& e) {
-        EXPECT_EQ(e.Message, c.message);
-    }
+    EXPECT_THROW_MSG(model.LoadXMLs(xmls, {"UART"}, top, "DEVA", "", nullptr, nullptr, "perabc.p"),
+                     QuarlinXMLException, c.message);
     EXPECT_TRUE(model.mComponents.empty());
 }
 

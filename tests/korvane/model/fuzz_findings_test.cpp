@@ -5,6 +5,7 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
+#include "support/expect_message.hpp"
 #include "support/golden.hpp"
 
 namespace korvane {
@@ -41,12 +42,8 @@ TEST_P(IntermediateFuzzFinding, FailsWithAMessage) {
     documents.erase(documents.begin());
     const std::vector<std::string> names(documents.size(), "M");
     QuarlinXML model;
-    try {
-        model.LoadXMLs(documents, names, top, "T", "", nullptr, nullptr, "perabc.p");
-        FAIL() << "expected an error";
-    } catch (const QuarlinXMLException& e) {
-        EXPECT_EQ(e.Message, GetParam().message);
-    }
+    EXPECT_THROW_MSG(model.LoadXMLs(documents, names, top, "T", "", nullptr, nullptr, "perabc.p"),
+                     QuarlinXMLException, GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,8 +6,9 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
-#include "model/model_writer.hpp"
+#include "support/expect_message.hpp"
 #include "support/golden.hpp"
+#include "support/model_writer.hpp"
 
 namespace korvane {
 namespace {
@@ -48,9 +49,9 @@ TEST(LoadXMLs, ReadsBothDocumentKindsIntoTheModel) {
               (MessageQueue{"Loading top architecture 'DEVA' from intermediate format",
                             "Loading module 'UART' from intermediate format"}));
     ASSERT_EQ(loaded.model.mComponents.size(), 1u);
-    test::ExpectMatchesGolden(model::WriteIPCore(loaded.model.mComponents[0]),
+    test::ExpectMatchesGolden(test::ModuleDocumentText(loaded.model.mComponents[0]),
                               "golden/model/uart_ipcore_read.xml");
-    test::ExpectMatchesGolden(model::WriteTop(loaded.model.mSubSystems, "DEVA"),
+    test::ExpectMatchesGolden(test::TopDocumentText(loaded.model.mSubSystems, "DEVA"),
                               "golden/model/top_read.xml");
 }
 
@@ -121,12 +122,9 @@ TEST(LoadXMLs, MFileNameIsDerivedFromThePFileName) {
 
 TEST(LoadXMLs, TooShortPFileNameIsAnError) {
     QuarlinXML model;
-    try {
-        model.LoadXMLs({}, {}, R"(<Top Name="x"/>)", "DEVA", "", nullptr, nullptr, "p");
-        FAIL() << "expected an error";
-    } catch (const QuarlinXMLException& e) {
-        EXPECT_EQ(e.Message, "P file name 'p' is too short: it needs at least two characters");
-    }
+    EXPECT_THROW_MSG(
+        model.LoadXMLs({}, {}, R"(<Top Name="x"/>)", "DEVA", "", nullptr, nullptr, "p"),
+        QuarlinXMLException, "P file name 'p' is too short: it needs at least two characters");
 }
 
 TEST(LoadXMLs, AFailingModuleKeepsTheModulesBeforeIt) {

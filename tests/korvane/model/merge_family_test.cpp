@@ -5,6 +5,7 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
+#include "support/expect_message.hpp"
 #include "support/family_projection.hpp"
 #include "support/golden.hpp"
 #include "support/intermediate_dir.hpp"
@@ -83,12 +84,7 @@ TEST(Merge, DeviceNamesThatAConditionCannotHoldAreRefused) {
         QuarlinXML mine = TwoPorts(c.mine);
         QuarlinXML theirs = TwoPorts(c.theirs);
         const std::string before = test::DumpModel(mine);
-        try {
-            mine.UpdateFrom(theirs);
-            ADD_FAILURE() << "no error for " << c.theirs;
-        } catch (const QuarlinXMLException& e) {
-            EXPECT_EQ(e.Message, c.message);
-        }
+        EXPECT_THROW_MSG(mine.UpdateFrom(theirs), QuarlinXMLException, c.message) << c.theirs;
         EXPECT_EQ(test::DumpModel(mine), before);
     }
     // Names of the converter's kind merge.

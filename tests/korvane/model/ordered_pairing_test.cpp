@@ -1,4 +1,4 @@
-#include "model/ordered_pairing.hpp"
+#include "model/merge/ordered_pairing.hpp"
 
 #include <gtest/gtest.h>
 

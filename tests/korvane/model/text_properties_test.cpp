@@ -6,6 +6,7 @@
 #include "korvane/exception.hpp"
 #include "korvane/module.hpp"
 #include "korvane/sub_system.hpp"
+#include "support/expect_message.hpp"
 
 namespace korvane {
 namespace {
@@ -91,12 +92,7 @@ class TextRefused : public testing::TestWithParam<Refused> {};
 
 TEST_P(TextRefused, ThrowsItsMessage) {
     const Refused& c = GetParam();
-    try {
-        c.set(c.input);
-        FAIL() << "expected an error";
-    } catch (const QuarlinXMLException& e) {
-        EXPECT_EQ(e.Message, c.message);
-    }
+    EXPECT_THROW_MSG(c.set(c.input), QuarlinXMLException, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,12 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextProperties, ReadingAnUnknownAccessKindFails) {
     SubModuleContainer slice;
     slice.mAccess = static_cast<SubModuleContainer::AccessType>(7);
-    try {
-        (void)slice.access();
-        FAIL() << "expected an error";
-    } catch (const QuarlinXMLException& e) {
-        EXPECT_EQ(e.Message, "Unknown access in mAccess");
-    }
+    EXPECT_THROW_MSG((void)slice.access(), QuarlinXMLException, "Unknown access in mAccess");
 }
 
 TEST(TextProperties, CommasInTopNamesBecomeUnderscores) {

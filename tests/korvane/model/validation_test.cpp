@@ -2,6 +2,7 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
+#include "support/expect_message.hpp"
 
 namespace korvane {
 namespace {
@@ -146,12 +147,8 @@ TEST(ValidateIPCores, StopsAtTheFirstFailingModule) {
     model.mComponents.push_back(OneRegister(32, 0, 4, {}));
     model.mComponents.push_back(OneRegister(32, 0x1D, 4, {}));
     model.mComponents.back().id = "second";
-    try {
-        model.ValidateIPCores();
-        FAIL() << "expected an error";
-    } catch (const QuarlinXMLException& e) {
-        EXPECT_EQ(e.Message, "IPCore second: Register 'CR' overlaps Slice boundary");
-    }
+    EXPECT_THROW_MSG(model.ValidateIPCores(), QuarlinXMLException,
+                     "IPCore second: Register 'CR' overlaps Slice boundary");
 }
 
 std::unique_ptr<SubSystemContainer> Instance(std::optional<std::string> shortName,
@@ -182,12 +179,8 @@ TEST(ValidateTopModules, NamesTheMissingInstance) {
         auto nested = std::make_unique<SubSystem>();
         nested->Items.emplace_back(Instance(c.shortName, c.longName, "xml7"));
         top.Items.emplace_back(std::move(nested));
-        try {
-            model.ValidateTopModules(top);
-            ADD_FAILURE() << "expected an error for " << c.message;
-        } catch (const QuarlinXMLException& e) {
-            EXPECT_EQ(e.Message, c.message);
-        }
+        EXPECT_THROW_MSG(model.ValidateTopModules(top), QuarlinXMLException, c.message)
+            << c.message;
     }
 }
 

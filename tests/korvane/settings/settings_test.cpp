@@ -1,15 +1,16 @@
-#include <mutex>
-#include <array>
-#include <thread>
+#include "korvane/settings.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
 #include "korvane/exception.hpp"
 #include "korvane/message_queue.hpp"
-#include "korvane/settings.hpp"
+#include "support/expect_message.hpp"
 #include "support/temp_dir.hpp"
-
-#include <fstream>
 
 namespace korvane {
 namespace {
@@ -54,12 +55,8 @@ TEST(Settings, MemoryClassString) {
 TEST(Settings, ZeroColumnsIsRefusedAndKeepsTheOldValue) {
     Settings s;
     s.setColumnsCountInRow(2);
-    try {
-        s.setColumnsCountInRow(0);
-        FAIL() << "no exception";
-    } catch (const QuarlinXMLException& e) {
-        EXPECT_EQ(e.Message, "maxColumnsCountInRow cannot be zero");
-    }
+    EXPECT_THROW_MSG(s.setColumnsCountInRow(0), QuarlinXMLException,
+                     "maxColumnsCountInRow cannot be zero");
     EXPECT_EQ(s.columnsCountInRow(), 2u);
     s.setColumnsCountInRow(6);
     EXPECT_EQ(s.columnsCountInRow(), 6u);
@@ -101,9 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "<module=\"UART0\">\n<register name=\"DR\">\n<type=\"hidden\">\n"
                     "<module=\"SPI1\"><register name=\"CR1\"><type=\"w\">",
                     {{"UART0", "DR", "hidden"}, {"SPI1", "CR1", "w"}}},
-        SpecialCase{"RecordWithoutTypeIsSkipped",
-                    "<module=\"A\"><register name=\"R\">\n<module=\"B\"><register name=\"S\"><type=\"h\">",
-                    {{"B", "S", "h"}}},
+        SpecialCase{
+            "RecordWithoutTypeIsSkipped",
+            "<module=\"A\"><register name=\"R\">\n<module=\"B\"><register name=\"S\"><type=\"h\">",
+            {{"B", "S", "h"}}},
         SpecialCase{"SecondRegisterTagIgnored",
                     "<module=\"A\"><register name=\"R1\"><register name=\"R2\"><type=\"h\">",
                     {{"A", "R1", "h"}}},

@@ -10,6 +10,7 @@
 
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
+#include "support/expect_message.hpp"
 #include "support/golden.hpp"
 #include "support/temp_dir.hpp"
 #include "tessaly/builtin_schema.hpp"
@@ -242,13 +243,9 @@ TEST(SvdToXmlConverter, DuplicatePeripheralNamesFail) {
                           "</peripherals></device>\n";
     QuarlinXMLCompilationSettings settings;
     SvdToXmlConverter converter(settings);
-    try {
-        converter.convertToXMLWithSchemaText(svd.string(), BuiltinSvdSchema(), nullptr, nullptr,
-                                             false, 1);
-        FAIL() << "no error";
-    } catch (const SvdToXmlConverterException& e) {
-        EXPECT_EQ(e.Message, "ERROR: Two peripherals are named 'UART'.");
-    }
+    EXPECT_THROW_MSG(converter.convertToXMLWithSchemaText(svd.string(), BuiltinSvdSchema(), nullptr,
+                                                          nullptr, false, 1),
+                     SvdToXmlConverterException, "ERROR: Two peripherals are named 'UART'.");
 }
 
 TEST(SvdToXmlConverter, EmptyPeripheralsGiveAnEmptyTop) {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "svd/stages.hpp"
+#include "svd/stages/stages.hpp"
 #include "svd_builders.hpp"
 
 namespace tessaly {

@@ -1,4 +1,4 @@
-#include "svd/array_naming.hpp"
+#include "svd/stages/array_naming.hpp"
 
 #include <gtest/gtest.h>
 

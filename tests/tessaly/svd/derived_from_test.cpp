@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "svd/register_copy.hpp"
-#include "svd/stages.hpp"
+#include "svd/model/register_copy.hpp"
+#include "svd/stages/stages.hpp"
 #include "svd_builders.hpp"
 
 namespace tessaly {

@@ -1,4 +1,4 @@
-#include "svd/enumerated_value.hpp"
+#include "svd/model/enumerated_value.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "svd/expansion_size.hpp"
+#include "svd/stages/expansion_size.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "svd/forced_access.hpp"
+#include "svd/stages/forced_access.hpp"
 
 #include <gtest/gtest.h>
 
-#include "svd/array_expansion.hpp"
+#include "svd/stages/array_expansion.hpp"
 #include "svd_builders.hpp"
 
 namespace tessaly {

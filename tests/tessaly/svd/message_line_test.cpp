@@ -1,4 +1,4 @@
-#include "svd/message_line.hpp"
+#include "svd/model/message_line.hpp"
 
 #include <gtest/gtest.h>
 

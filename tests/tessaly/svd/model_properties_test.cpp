@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "svd/device.hpp"
+#include "svd/model/device.hpp"
 
 namespace tessaly {
 namespace {

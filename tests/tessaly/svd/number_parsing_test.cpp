@@ -1,4 +1,4 @@
-#include "svd/number_parsing.hpp"
+#include "svd/model/number_parsing.hpp"
 
 #include <gtest/gtest.h>
 

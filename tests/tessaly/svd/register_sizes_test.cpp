@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "svd/stages.hpp"
+#include "svd/stages/stages.hpp"
 #include "svd_builders.hpp"
 
 namespace tessaly {

@@ -1,4 +1,4 @@
-#include "svd/string_normalizator.hpp"
+#include "svd/model/string_normalizator.hpp"
 
 #include <gtest/gtest.h>
 

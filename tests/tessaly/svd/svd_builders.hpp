@@ -10,7 +10,7 @@
 
 #include "korvane/message_queue.hpp"
 #include "korvane/settings.hpp"
-#include "svd/top_architecture.hpp"
+#include "svd/stages/top_architecture.hpp"
 
 namespace tessaly::test {
 

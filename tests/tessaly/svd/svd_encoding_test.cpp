@@ -1,4 +1,4 @@
-#include "svd/svd_encoding.hpp"
+#include "svd/read/svd_encoding.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "svd/svd_text.hpp"
+#include "svd/read/svd_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "svd/top_architecture.hpp"
+#include "svd/stages/top_architecture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "support/expect_message.hpp"
 #include "support/golden.hpp"
 #include "support/temp_dir.hpp"
 #include "tessaly/builtin_schema.hpp"
@@ -251,12 +252,9 @@ TEST(LoadArchitecture, MissingSchemaFileIsRaisedAndNothingIsSent) {
     TopArchitecture architecture(settings);
     korvane::MessageQueue queue;
     std::mutex mutex;
-    try {
-        architecture.LoadArchitecture("chip.svd", "/no/such/schema.xsd", &queue, &mutex);
-        FAIL() << "no exception";
-    } catch (const SvdToXmlConverterException& e) {
-        EXPECT_EQ(e.Message, "ERROR: File not found: /no/such/schema.xsd");
-    }
+    EXPECT_THROW_MSG(
+        architecture.LoadArchitecture("chip.svd", "/no/such/schema.xsd", &queue, &mutex),
+        SvdToXmlConverterException, "ERROR: File not found: /no/such/schema.xsd");
     EXPECT_TRUE(queue.empty());
 }
 

@@ -1,0 +1,71 @@
+#include "korvane/double_stream_writer.hpp"
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "text/ascii_text.hpp"
+
+namespace korvane {
+namespace {
+
+constexpr std::int32_t kIndentStep = 4;
+
+[[noreturn]] void RefuseIndent() { throw std::runtime_error("Negative indent."); }
+
+std::int32_t Checked(std::int64_t value) {
+    if (value < 0 || value > std::numeric_limits<std::int32_t>::max()) RefuseIndent();
+    return static_cast<std::int32_t>(value);
+}
+
+void WriteExpanded(std::ostream* out, std::string_view s) {
+    if (out == nullptr) return;
+    // Most output is ASCII without tabs already and goes out as it is.
+    if (s.find('\t') == std::string_view::npos && IsAscii(s)) {
+        out->write(s.data(), static_cast<std::streamsize>(s.size()));
+        return;
+    }
+    std::string text;
+    text.reserve(s.size() + 3 * kIndentStep);
+    AppendAscii7(text, s, kIndentStep);
+    *out << text;
+}
+
+void WriteBlanks(std::ostream* out, std::int32_t count) {
+    if (out == nullptr || count <= 0) return;
+    *out << std::string(static_cast<std::size_t>(count), ' ');
+}
+
+}  // namespace
+
+DoubleStreamWriter::DoubleStreamWriter(std::ostream* per, std::ostream* ph) : mPer(per), mPh(ph) {}
+
+void DoubleStreamWriter::WriteIndent() {
+    WriteBlanks(mPer, per_indent);
+    WriteBlanks(mPh, ph_indent);
+}
+
+void DoubleStreamWriter::WriteToPHOnly(std::string_view s) { WriteExpanded(mPh, s); }
+
+void DoubleStreamWriter::WriteToPEROnly(std::string_view s) { WriteExpanded(mPer, s); }
+
+void DoubleStreamWriter::Write(std::string_view s) {
+    WriteToPHOnly(s);
+    WriteToPEROnly(s);
+}
+
+void DoubleStreamWriter::IncreaseIndent() {
+    per_indent = Checked(std::int64_t{per_indent} + kIndentStep);
+    ph_indent = Checked(std::int64_t{ph_indent} + kIndentStep);
+}
+
+void DoubleStreamWriter::DecreaseIndent() {
+    per_indent = Checked(std::int64_t{per_indent} - kIndentStep);
+    ph_indent = Checked(std::int64_t{ph_indent} - kIndentStep);
+}
+
+void DoubleStreamWriter::setPerIndent(std::int32_t value) { per_indent = Checked(value); }
+
+void DoubleStreamWriter::setPhIndent(std::int32_t value) { ph_indent = Checked(value); }
+
+}  // namespace korvane

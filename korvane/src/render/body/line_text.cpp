@@ -1,0 +1,23 @@
+#include "render/body/line_text.hpp"
+
+#include "render/body/utility.hpp"
+#include "korvane/double_stream_writer.hpp"
+#include "text/utf8_text.hpp"
+
+namespace korvane {
+
+std::string LineDescription(const std::optional<std::string>& description, std::string_view name) {
+    const auto limit = static_cast<std::int32_t>(Utility::max_description_length - 1) -
+                       static_cast<std::int32_t>(CodePointCount(name));
+    return Utility::CutSentences(
+        Utility::GetFirstSentenceFromString(description.value_or(""), true), limit);
+}
+
+void WriteBodyLine(DoubleStreamWriter& wr, std::string_view text) {
+    wr.WriteIndent();
+    WriteBodyText(wr, text);
+}
+
+void WriteBodyText(DoubleStreamWriter& wr, std::string_view text) { wr.Write(text); }
+
+}  // namespace korvane

@@ -1,0 +1,63 @@
+#include "render/body/state_markers.hpp"
+
+#include "pattern/compiled_pattern.hpp"
+
+namespace korvane {
+namespace {
+
+// One value marker written in prose: " 0x1F:", " 8'hFF =", " 10b - ", " 3:" ...
+#define KORVANE_STATE_PATTERN                                                                  \
+    "\\s+(?:(?:0x[0-9a-fA-F ]+)|(?:[0-9]+'h[0-9a-fA-F]+)|(?:[0-9a-fA-F]+h)|(?:[0-9]+'b[01]+)|" \
+    "(?:b[01]+)|(?:[01]+b)|(?:[01_]+)|(?:[0-9]+))\\s*(?::|=| - )(?!\\d)"
+
+// No number starts with white space, so a marker's leading "\s+" always takes a whole run of
+// white space, and a marker found inside a run is the marker found at the run's start. The
+// "(?<!\s)" guards say just that and spare the matcher from rescanning a long run of blanks
+// from every one of its positions (quadratic time that no match limit counts). The matches are
+// those of the plain markers: searches start at a run's start or at the search start, and the
+// second marker of a pair may also start right where the first ended (after " - ").
+const CompiledPattern& StatePattern() {
+    static const CompiledPattern pattern("(?<!\\s)" KORVANE_STATE_PATTERN);
+    return pattern;
+}
+
+// Two markers on one line: the marker, ".*", the marker.
+const CompiledPattern& TwoStatesPattern() {
+    static const CompiledPattern pattern("(?<!\\s)" KORVANE_STATE_PATTERN
+                                         "(?:.*(?<!\\s))?" KORVANE_STATE_PATTERN);
+    return pattern;
+}
+
+}  // namespace
+
+const char* const kStateMarkerPattern = KORVANE_STATE_PATTERN;
+
+#undef KORVANE_STATE_PATTERN
+
+std::optional<std::vector<std::size_t>> FindStateMarkerStarts(std::string_view text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t from = 0;;) {
+        MatchSpan match;
+        // The rest of the text alone, so that the guard does not look behind the search start.
+        const MatchStatus status = StatePattern().Find(text.substr(from), 0, match);
+        if (status == MatchStatus::LimitExceeded) return std::nullopt;
+        if (status == MatchStatus::NoMatch) return starts;
+        starts.push_back(from + match.begin);
+        from += match.end;  // never empty: the marker starts with white space
+    }
+}
+
+std::optional<bool> HasTwoStateMarkersOnOneLine(std::string_view text) {
+    MatchSpan match;
+    switch (TwoStatesPattern().Find(text, 0, match)) {
+        case MatchStatus::Matched:
+            return true;
+        case MatchStatus::NoMatch:
+            return false;
+        case MatchStatus::LimitExceeded:
+            break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace korvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "korvane/module.hpp"
+#include "korvane/sub_system.hpp"
+
+namespace korvane {
+
+/// Instances of one subsystem with the same ShortName and equal register contents, written once.
+struct ModuleGroup {
+    /// The instances, not owned; each is bound to its module.
+    std::vector<const SubSystemContainer*> instances;
+    /// Canonical form of all the instances' conditions joined.
+    std::string condition;
+
+    /// The module whose body the group writes (that of its first instance); not owned.
+    const Module* boundModule = nullptr;
+
+    const Module& module() const { return *boundModule; }
+};
+
+}  // namespace korvane

@@ -1,0 +1,136 @@
+#include "svd/model/string_normalizator.hpp"
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "svd/model/pattern.hpp"
+
+namespace tessaly {
+namespace {
+
+// Unicode-aware trim: SVD descriptions from vendors carry non-breaking spaces at times. Works
+// in place on the caller's copy, so a trimmed text needs no second buffer.
+void TrimWhiteSpace(std::string& text) {
+    // Most texts are ASCII at both ends; only a non-ASCII end needs decoding.
+    auto asciiSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && asciiSpace(text[first])) ++first;
+    while (last > first && asciiSpace(text[last - 1])) --last;
+    const bool asciiEnds = (first == last) || (static_cast<unsigned char>(text[first]) < 0x80 &&
+                                               static_cast<unsigned char>(text[last - 1]) < 0x80);
+    if (!asciiEnds) {
+        const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+        const auto length = static_cast<int32_t>(text.size());
+        int32_t begin = 0;
+        while (begin < length) {
+            int32_t next = begin;
+            UChar32 c = 0;
+            U8_NEXT(s, next, length, c);
+            if (c < 0 || !u_isUWhiteSpace(c)) break;
+            begin = next;
+        }
+        int32_t end = length;
+        while (end > begin) {
+            int32_t previous = end;
+            UChar32 c = 0;
+            U8_PREV(s, 0, previous, c);
+            if (c < 0 || !u_isUWhiteSpace(c)) break;
+            end = previous;
+        }
+        first = static_cast<std::size_t>(begin);
+        last = static_cast<std::size_t>(end);
+    }
+    text.erase(last);
+    text.erase(0, first);
+}
+
+// The sets are fixed, so each test is a few comparisons, not a library call per character.
+template <class Replaced>
+void ReplaceChars(std::string& text, Replaced replaced, char by) {
+    for (char& c : text) {
+        if (replaced(c)) c = by;
+    }
+}
+
+bool IsNameBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool IsComma(char c) { return c == ','; }
+
+bool IsDescriptionBreak(char c) {
+    return c == '\t' || c == '\n' || c == '\r' || c == '"' || c == ',' || c == ';';
+}
+
+void CollapseBlanks(std::string& text) {
+    auto last =
+        std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; });
+    text.erase(last, text.end());
+}
+
+std::string NameSteps(std::string text) {
+    TrimWhiteSpace(text);
+    ReplaceChars(text, IsNameBreak, '_');
+    return text;
+}
+
+}  // namespace
+
+std::string ToUpperText(const std::string& text) {
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        std::string result = text;
+        for (char& c : result) {
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+        return result;
+    }
+    std::string result;
+    icu::UnicodeString::fromUTF8(text).toUpper(icu::Locale::getRoot()).toUTF8String(result);
+    return result;
+}
+
+std::string StringNormalizator::Normalize(std::optional<std::string> text, bool upperCase) {
+    if (!text) return "UNKN_MNEMO";
+    std::string result = NameSteps(std::move(*text));
+    if (upperCase) result = ToUpperText(result);
+    return result.empty() ? "UNKN_MNEMO" : result;
+}
+
+std::string StringNormalizator::NormalizeGroupName(std::optional<std::string> text) {
+    if (!text) return "";
+    return NameSteps(std::move(*text));
+}
+
+std::string StringNormalizator::NormalizeEnumString(std::optional<std::string> text) {
+    if (!text) return "UNKN_MNEMO";
+    std::string result = NameSteps(std::move(*text));
+    ReplaceChars(result, IsComma, ' ');
+    CollapseBlanks(result);
+    return result.empty() ? "UNKN_MNEMO" : result;
+}
+
+std::string StringNormalizator::NormalizeDescString(std::optional<std::string> text) {
+    if (!text) return "UNKN_DESC";
+    std::string result = std::move(*text);
+    if (result != " ") {
+        TrimWhiteSpace(result);
+        ReplaceChars(result, IsDescriptionBreak, ' ');
+    }
+    CollapseBlanks(result);
+    static const Pattern sizedBinary("(\\d+'b)\\s+([01]+)");
+    static const Pattern spacedHex("(0x)\\s+([0-9a-fA-F]+)");
+    static const Pattern readWriteDigit("([Ww][Rr][Ii][Tt][Ee]|[Rr][Ee][Aa][Dd])-+([0-9])+");
+    // Each pattern needs a literal that is rare in descriptions; skip the match when it is absent.
+    if (result.find("'b") != std::string::npos) result = sizedBinary.ReplaceAll(result, "$1$2");
+    if (result.find("0x") != std::string::npos) result = spacedHex.ReplaceAll(result, "L$1$2");
+    if (result.find('-') != std::string::npos) result = readWriteDigit.ReplaceAll(result, "$1 $2");
+    return result;
+}
+
+}  // namespace tessaly

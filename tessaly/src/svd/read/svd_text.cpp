@@ -1,0 +1,145 @@
+#include "svd/read/svd_text.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "svd/read/svd_encoding.hpp"
+
+namespace tessaly::resources {
+extern const std::string_view html_entities;
+}
+
+namespace tessaly {
+
+const std::string_view HTML_ENTITIES = resources::html_entities;
+const std::size_t COUNT_OF_ENTITIES = static_cast<std::size_t>(
+    std::count(resources::html_entities.begin(), resources::html_entities.end(), '\n'));
+
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
+
+// The bytes of `word` equal to `c`: the high bit of each such byte is set, nothing else.
+std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
+    const std::uint64_t x = word ^ (kOnes * c);
+    return ~(((x & kLowBits) + kLowBits) | x) & kHighBits;
+}
+
+// A word at a time: a plain count widens every byte to the counter's size.
+std::size_t CountLineFeeds(std::string_view text) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (std::uint64_t word = 0; i + sizeof word <= text.size(); i += sizeof word) {
+        std::memcpy(&word, text.data() + i, sizeof word);
+        // One bit per line feed, summed into the top byte by the multiplication.
+        count += static_cast<std::size_t>(((BytesEqual(word, '\n') >> 7) * kOnes) >> 56);
+    }
+    return count + static_cast<std::size_t>(std::count(text.begin() + i, text.end(), '\n'));
+}
+
+// Free of branches, so the compiler compares many bytes at once.
+bool HasLoneCarriageReturn(std::string_view text) {
+    unsigned lone = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        lone |= static_cast<unsigned>(text[i] == '\r') & static_cast<unsigned>(text[i + 1] != '\n');
+    }
+    return lone != 0 || (!text.empty() && text.back() == '\r');
+}
+
+// The parser ends a line at a line feed only, though it reads a lone carriage return as one;
+// making it a line feed keeps the reported lines those that an editor shows.
+void MendLoneCarriageReturns(std::string& text) {
+    if (!HasLoneCarriageReturn(text)) return;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')) text[at] = '\n';
+    }
+}
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The start of the root element: past white space, comments and processing instructions
+// (the XML declaration among them). A document type declaration counts as the start too.
+std::size_t RootElementStart(std::string_view text) {
+    std::size_t at = 0;
+    for (;;) {
+        while (at < text.size() && IsXmlSpace(text[at])) ++at;
+        std::string_view end;
+        if (text.compare(at, 2, "<?") == 0) {
+            end = "?>";
+        } else if (text.compare(at, 4, "<!--") == 0) {
+            end = "-->";
+        } else {
+            return at;
+        }
+        const std::size_t close = text.find(end, at + 2);
+        if (close == std::string_view::npos) return text.size();
+        at = close + end.size();
+    }
+}
+
+}  // namespace
+
+std::string ReadSvdFileText(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    // Checked before opening: opening a FIFO waits for a writer, a device never ends.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status)) {
+        throw std::runtime_error("Could not read file '" + path + "': it is not a regular file.");
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(status)) {
+        throw std::runtime_error("Could not find file '" + path + "'.");
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::string bytes;
+    // Room for the text that AssembleSvdText inserts, so it needs no second copy.
+    bytes.reserve(static_cast<std::size_t>(size > 0 ? size : 0) + HTML_ENTITIES.size() + 256);
+    bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        throw std::runtime_error("Could not read file '" + path + "'.");
+    }
+    std::string text = DecodeSvdBytes(std::move(bytes), path);
+    MendLoneCarriageReturns(text);
+    return text;
+}
+
+int SvdLineMap::FileLine(int assembledLine) const {
+    // The root element's line is split: its head keeps the number, then come one line feed
+    // and the declarations, then the line's rest.
+    const int inserted = static_cast<int>(COUNT_OF_ENTITIES) + 1;
+    if (assembledLine <= m_rootLine) return assembledLine;
+    if (assembledLine <= m_rootLine + inserted) return m_rootLine;
+    return std::min(assembledLine - inserted, std::max(m_lastLine, m_rootLine));
+}
+
+AssembledSvdText AssembleSvdText(std::string text) {
+    const std::size_t root = RootElementStart(text);
+    const std::size_t lineStart = text.rfind('\n', root == 0 ? 0 : root - 1);
+    const std::size_t head = lineStart == std::string::npos || root == 0 ? 0 : lineStart + 1;
+    const int rootLine = 1 + static_cast<int>(CountLineFeeds(std::string_view(text).substr(0, head)));
+    const int lastLine = 1 + static_cast<int>(CountLineFeeds(text));
+    // The parser counts columns in characters, so UTF-8 continuation bytes take no blank.
+    const auto columns = static_cast<std::size_t>(
+        std::count_if(text.begin() + head, text.begin() + root,
+                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+
+    std::string inserted;
+    inserted.reserve(HTML_ENTITIES.size() + 1 + columns);
+    inserted.append("\n").append(HTML_ENTITIES).append(columns, ' ');
+    // In place: the file text was read with room for the declarations.
+    text.insert(root, inserted);
+    text.append("\n\n");
+    return {std::move(text), SvdLineMap(rootLine, lastLine)};
+}
+
+}  // namespace tessaly

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "svd/stages/outer_block_references.hpp"
+#include "svd/stages/top_architecture.hpp"
+
+namespace tessaly {
+
+/// Resolves the register, field and enumerated-values references inside one register list;
+/// `scopeLabel` names the list in warnings. Plain block names that only a wider scope holds
+/// are noted in `outer`.
+void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& registers,
+                       const std::string& scopeLabel, OuterBlockReferences& outer);
+
+/// Resolves a dotted enumerated-values path of two parts (field.block) among `fields`.
+void FindValueInElementChain(std::vector<Field>& fields, EnumeratedValues& deriving,
+                             const std::vector<std::string>& parts);
+/// Resolves a path of three parts (register.field.block) among `registers`.
+void FindValueInElementChain(std::vector<Register>& registers, EnumeratedValues& deriving,
+                             const std::vector<std::string>& parts);
+/// Resolves a path of four parts (peripheral.register.field.block) over the whole device.
+void FindValueInElementChain(device& top, EnumeratedValues& deriving,
+                             const std::vector<std::string>& parts);
+
+/// Resolves the references of one list of clusters and of every list nested in it, and the
+/// references inside their register lists. A derived cluster without registers takes copies of
+/// its base's registers, placed at its own address.
+void InheritsClusters(TopArchitecture& architecture, std::vector<Cluster>& clusters,
+                      const std::string& peripheralName, const std::string& scopeLabel,
+                      OuterBlockReferences& outer);
+
+}  // namespace tessaly

@@ -1,0 +1,217 @@
+#include <stdexcept>
+
+#include "svd/stages/derivation.hpp"
+#include "svd/stages/derivation_order.hpp"
+
+namespace tessaly {
+
+namespace {
+
+std::string Where(const std::string& scopeLabel, const std::string& registerName) {
+    return "Warning (Peripheral: '" + scopeLabel + "', Register: '" + registerName + "'): ";
+}
+
+std::string NameOf(const Register& reg) { return reg.m_p_name.value_or(""); }
+
+// A register without an access of its own takes its base's, or what its base waits for.
+void TakeAccess(Register& to, const Register& from) {
+    if (to.m_s_access) return;
+    const std::optional<std::string>& access =
+        from.m_s_access ? from.m_s_access : from.m_s_defaultAccess;
+    if (access) to.InheritAccess(*access);
+}
+
+std::vector<std::string> SplitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const auto dot = path.find('.', start);
+        parts.push_back(path.substr(start, dot - start));
+        if (dot == std::string::npos) return parts;
+        start = dot + 1;
+    }
+}
+
+// Of several matching blocks the last one in search order counts.
+void FindBlock(Field& field, const std::string& blockName,
+               std::shared_ptr<std::vector<EnumeratedValue>>& found) {
+    for (const EnumeratedValues& block : *field.m_enumeratedValues) {
+        if (block.m_name() == blockName) found = block.m_enumeratedValue;
+    }
+}
+
+void FindInFields(std::vector<Field>& fields, const std::string& fieldName,
+                  const std::string& blockName,
+                  std::shared_ptr<std::vector<EnumeratedValue>>& found) {
+    for (Field& field : fields) {
+        if (field.m_name() == fieldName) FindBlock(field, blockName, found);
+    }
+}
+
+void FindInRegisters(std::vector<Register>& registers, const std::string& registerName,
+                     const std::string& fieldName, const std::string& blockName,
+                     std::shared_ptr<std::vector<EnumeratedValue>>& found) {
+    for (Register& reg : registers) {
+        if (reg.m_p_name != registerName || !reg.m_fields) continue;
+        FindInFields(reg.m_fields->m_field, fieldName, blockName, found);
+    }
+}
+
+void ResolveBlocks(TopArchitecture& architecture, std::vector<Register>& registers, Field& field,
+                   std::vector<Field>& siblings, const std::string& scopeLabel,
+                   const std::string& registerName, OuterBlockReferences& outer) {
+    std::vector<EnumeratedValues>& blocks = *field.m_enumeratedValues;
+    std::vector<NotedReference> noted;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        const auto& reference = blocks[k].m_p_derivated;
+        if (!reference) continue;
+        if (reference->find('.') == std::string::npos) {
+            noted.push_back({k, *reference});
+            continue;
+        }
+        const std::vector<std::string> parts = SplitPath(*reference);
+        if (parts.size() == 2) FindValueInElementChain(siblings, blocks[k], parts);
+        if (parts.size() == 3) FindValueInElementChain(registers, blocks[k], parts);
+        if (parts.size() == 4 && architecture.m_Top) {
+            FindValueInElementChain(*architecture.m_Top, blocks[k], parts);
+        }
+    }
+    // Most blocks derive from nothing by name; they need neither the table nor the texts.
+    if (noted.empty()) return;
+    NameTable table;
+    for (std::size_t k = 0; k < blocks.size(); ++k) table.Enter(blocks[k].m_name(), k);
+    const std::string where = Where(scopeLabel, registerName) + "Field '" + field.m_name() +
+                              "' is claimed to be derived from field enumerated values '";
+    ResolveReferences(
+        blocks.size(), noted, table,
+        [&](const NotedReference& ref) {
+            // Names that are unique in the register, peripheral or device need no path.
+            if (outer.Note(blocks[ref.position], ref.name,
+                           where + ref.name + "' but the references form a cycle")) {
+                return;
+            }
+            architecture.SendMessage(where + ref.name + "' but enumerated value '" + ref.name +
+                                     "' cannot be found");
+        },
+        [&](const NotedReference& ref) {
+            architecture.SendMessage(where + ref.name + "' but the references form a cycle");
+        },
+        [&](std::size_t derived, std::size_t base) {
+            blocks[derived].m_enumeratedValue = blocks[base].m_enumeratedValue;
+        });
+}
+
+void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registers, Register& reg,
+                   const std::string& scopeLabel, OuterBlockReferences& outer) {
+    std::vector<Field>& fields = reg.m_fields->m_field;
+    const std::string registerName = reg.m_p_name.value_or("");
+    NameTable table;
+    std::vector<NotedReference> noted;
+    for (std::size_t j = 0; j < fields.size(); ++j) {
+        // A field whose key is taken stays out of the table; the others resolve as usual.
+        if (!table.Enter(fields[j].m_name(), j)) {
+            architecture.SendMessage(Where(scopeLabel, registerName) + "Field '" +
+                                     fields[j].m_name() + "' cannot be entered as '" +
+                                     fields[j].m_name() + std::to_string(j) +
+                                     "', which another field holds; no derivedFrom can name it");
+        }
+        if (fields[j].m_p_derivated) noted.push_back({j, *fields[j].m_p_derivated});
+        if (!fields[j].m_enumeratedValues->empty()) {
+            ResolveBlocks(architecture, registers, fields[j], fields, scopeLabel, registerName,
+                          outer);
+        }
+    }
+    if (noted.empty()) return;
+    const std::string where = Where(scopeLabel, registerName);
+    ResolveReferences(
+        fields.size(), noted, table,
+        [&](const NotedReference& ref) {
+            architecture.SendMessage(where + "Field '" + fields[ref.position].m_name() +
+                                     "' is claimed to be derived from field '" + ref.name +
+                                     "' but field '" + ref.name + "' cannot be found");
+        },
+        [&](const NotedReference& ref) {
+            architecture.SendMessage(where + "Field '" + fields[ref.position].m_name() +
+                                     "' is claimed to be derived from field '" + ref.name +
+                                     "' but the references form a cycle");
+        },
+        [&](std::size_t derived, std::size_t base) {
+            fields[derived].m_enumeratedValues = fields[base].m_enumeratedValues;
+        });
+}
+
+}  // namespace
+
+void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& registers,
+                       const std::string& scopeLabel, OuterBlockReferences& outer) {
+    NameTable table;
+    std::vector<NotedReference> noted;
+    for (std::size_t i = 0; i < registers.size(); ++i) {
+        Register& reg = registers[i];
+        // A register that cannot be entered stays out of the table; the others resolve as usual.
+        if (!reg.m_p_name) {
+            architecture.SendMessage(Where(scopeLabel, "") +
+                                     "A register has no name; no derivedFrom can name it");
+        } else if (!table.Enter(*reg.m_p_name, i)) {
+            architecture.SendMessage(Where(scopeLabel, *reg.m_p_name) +
+                                     "Register cannot be entered as '" + *reg.m_p_name +
+                                     std::to_string(i) +
+                                     "', which another register holds; no derivedFrom can name it");
+        }
+        if (reg.m_p_derivated) noted.push_back({i, *reg.m_p_derivated});
+        if (reg.m_fields && !reg.m_fields->m_field.empty()) {
+            ResolveFields(architecture, registers, reg, scopeLabel, outer);
+        }
+    }
+    ResolveReferences(
+        registers.size(), noted, table,
+        [&](const NotedReference& ref) {
+            architecture.SendMessage(Where(scopeLabel, NameOf(registers[ref.position])) +
+                                     "Register is claimed to be derived from register '" +
+                                     ref.name + "' but register '" + ref.name +
+                                     "' cannot be found");
+        },
+        [&](const NotedReference& ref) {
+            architecture.SendMessage(Where(scopeLabel, NameOf(registers[ref.position])) +
+                                     "Register is claimed to be derived from register '" +
+                                     ref.name + "' but the references form a cycle");
+        },
+        [&](std::size_t derived, std::size_t base) {
+            Register& to = registers[derived];
+            const Register& from = registers[base];
+            if (!to.m_fields) to.m_fields = from.m_fields;
+            if (!to.m_p_description) to.m_p_description = from.m_p_description;
+            TakeAccess(to, from);
+            if (to.m_i_size == 0) {
+                // A base that is itself derived may still wait for its inherited size.
+                to.m_i_size = from.m_i_size != 0 ? from.m_i_size : from.m_i_defaultSize;
+            }
+        });
+}
+
+void FindValueInElementChain(std::vector<Field>& fields, EnumeratedValues& deriving,
+                             const std::vector<std::string>& parts) {
+    std::shared_ptr<std::vector<EnumeratedValue>> found;
+    FindInFields(fields, parts[0], parts[1], found);
+    if (found) deriving.m_enumeratedValue = found;
+}
+
+void FindValueInElementChain(std::vector<Register>& registers, EnumeratedValues& deriving,
+                             const std::vector<std::string>& parts) {
+    std::shared_ptr<std::vector<EnumeratedValue>> found;
+    FindInRegisters(registers, parts[0], parts[1], parts[2], found);
+    if (found) deriving.m_enumeratedValue = found;
+}
+
+void FindValueInElementChain(device& top, EnumeratedValues& deriving,
+                             const std::vector<std::string>& parts) {
+    if (!top.m_peripherals) return;
+    std::shared_ptr<std::vector<EnumeratedValue>> found;
+    for (Peripheral& peripheral : top.m_peripherals->m_peripheral) {
+        if (peripheral.m_name() != parts[0] || !peripheral.m_registers) continue;
+        FindInRegisters(peripheral.m_registers->m_register, parts[1], parts[2], parts[3], found);
+    }
+    if (found) deriving.m_enumeratedValue = found;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,131 @@
+#include "svd/stages/top_architecture.hpp"
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+#include "svd/model/message_line.hpp"
+#include "svd/read/svd_binding.hpp"
+#include "svd/read/svd_pre_check.hpp"
+#include "svd/read/svd_reader.hpp"
+#include "svd/read/svd_schema.hpp"
+#include "svd/read/svd_text.hpp"
+#include "svd/read/xml_error.hpp"
+#include "svd/stages/expansion_size.hpp"
+#include "svd/stages/stages.hpp"
+#include "tessaly/svd_to_xml_converter_exception.hpp"
+
+namespace tessaly {
+
+TopArchitecture::TopArchitecture(const korvane::QuarlinXMLCompilationSettings& settings)
+    : m_settings(settings) {}
+
+void TopArchitecture::LoadArchitecture(const std::string& top_architecture_filename,
+                                       const std::string& xml_schema_filename,
+                                       korvane::MessageQueue* queue, std::mutex* mutex) {
+    Load(top_architecture_filename, xml_schema_filename, false, queue, mutex);
+}
+
+void TopArchitecture::LoadArchitectureWithSchemaText(const std::string& top_architecture_filename,
+                                                     std::string_view xml_schema_text,
+                                                     korvane::MessageQueue* queue,
+                                                     std::mutex* mutex) {
+    Load(top_architecture_filename, xml_schema_text, true, queue, mutex);
+}
+
+void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSource,
+                           bool schemaIsText, korvane::MessageQueue* queue, std::mutex* mutex) {
+    messageQueueInternal = queue;
+    messageQueueMutexInternal = mutex;
+    m_Top.reset();
+    const QuietLibxmlErrors quiet;
+
+    const std::string schemaPath(schemaIsText ? std::string_view() : schemaSource);
+    if (!schemaIsText && !std::filesystem::is_regular_file(schemaPath)) {
+        throw SvdToXmlConverterException(nullptr, std::nullopt, "File not found: " + schemaPath);
+    }
+    const SvdSchema schema =
+        schemaIsText ? SvdSchema::FromText(schemaSource) : SvdSchema::FromFile(schemaPath);
+
+    std::string fileText = ReadSvdFileText(svdPath);
+    const bool ownDoctype = PreCheckSvdText(fileText, svdPath);
+    const AssembledSvdText assembled = AssembleSvdText(std::move(fileText));
+    m_lines = assembled.lines;
+
+    SvdReader reader(assembled.text, assembled.lines, svdPath, schema.get(),
+                     [this](xmlTextReaderPtr events, const xmlError& event) {
+                         return HandleValidationWarnings(events, event);
+                     });
+    try {
+        if (ownDoctype) {
+            // Our entity declarations come first; a second DOCTYPE could name external files.
+            throw std::runtime_error(
+                "The SVD file carries its own document type declaration, which is not allowed.");
+        }
+        try {
+            m_Top = BindDevice(reader);
+        } catch (const std::invalid_argument& refused) {
+            const xmlNodePtr node = xmlTextReaderCurrentNode(reader.get());
+            const int line =
+                m_lines.FileLine(node != nullptr ? static_cast<int>(xmlGetLineNo(node))
+                                                 : xmlTextReaderGetParserLineNumber(reader.get()));
+            throw std::runtime_error(std::string(refused.what()) + " Line " + std::to_string(line) +
+                                     ".");
+        }
+        if (!m_Top->m_peripherals) {
+            throw std::runtime_error("The device has no <peripherals> element.");
+        }
+        if (m_afterBinding) m_afterBinding(*m_Top);
+        CheckAndUpdateRegistersSizes(*this);
+        // Refused before anything is copied: an expansion beyond memory cannot be recovered.
+        CheckExpansionSize(*m_Top, std::filesystem::path(svdPath).filename().string());
+        try {
+            GenerateArrayRegister(*this);
+        } catch (const std::exception& failure) {
+            SendMessage(LoadExceptionMessage(failure.what()));
+        }
+        InheritsComponents(*this);
+    } catch (const SvdToXmlConverterException&) {
+        throw;
+    } catch (const std::exception& failure) {
+        SendMessage(LoadExceptionMessage(failure.what()));
+    }
+}
+
+bool TopArchitecture::HandleValidationWarnings(xmlTextReaderPtr reader, const xmlError& event) {
+    // libxml2 reports attribute problems while the reader stands on the element, so the
+    // attribute is recognised by the validator's text as well as by the reader's node.
+    const xmlChar* node = reader != nullptr ? xmlTextReaderConstName(reader) : nullptr;
+    const bool onSchemaVersion =
+        (node != nullptr &&
+         std::strcmp(reinterpret_cast<const char*>(node), "schemaVersion") == 0) ||
+        (event.message != nullptr && std::strstr(event.message, "attribute 'schemaVersion'"));
+    // A missing version leaves nothing to misread; only a wrong one stops the binding.
+    const bool missing = event.code == XML_SCHEMAV_CVC_COMPLEX_TYPE_4;
+    if (onSchemaVersion && !missing) return true;
+
+    const std::string message = MessageLine(event.message != nullptr ? event.message : "");
+    const std::string source = event.file != nullptr ? event.file : "";
+    // Schema events of the streaming validator carry no column; the reader's position stands in.
+    const int line = event.line > 0 ? event.line : xmlTextReaderGetParserLineNumber(reader);
+    const int column = event.int2 > 0 ? event.int2 : xmlTextReaderGetParserColumnNumber(reader);
+    SendMessage("Warning (" + std::to_string(m_lines.FileLine(line)) + ", " +
+                std::to_string(column) + ") in " + source + ": " + message);
+    return false;
+}
+
+void TopArchitecture::SendMessage(const std::string& message, korvane::MessageQueue* queue,
+                                  std::mutex* mutex) {
+    korvane::SendMessage(MessageLine(message), queue, mutex);
+}
+
+void TopArchitecture::SendMessage(const std::string& message) const {
+    korvane::SendMessage(MessageLine(message), messageQueueInternal, messageQueueMutexInternal);
+}
+
+std::string LoadExceptionMessage(const std::string& text) {
+    return "Load architecture exception: " + MessageLine(text) + " ";
+}
+
+}  // namespace tessaly

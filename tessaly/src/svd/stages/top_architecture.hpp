@@ -1,0 +1,69 @@
+#pragma once
+
+#include <libxml/xmlreader.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "korvane/message_queue.hpp"
+#include "korvane/settings.hpp"
+#include "svd/model/device.hpp"
+#include "svd/read/svd_text.hpp"
+
+namespace tessaly {
+
+/// Owns the device tree of one conversion: reads, validates and binds the SVD file, then runs
+/// the sizing, expansion and derivation stages on it.
+class TopArchitecture {
+public:
+    /// An architecture that reads `settings` during its stages.
+    explicit TopArchitecture(const korvane::QuarlinXMLCompilationSettings& settings);
+
+    /// Loads the SVD file validated against the schema file; throws
+    /// SvdToXmlConverterException when the schema file is missing. Problems of the SVD file
+    /// become message lines; `m_Top` is absent when the file could not be bound.
+    void LoadArchitecture(const std::string& top_architecture_filename,
+                          const std::string& xml_schema_filename, korvane::MessageQueue* queue,
+                          std::mutex* mutex);
+    /// Same as LoadArchitecture, with the schema given as text.
+    void LoadArchitectureWithSchemaText(const std::string& top_architecture_filename,
+                                        std::string_view xml_schema_text,
+                                        korvane::MessageQueue* queue, std::mutex* mutex);
+
+    /// Adds one line to the queue under its mutex, line breaks joined (MessageLine); nothing
+    /// when either is absent.
+    static void SendMessage(const std::string& message, korvane::MessageQueue* queue,
+                            std::mutex* mutex);
+    /// Handles one validation event of the reader: a warning line with the SVD file's own line
+    /// number, or true when the event must stop the binding (an invalid "schemaVersion"; a
+    /// missing one is a warning).
+    bool HandleValidationWarnings(xmlTextReaderPtr reader, const xmlError& event);
+    /// Sends `message` to this architecture's queue.
+    void SendMessage(const std::string& message) const;
+
+    /// The settings given at construction.
+    const korvane::QuarlinXMLCompilationSettings& settings() const { return m_settings; }
+
+    korvane::MessageQueue* messageQueueInternal = nullptr;
+    std::mutex* messageQueueMutexInternal = nullptr;
+    /// The device tree; absent until a file has been bound.
+    std::unique_ptr<device> m_Top;
+    /// Called, when set, with the bound device before the stages reshape it.
+    std::function<void(const device&)> m_afterBinding;
+
+private:
+    void Load(const std::string& svdPath, std::string_view schema, bool schemaIsText,
+              korvane::MessageQueue* queue, std::mutex* mutex);
+
+    const korvane::QuarlinXMLCompilationSettings& m_settings;
+    // The lines of the text being read, for warnings in the file's own lines.
+    SvdLineMap m_lines;
+};
+
+/// "Load architecture exception: " + text as one line + " ".
+std::string LoadExceptionMessage(const std::string& text);
+
+}  // namespace tessaly
