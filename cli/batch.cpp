@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -63,14 +64,23 @@ void findSvdFiles(const fs::path& dir, std::vector<fs::path>& files,
     for (const fs::path& folder : folders) findSvdFiles(folder, files, unread);
 }
 
-// Output folders are named by file stem; two inputs with one stem get "-2", "-3", ...
+// Output folders are named by file stem; two inputs with one stem get "-2", "-3", ..., skipping
+// every name that is the stem of another input or already given, so no two share a folder.
 std::vector<Outcome> planJobs(std::vector<fs::path> files) {
     std::sort(files.begin(), files.end());
-    std::map<std::string, int> seen;
+    std::set<std::string> taken;
+    for (const auto& f : files) taken.insert(f.stem().string());
+    std::set<std::string> given;
     std::vector<Outcome> jobs;
     for (const auto& f : files) {
-        std::string name = f.stem().string();
-        if (const int n = ++seen[name]; n > 1) name += "-" + std::to_string(n);
+        const std::string stem = f.stem().string();
+        std::string name = stem;
+        if (!given.insert(name).second) {
+            for (int n = 2; taken.count(name) != 0 || given.count(name) != 0; ++n) {
+                name = stem + "-" + std::to_string(n);
+            }
+            given.insert(name);
+        }
         Outcome job;
         job.svd = f;
         job.outputName = name;

@@ -80,6 +80,8 @@ std::string topName(const std::string& text, const fs::path& path) {
 
 }  // namespace
 
+bool IsModuleDocumentName(const std::string& name) { return documentNumber(name, ".xml") >= 0; }
+
 void WriteIntermediateDirectory(const IntermediateDocuments& docs, const fs::path& dir) {
     for (const auto& id : docs.ids) {
         if (documentNumber(id, "") < 0) {

@@ -27,6 +27,9 @@ struct IntermediateDocuments {
 void WriteIntermediateDirectory(const IntermediateDocuments& docs,
                                 const std::filesystem::path& dir);
 
+/// Whether `name` is that of a module document ("xml" followed by digits, then ".xml").
+bool IsModuleDocumentName(const std::string& name);
+
 /// Reads DIR/top.xml and the DIR/xml<K>.xml documents in the order of K. The device name is the
 /// `Name` attribute of the `Top` element unless `device` is given.
 IntermediateDocuments ReadIntermediateDirectory(const std::filesystem::path& dir,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,8 +11,12 @@ namespace korvane::cli {
 class LogFile {
 public:
     /// Creates (or replaces) the file at `path`, with its missing parent directories; throws
-    /// std::runtime_error naming the path when that fails.
+    /// std::runtime_error naming the path when that fails. A link standing at `path` is
+    /// replaced, never written through.
     explicit LogFile(std::string path);
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+    ~LogFile();
 
     /// Appends one line.
     void add(const std::string& line);
@@ -26,8 +29,13 @@ public:
     const std::string& path() const { return mPath; }
 
 private:
+    // Writes the pending text; false once any write failed.
+    bool flush();
+
     std::string mPath;
-    std::ofstream mOut;
+    int mFd = -1;
+    std::string mPending;
+    bool mFailed = false;
     std::mutex mMutex;
 };
 

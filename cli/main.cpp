@@ -1,7 +1,9 @@
 #include <iostream>
 
+#include "interrupt_cleanup.hpp"
 #include "run.hpp"
 
 int main(int argc, char** argv) {
+    korvane::cli::InterruptCleanup::Install();
     return korvane::cli::run(std::vector<std::string>(argv, argv + argc), std::cout, std::cerr);
 }

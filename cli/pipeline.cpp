@@ -1,16 +1,21 @@
 #include "pipeline.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <stdexcept>
 
 #include "error_text.hpp"
+#include "interrupt_cleanup.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "output_folder_guard.hpp"
+#include "output_lock.hpp"
+#include "staged_output.hpp"
 #include "svd_vendor.hpp"
 #include "tessaly/builtin_schema.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
@@ -109,6 +114,84 @@ IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& opti
     return docs;
 }
 
+namespace {
+
+// The output folder as the libraries read it: each "\\" is a separator there too.
+std::filesystem::path outputFolder(const std::string& outputDir) {
+    std::string text = outputDir;
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
+
+bool isPhFileName(const std::string& name) { return name.ends_with(".ph"); }
+
+// The failure in flight, with the staging folder's paths told as the places in the output
+// folder they stand for: the staging folder is gone when the user reads the message.
+[[noreturn]] void rethrowInOutputFolder(const StagedOutput& staged,
+                                        const std::filesystem::path& folder) {
+    std::string text = CurrentErrorText();
+    const std::string from = staged.path().string();
+    const std::string to = folder.string();
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    throw std::runtime_error(text);
+}
+
+// Lets `write` compile into a staging folder and moves the finished set into place; a failure
+// before that leaves the previous set in the output folder as it was.
+void WriteAllOrNothing(const Options& options, const std::string& stem,
+                       QuarlinXMLCompilationSettings& settings,
+                       const std::function<void()>& write) {
+    const std::filesystem::path folder = outputFolder(options.outputDir);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            throw std::runtime_error(options.outputDir +
+                                     ": cannot create the output directory: " + error.message());
+        }
+    }
+    const OutputLock lock(folder);
+    RefuseToDeleteAnotherDevicesFiles(options, stem);
+    StagedOutput staged(folder);
+    settings.outputPath = staged.path().string();
+    try {
+        write();
+    } catch (...) {
+        rethrowInOutputFolder(staged, folder);
+    }
+    std::vector<ReplacedFiles> replaced;
+    if (settings.createPandPHs) replaced.push_back({options.phDir, isPhFileName, "PH file"});
+    const auto finishing = InterruptCleanup::HoldOff();
+    staged.commit(replaced);
+}
+
+}  // namespace
+
+void WriteIntermediateDocuments(const IntermediateDocuments& docs, const Options& options) {
+    const std::filesystem::path folder = outputFolder(options.outputDir);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            throw std::runtime_error(options.outputDir +
+                                     ": cannot create the output directory: " + error.message());
+        }
+    }
+    const OutputLock lock(folder);
+    StagedOutput staged(folder);
+    try {
+        WriteIntermediateDirectory(docs, staged.path());
+    } catch (...) {
+        rethrowInOutputFolder(staged, folder);
+    }
+    // Module documents of an earlier device left beside the new ones would join it on compile.
+    const auto finishing = InterruptCleanup::HoldOff();
+    staged.commit({{"", IsModuleDocumentName, "module document"}});
+}
+
 QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options, MessagePump& pump,
                              IntermediateDocuments& device) {
     RefuseDirectory(svdPath);
@@ -194,14 +277,13 @@ std::string CompileModels(std::vector<QuarlinXML>& models,
     model.mMHeader = FillHeader(model.mMHeader, filled);
     // The compilation's own lines are about the merged model; one input names them best.
     pump.setSource(devices.size() == 1 ? devices.front().source : std::string());
-    RefuseToDeleteAnotherDevicesFiles(options, stem);
-    try {
+    if (settings.createPER || settings.createPandPHs) {
+        WriteAllOrNothing(options, stem, settings, [&] {
+            model.compileAndWrite(settings, pump.queue(), pump.mutex(), "korvane");
+        });
+    } else {
+        // Nothing is written, so nothing is locked or staged either.
         model.compileAndWrite(settings, pump.queue(), pump.mutex(), "korvane");
-    } catch (const QuarlinXMLException& e) {
-        static const std::string kDirectory = "Cannot create output directory: ";
-        if (!e.Message.starts_with(kDirectory)) throw;
-        throw std::runtime_error(options.outputDir + ": cannot create the output directory: " +
-                                 PlainErrorText(e.Message.substr(kDirectory.size())));
     }
     return stem;
 }

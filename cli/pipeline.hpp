@@ -16,6 +16,11 @@ namespace korvane::cli {
 IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& options,
                                  MessagePump& pump);
 
+/// Writes the documents of one device into the options' output folder as a whole: the new
+/// set replaces the previous one (module documents it does not hold are removed) only once
+/// every document is complete.
+void WriteIntermediateDocuments(const IntermediateDocuments& docs, const Options& options);
+
 /// Converts one SVD file straight into a device model, as loading ConvertSvd's documents
 /// would give it, without writing them; `device` receives what describes the device (no
 /// document texts).
@@ -23,7 +28,8 @@ QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options,
                              IntermediateDocuments& device);
 
 /// Loads every device, merges the others into the first (a family) and compiles the result into
-/// the options' output directory. Returns the stem used for the file names.
+/// the options' output directory, all or nothing: the previous set stays as it was unless
+/// every new file is complete. Returns the stem used for the file names.
 std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
                            const Options& options, MessagePump& pump);
 

@@ -104,7 +104,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             report.inputs[current].milliseconds = millisecondsSince(inputStart);
         }
         if (command.name == "convert") {
-            WriteIntermediateDirectory(devices.front(), o.outputDir);
+            WriteIntermediateDocuments(devices.front(), o);
         } else {
             const std::string stem = command.name == "build"
                                          ? CompileModels(models, devices, o, *pump)

@@ -183,7 +183,7 @@ void WriteRegisterSlices(DocumentSink& xml, const Register& reg, const WriterOpt
 }
 
 void WriteIPCore(DocumentSink& xml, const Peripheral& peripheral, std::size_t index,
-                 const WriterOptions& options) {
+                 const WriterOptions& options, bool withBody) {
     xml.StartElement("IPCore");
     xml.SchemaNamespaces();
     xml.Element("id", "xml" + std::to_string(index));
@@ -192,7 +192,7 @@ void WriteIPCore(DocumentSink& xml, const Peripheral& peripheral, std::size_t in
     xml.Element("DerivedFrom", OrEmpty(peripheral.m_derivated()));
     xml.StartElement("Slices");
     xml.Attribute("Name", "");
-    if (peripheral.m_registers) {
+    if (withBody && peripheral.m_registers) {
         const Registers& registers = *peripheral.m_registers;
         if (!registers.m_register.empty()) {
             xml.StartElement("SubSlices");

@@ -18,9 +18,10 @@ inline constexpr std::uint32_t kWidestValueList = 6;
 /// The `IPCore` document of the peripheral at position `index`, made ready by PrepareIPCore.
 std::string WriteIPCore(const Peripheral& peripheral, std::size_t index,
                         const WriterOptions& options);
-/// The same document, sent to `out`.
+/// The same document, sent to `out`; without the body, `Slices` is left empty.
 void WriteIPCore(DocumentSink& out, const Peripheral& peripheral, std::size_t index,
-                 const WriterOptions& options);
+                 const WriterOptions& options,
+                 bool withBody = true);
 
 /// The slices of one register (`CreateXML`).
 void WriteRegisterSlices(DocumentSink& xml, const Register& reg, const WriterOptions& options);

@@ -1,6 +1,8 @@
 #include "tessaly/svd_to_xml_converter.hpp"
 
+#include <mutex>
 #include <set>
+#include <unordered_map>
 #include <stdexcept>
 
 #include "convert/ipcore_preparation.hpp"
@@ -140,19 +142,63 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
         std::string room;
         options.room = &room;
         std::vector<korvane::Module> modules;
+        // Derived peripherals and array elements hold their base's registers block itself, so
+        // their bodies are equal: the model builds each block's body once and copies it, with
+        // the warnings its writing gave.
+        struct BuiltBody {
+            std::size_t module = 0;
+            korvane::MessageQueue warnings;
+        };
+        std::unordered_map<const Registers*, BuiltBody> bodies;
         for (std::size_t index = 0; index < peripherals.size(); ++index) {
-            PrepareIPCore(peripherals[index]);
+            Peripheral& peripheral = peripherals[index];
+            const Registers* block = peripheral.m_registers.get();
+            const auto known = target != nullptr && block != nullptr ? bodies.find(block)
+                                                                      : bodies.end();
+            if (known == bodies.end()) PrepareIPCore(peripheral);
             if (target == nullptr) {
-                m_XMLs.push_back(WriteIPCore(peripherals[index], index, options));
+                m_XMLs.push_back(WriteIPCore(peripheral, index, options));
             } else {
                 korvane::SendMessage(
-                    "Loading module '" + peripherals[index].m_name() + "' from intermediate format",
+                    "Loading module '" + peripheral.m_name() + "' from intermediate format",
                     queue, mutex);
-                modules.push_back(Built(peripherals[index].m_name(), [&] {
-                    ModuleModelBuilder builder;
-                    WriteIPCore(builder, peripherals[index], index, options);
-                    return builder.Take();
-                }));
+                if (known != bodies.end()) {
+                    for (const std::string& warning : known->second.warnings) {
+                        korvane::SendMessage(warning, queue, mutex);
+                    }
+                    korvane::Module module = Built(peripheral.m_name(), [&] {
+                        ModuleModelBuilder builder;
+                        WriteIPCore(builder, peripheral, index, options, false);
+                        return builder.Take();
+                    });
+                    module.SubModules = modules[known->second.module].SubModules;
+                    modules.push_back(std::move(module));
+                } else {
+                    BuiltBody built;
+                    built.module = modules.size();
+                    std::mutex warningsMutex;
+                    WriterOptions capturing = options;
+                    capturing.queue = &built.warnings;
+                    capturing.mutex = &warningsMutex;
+                    const auto forward = [&] {
+                        for (const std::string& warning : built.warnings) {
+                            korvane::SendMessage(warning, queue, mutex);
+                        }
+                    };
+                    try {
+                        modules.push_back(Built(peripheral.m_name(), [&] {
+                            ModuleModelBuilder builder;
+                            WriteIPCore(builder, peripheral, index,
+                                        queue != nullptr ? capturing : options);
+                            return builder.Take();
+                        }));
+                    } catch (...) {
+                        forward();
+                        throw;
+                    }
+                    forward();
+                    if (block != nullptr) bodies.emplace(block, std::move(built));
+                }
             }
             m_XMLsIDs.push_back("xml" + std::to_string(index));
             m_XMLsNames.push_back(peripherals[index].m_name());

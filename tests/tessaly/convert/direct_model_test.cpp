@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -171,6 +172,57 @@ struct RefusalCase {
     const char* name;
     Events events;
 };
+
+// Peripherals that hold one registers block get one body built and copied; every copy must
+// still be its own module and give the warnings that writing its body gives.
+TEST(DirectModel, PeripheralsSharingABlockGiveEveryModuleAndEveryWarning) {
+    const std::string svd =
+        (fs::path(KORVANE_TESTS_DIR) / "data/svd/convert/shared_bodies.svd").string();
+    const std::tm when{};
+    const auto warnings = [](const korvane::MessageQueue& queue) {
+        korvane::MessageQueue kept;
+        for (const std::string& line : queue) {
+            if (line.rfind("Warning: Bitfield", 0) == 0 || line.rfind("Loading module", 0) == 0) {
+                kept.push_back(line);
+            }
+        }
+        return kept;
+    };
+    korvane::QuarlinXMLCompilationSettings settings;
+    std::mutex mutex;
+    korvane::MessageQueue loadedQueue;
+    korvane::QuarlinXML loaded;
+    {
+        tessaly::SvdToXmlConverter converter(settings);
+        converter.convertToXMLWithSchemaText(svd, tessaly::BuiltinSvdSchema(), &loadedQueue,
+                                             &mutex, false, 0);
+        loaded.LoadXMLs(converter.m_XMLs, converter.m_XMLsNames, converter.m_TopXML,
+                        converter.m_TopXMLID.value_or(""), "", &loadedQueue, &mutex, "perx.p",
+                        when);
+    }
+    korvane::MessageQueue directQueue;
+    korvane::QuarlinXML direct;
+    tessaly::SvdToXmlConverter converter(settings);
+    converter.convertToModelWithSchemaText(svd, tessaly::BuiltinSvdSchema(), &directQueue, &mutex,
+                                           false, 0, direct);
+
+    EXPECT_EQ(Describe(direct), Describe(loaded));
+    ASSERT_EQ(direct.mComponents.size(), 5u);
+    const std::string warning =
+        "Warning: Bitfield values oversizded! [file: shared_bodies.svd, bitfield: MODE, "
+        "register: CR]";
+    const korvane::MessageQueue expected{
+        "Loading module 'BASE' from intermediate format", warning,
+        "Loading module 'COPY' from intermediate format", warning,
+        "Loading module 'OWN' from intermediate format",
+        "Loading module 'ARR[0]' from intermediate format", warning,
+        "Loading module 'ARR[1]' from intermediate format", warning};
+    EXPECT_EQ(warnings(directQueue), expected);
+    const auto count = [&](const korvane::MessageQueue& queue) {
+        return std::count(queue.begin(), queue.end(), warning);
+    };
+    EXPECT_EQ(count(directQueue), count(loadedQueue));
+}
 
 TEST(DirectModel, RefusesWhatTheModuleSchemaRefuses) {
     const auto field = [](const char* range, const Events& inner) {

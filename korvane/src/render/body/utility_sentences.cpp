@@ -127,7 +127,10 @@ std::string Utility::GetFirstSentenceFromString(std::string_view str,
 }
 
 void Utility::RemoveSpecificWordsAtEnd(std::string& str) {
-    const std::string lower = AsciiLower(str);
+    // No ending tested below is longer than this, so only the tail needs a lower-case copy.
+    constexpr std::size_t kLongestEnding = 10;
+    const std::string lower =
+        AsciiLower(std::string_view(str).substr(str.size() - std::min(str.size(), kLongestEnding)));
     const auto endsWithAny = [&](std::initializer_list<std::string_view> endings) {
         for (const std::string_view ending : endings) {
             if (EndsWith(lower, ending)) return true;

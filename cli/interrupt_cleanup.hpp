@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+
+namespace korvane::cli {
+
+/// What a run removes when it is interrupted (SIGINT, SIGTERM, SIGHUP): the staging folders and
+/// lock files it holds, so that an interrupted run leaves the output folders as they were.
+class InterruptCleanup {
+public:
+    /// Blocks the three signals and starts the thread that waits for them; call once, before
+    /// any other thread starts. Without it (a test calling the command in-process) the signals
+    /// keep their default actions and nothing is cleaned up.
+    static void Install();
+    /// Adds `path` (a file or a folder with everything in it) to what an interruption removes.
+    static void Add(const std::filesystem::path& path);
+    /// Removes `path` from it, and removes the path itself.
+    static void RemoveNow(const std::filesystem::path& path);
+    /// While the returned lock is held an interruption waits: the finished files are being
+    /// moved into place and must all arrive.
+    static std::unique_lock<std::mutex> HoldOff();
+};
+
+}  // namespace korvane::cli

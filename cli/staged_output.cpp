@@ -1,0 +1,164 @@
+#include "staged_output.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+
+#include "interrupt_cleanup.hpp"
+
+namespace korvane::cli {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kStagingPrefix = ".korvane-staging-";
+
+const char* kNothingChanged = ". Nothing was changed";
+
+std::string reason(int error) { return std::strerror(error); }
+
+// A folder of the new set must be a folder of the output, not a way out of it.
+void requireFolder(const fs::path& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) {
+        if (errno == ENOENT) return;
+        throw std::runtime_error(folder.string() + ": " + reason(errno) + kNothingChanged);
+    }
+    if (S_ISLNK(st.st_mode)) {
+        throw std::runtime_error(folder.string() + ": is a symbolic link, not a folder: refused" +
+                                 kNothingChanged);
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        throw std::runtime_error(folder.string() + ": is not a folder: refused" + kNothingChanged);
+    }
+}
+
+// A file or a link at a file's place is replaced; a folder, FIFO or device is not ours.
+void requireReplaceable(const fs::path& file, const std::string& label) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) return;
+    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return;
+    throw std::runtime_error("Cannot write " + label + " '" + file.string() +
+                             "': something that is not a regular file stands there" +
+                             kNothingChanged);
+}
+
+void makeFolder(const fs::path& folder) {
+    if (::mkdir(folder.c_str(), 0777) == 0) return;
+    const int error = errno;
+    if (error == EEXIST) {
+        requireFolder(folder);
+        return;
+    }
+    throw std::runtime_error(folder.string() + ": cannot create the folder: " + reason(error));
+}
+
+std::size_t depth(const fs::path& relative) {
+    return static_cast<std::size_t>(std::distance(relative.begin(), relative.end()));
+}
+
+}  // namespace
+
+StagedOutput::StagedOutput(const fs::path& outputDir) : mOutputDir(outputDir) {
+    std::error_code error;
+    if (!fs::is_directory(outputDir, error)) {
+        fs::create_directories(outputDir, error);
+        if (error) {
+            throw std::runtime_error(outputDir.string() +
+                                     ": cannot create the output directory: " + error.message());
+        }
+    }
+    // A killed run leaves its staging folder behind; the lock says no run is using one now.
+    for (fs::directory_iterator it(outputDir, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code kind;
+        if (it->path().filename().string().starts_with(kStagingPrefix) && it->is_directory(kind) &&
+            !it->is_symlink(kind)) {
+            fs::remove_all(it->path(), kind);
+        }
+    }
+    std::string pattern = (outputDir / (std::string(kStagingPrefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error(outputDir.string() +
+                                 ": cannot create a staging folder: " + reason(errno));
+    }
+    mStaging = pattern;
+    InterruptCleanup::Add(mStaging);
+}
+
+StagedOutput::~StagedOutput() { InterruptCleanup::RemoveNow(mStaging); }
+
+void StagedOutput::commit(const std::vector<ReplacedFiles>& replaced) {
+    std::vector<fs::path> folders, files;
+    for (auto it = fs::recursive_directory_iterator(mStaging);
+         it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path relative = it->path().lexically_relative(mStaging);
+        if (it->is_directory()) {
+            folders.push_back(relative);
+        } else if (it->is_regular_file()) {
+            files.push_back(relative);
+        }
+    }
+    std::sort(folders.begin(), folders.end());
+    // Files in folders first: the new PH files are in place before the P file that includes
+    // them.
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        const std::size_t da = depth(a), db = depth(b);
+        return da != db ? da > db : a < b;
+    });
+    auto labelOf = [&](const fs::path& relative) {
+        for (const ReplacedFiles& r : replaced) {
+            if (relative.parent_path().lexically_normal() == r.folder.lexically_normal() &&
+                r.belongs(relative.filename().string())) {
+                return r.label;
+            }
+        }
+        return std::string("output file");
+    };
+
+    for (const fs::path& folder : folders) requireFolder(mOutputDir / folder);
+    for (const ReplacedFiles& r : replaced) requireFolder(mOutputDir / r.folder);
+    for (const fs::path& file : files) requireReplaceable(mOutputDir / file, labelOf(file));
+
+    for (const fs::path& folder : folders) makeFolder(mOutputDir / folder);
+    std::set<fs::path> moved;
+    for (const fs::path& file : files) {
+        const fs::path target = mOutputDir / file;
+        if (::rename((mStaging / file).c_str(), target.c_str()) != 0) {
+            throw std::runtime_error(target.string() +
+                                     ": cannot move the new file into place: " + reason(errno));
+        }
+        moved.insert(target.lexically_normal());
+    }
+    for (const ReplacedFiles& r : replaced) {
+        const fs::path folder = mOutputDir / r.folder;
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            std::error_code kind;
+            const fs::file_status status = it->symlink_status(kind);
+            if (!r.belongs(name) || moved.count(it->path().lexically_normal()) != 0 ||
+                !(fs::is_regular_file(status) || fs::is_symlink(status))) {
+                continue;
+            }
+            // A link is removed itself; what it points to is not ours.
+            if (::unlink(it->path().c_str()) != 0) {
+                throw std::runtime_error(it->path().string() + ": cannot remove the old " +
+                                         r.label + ": " + reason(errno));
+            }
+        }
+        if (error) {
+            throw std::runtime_error(folder.string() +
+                                     ": cannot read the folder: " + error.message());
+        }
+    }
+}
+
+}  // namespace korvane::cli
