@@ -3,9 +3,6 @@
 // Goal: both grow linearly with the devices, so the figures per device stay about level.
 //
 //   bench_build_family [REGISTERS_PER_DEVICE]      (default 20000)
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/process_usage.hpp"
 
 namespace fs = std::filesystem;
 
@@ -46,33 +45,7 @@ void writeDevice(const fs::path& path, std::size_t device, std::size_t registers
     out << "</peripherals></device>\n";
 }
 
-struct Usage {
-    double cpuSeconds = -1;
-    long peakKiB = 0;
-};
-
-Usage run(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull < 0 || dup2(devNull, STDOUT_FILENO) < 0 || dup2(devNull, STDERR_FILENO) < 0)
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    Usage usage;
-    int raw = 0;
-    rusage ru{};
-    if (pid < 0 || wait4(pid, &raw, 0, &ru) != pid) return usage;
-    usage.cpuSeconds = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-                       static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-    usage.peakKiB = ru.ru_maxrss;
-    return usage;
-}
+using korvane::bench::RunMeasured;
 
 }  // namespace
 
@@ -93,7 +66,7 @@ int main(int argc, char** argv) {
         }
         for (const char* a : {"-q", "-o"}) command.emplace_back(a);
         command.push_back((work / "out").string());
-        const Usage u = run(command);
+        const auto u = RunMeasured(command);
         fs::remove_all(work / "out");
         const double peakMiB = static_cast<double>(u.peakKiB) / 1024.0;
         std::printf("%8zu %10.3f %14.3f %10.1f %16.2f\n", devices, u.cpuSeconds,

@@ -4,9 +4,6 @@
 // 1e4 registers to the largest file.
 //
 //   bench_build_scaling [MAX_REGISTERS]
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +13,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/process_usage.hpp"
 
 namespace fs = std::filesystem;
 
@@ -45,25 +44,7 @@ void writeSvd(const fs::path& path, std::size_t registers, std::size_t periphera
     out << "</peripherals></device>\n";
 }
 
-double cpuSecondsOf(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull < 0 || dup2(devNull, STDOUT_FILENO) < 0 || dup2(devNull, STDERR_FILENO) < 0)
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int raw = 0;
-    rusage ru{};
-    if (pid < 0 || wait4(pid, &raw, 0, &ru) != pid) return -1;
-    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
+using korvane::bench::RunMeasured;
 
 }  // namespace
 
@@ -80,8 +61,9 @@ int main(int argc, char** argv) {
             const std::size_t peripherals = many ? n / 100 : 10;
             const fs::path svd = work / "scale.svd";
             writeSvd(svd, n, peripherals);
-            const double cpu = cpuSecondsOf(
-                {KORVANE_BINARY, "build", svd.string(), "-q", "-o", (work / "out").string()});
+            const double cpu = RunMeasured({KORVANE_BINARY, "build", svd.string(), "-q", "-o",
+                                            (work / "out").string()})
+                                   .cpuSeconds;
             fs::remove_all(work / "out");
             const double perRegister = cpu / static_cast<double>(n) * 1e6;
             if (n == 10000) at1e4 = perRegister;

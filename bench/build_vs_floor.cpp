@@ -5,9 +5,6 @@
 // 10 times the file plus 50 MB.
 //
 //   bench_build_vs_floor [ROUNDS]      (default 5 rounds after one warm-up pair)
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,42 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "support/process_usage.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Usage {
-    double cpuSeconds = 0;
-    long peakKiB = 0;
-    int status = -1;
-};
-
-// Runs the command with its output thrown away and reads the kernel's accounting of it.
-Usage runMeasured(const std::vector<std::string>& command) {
-    std::vector<char*> argv;
-    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    // The child must not flush a copy of what this process has buffered.
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull < 0 || dup2(devNull, STDOUT_FILENO) < 0 || dup2(devNull, STDERR_FILENO) < 0)
-            _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    Usage usage;
-    if (pid < 0) return usage;
-    int raw = 0;
-    rusage ru{};
-    if (wait4(pid, &raw, 0, &ru) != pid) return usage;
-    usage.cpuSeconds = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-                       static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-    usage.peakKiB = ru.ru_maxrss;
-    usage.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return usage;
-}
+using korvane::bench::ProcessUsage;
+using korvane::bench::RunMeasured;
 
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -93,13 +62,13 @@ int main(int argc, char** argv) {
         for (int round = 0; round <= rounds; ++round) {
             // The turns alternate which command goes first, so neither always runs on a warm cache.
             const bool floorFirst = round % 2 == 0;
-            Usage f, b;
+            ProcessUsage f, b;
             if (floorFirst) {
-                f = runMeasured(floor);
-                b = runMeasured(build);
+                f = RunMeasured(floor);
+                b = RunMeasured(build);
             } else {
-                b = runMeasured(build);
-                f = runMeasured(floor);
+                b = RunMeasured(build);
+                f = RunMeasured(floor);
             }
             fs::remove_all(out);
             if (b.status != 0) failed = true;
