@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "json_writer.hpp"
 #include "pipeline.hpp"
 #include "tessaly/builtin_schema.hpp"
 
@@ -33,59 +34,6 @@ std::string MessageWithCount(const CheckFinding& finding) {
            " times, in the elements of one array or in derived copies)";
 }
 
-// JSON text in 7-bit ASCII: everything else as \u escapes (UTF-16 for characters beyond).
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        char escape[16];
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c < 0x20 || c == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            // Decode one UTF-8 sequence; a broken one stands for U+FFFD.
-            std::uint32_t code = 0xFFFD;
-            int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-            if (extra > 0 && i + static_cast<std::size_t>(extra) < text.size() + 0) {
-                std::uint32_t value = c & (0x3Fu >> extra);
-                bool ok = true;
-                for (int k = 1; k <= extra; ++k) {
-                    const auto next = static_cast<unsigned char>(text[i + k]);
-                    if ((next & 0xC0) != 0x80) {
-                        ok = false;
-                        break;
-                    }
-                    value = (value << 6) | (next & 0x3Fu);
-                }
-                if (ok && value <= 0x10FFFF) {
-                    code = value;
-                    i += static_cast<std::size_t>(extra);
-                }
-            }
-            if (code >= 0x10000) {
-                code -= 0x10000;
-                std::snprintf(escape, sizeof escape, "\\u%04x\\u%04x", 0xD800 + (code >> 10),
-                              0xDC00 + (code & 0x3FF));
-            } else {
-                std::snprintf(escape, sizeof escape, "\\u%04x", code);
-            }
-            out += escape;
-        }
-    }
-    return out + "\"";
-}
-
 void PrintText(const FileResult& file, std::ostream& out) {
     for (const CheckFinding& f : file.findings) {
         out << file.path << ':' << f.line << ':' << f.column << ": "
@@ -101,15 +49,17 @@ void PrintJson(const std::vector<FileResult>& files, unsigned errors, unsigned w
     out << "{\n  \"files\": [";
     for (std::size_t i = 0; i < files.size(); ++i) {
         const FileResult& file = files[i];
-        out << (i == 0 ? "\n" : ",\n") << "    {\"path\": " << JsonString(file.path)
+        out << (i == 0 ? "\n" : ",\n") << "    {\"path\": " << JsonWriter::Quote(file.path)
             << ", \"errors\": " << file.errors << ", \"warnings\": " << file.warnings
             << ", \"findings\": [";
         for (std::size_t k = 0; k < file.findings.size(); ++k) {
             const CheckFinding& f = file.findings[k];
             out << (k == 0 ? "\n" : ",\n") << "      {\"line\": " << f.line
                 << ", \"column\": " << f.column << ", \"severity\": \""
-                << SvdChecker::SeverityName(f.severity) << "\", \"rule\": " << JsonString(f.rule)
-                << ", \"message\": " << JsonString(f.message) << ", \"count\": " << f.count << "}";
+                << SvdChecker::SeverityName(f.severity)
+                << "\", \"rule\": " << JsonWriter::Quote(f.rule)
+                << ", \"message\": " << JsonWriter::Quote(f.message) << ", \"count\": " << f.count
+                << "}";
         }
         out << (file.findings.empty() ? "]}" : "\n    ]}");
     }
