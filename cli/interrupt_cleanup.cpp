@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,6 +71,13 @@ void InterruptCleanup::Install() {
 void InterruptCleanup::Add(const fs::path& path) {
     std::lock_guard<std::mutex> lock(registryMutex());
     registry().push_back(path);
+}
+
+fs::path InterruptCleanup::AddNewFolder(std::string pattern) {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    if (::mkdtemp(pattern.data()) == nullptr) return {};
+    registry().emplace_back(pattern);
+    return pattern;
 }
 
 void InterruptCleanup::RemoveNow(const fs::path& path) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <string>
 
 namespace korvane::cli {
 
@@ -15,6 +16,10 @@ public:
     static void Install();
     /// Adds `path` (a file or a folder with everything in it) to what an interruption removes.
     static void Add(const std::filesystem::path& path);
+    /// Creates a new folder from `pattern` (as mkdtemp: it ends in "XXXXXX") and adds it in the
+    /// same step, so that no interruption falls between the two; the empty path, with errno
+    /// set, when it cannot be created.
+    static std::filesystem::path AddNewFolder(std::string pattern);
     /// Removes `path` from it, and removes the path itself.
     static void RemoveNow(const std::filesystem::path& path);
     /// While the returned lock is held an interruption waits: the finished files are being

@@ -83,13 +83,12 @@ StagedOutput::StagedOutput(const fs::path& outputDir) : mOutputDir(outputDir) {
             fs::remove_all(it->path(), kind);
         }
     }
-    std::string pattern = (outputDir / (std::string(kStagingPrefix) + "XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
+    mStaging = InterruptCleanup::AddNewFolder(
+        (outputDir / (std::string(kStagingPrefix) + "XXXXXX")).string());
+    if (mStaging.empty()) {
         throw std::runtime_error(outputDir.string() +
                                  ": cannot create a staging folder: " + reason(errno));
     }
-    mStaging = pattern;
-    InterruptCleanup::Add(mStaging);
 }
 
 StagedOutput::~StagedOutput() { InterruptCleanup::RemoveNow(mStaging); }
