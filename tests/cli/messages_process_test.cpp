@@ -290,7 +290,8 @@ TEST(CommandMessages, JsonReportOfABatchNamesFailuresAndWarnings) {
     fs::copy_file(fixture("flood.svd"), in / "flood.svd");
     fs::copy_file(fixture("refused_number.svd"), in / "refused_number.svd");
     const auto r =
-        RunKorvane("batch " + in.string() + " --json -o " + (dir.path() / "out").string(), true);
+        RunKorvane("batch " + in.string() + " --json -o " + (dir.path() / "out").string(),
+                   {.errorsApart = true});
     EXPECT_EQ(r.status, 1) << r.output << r.errors;
     std::ofstream(dir.path() / "report.json") << r.output;
     const std::string listing = parsedReport(dir.path() / "report.json");

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "support/golden.hpp"
-#include "support/process_run.hpp"
+#include "support/korvane_process.hpp"
 #include "support/temp_dir.hpp"
 
 // The output set of a run is written all or nothing: a failed, interrupted or refused run
@@ -134,7 +134,7 @@ TEST_P(OutputSet, IsReplacedWhole) {
     const auto before = Tree(s.dir);
     const auto outside = Tree(s.dir, "out");
 
-    const auto r = RunKorvane(arguments + Out(s), s.prefix);
+    const auto r = RunKorvane(arguments + Out(s), {.shellPrefix = s.prefix});
     if (s.heldLock >= 0) close(s.heldLock);
 
     EXPECT_EQ(r.status, c.status) << arguments << "\n" << r.output;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,30 +9,14 @@
 #include <string>
 
 #include "support/golden.hpp"
+#include "support/korvane_process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 namespace fs = std::filesystem;
 using korvane::test::ReadFile;
+using korvane::test::RunKorvane;
 using korvane::test::TempDir;
-
-struct ProcessResult {
-    int status;
-    std::string output;  // standard output and standard error together
-};
-
-// Runs the installed command the way a user would, with a fixed header time.
-ProcessResult runKorvane(const std::string& arguments) {
-    const std::string command =
-        "SOURCE_DATE_EPOCH=1767225600 " + std::string(KORVANE_BINARY) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return {-1, "popen failed"};
-    std::string output;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int raw = pclose(pipe);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
-}
 
 std::string example(const char* name) {
     return (fs::path(KORVANE_SOURCE_DIR) / "examples" / name).string();
@@ -41,7 +24,7 @@ std::string example(const char* name) {
 
 TEST(CommandProcess, BuildsTheBundledExample) {
     TempDir out;
-    const auto r = runKorvane("build " + example("acme_mc1.svd") + " -o " + out.path().string());
+    const auto r = RunKorvane("build " + example("acme_mc1.svd") + " -o " + out.path().string());
     ASSERT_EQ(r.status, 0) << r.output;
     korvane::test::ExpectTreeMatchesGolden(out.path(), "golden/cli/example/expected");
 }
@@ -51,13 +34,13 @@ TEST(CommandProcess, ConvertThenCompileGivesTheSameFilesAsBuild) {
     const auto built = work.path() / "built";
     const auto xml = work.path() / "xml";
     const auto compiled = work.path() / "compiled";
-    ASSERT_EQ(runKorvane("build " + example("acme_mc1.svd") + " -o " + built.string()).status, 0);
-    const auto c = runKorvane("convert " + example("acme_mc1.svd") + " -o " + xml.string());
+    ASSERT_EQ(RunKorvane("build " + example("acme_mc1.svd") + " -o " + built.string()).status, 0);
+    const auto c = RunKorvane("convert " + example("acme_mc1.svd") + " -o " + xml.string());
     ASSERT_EQ(c.status, 0) << c.output;
     EXPECT_TRUE(fs::exists(xml / "top.xml"));
     EXPECT_TRUE(fs::exists(xml / "xml0.xml"));
     // The intermediate XML does not carry the SVD file's vendor; compile is told it.
-    const auto k = runKorvane("compile " + xml.string() + " -o " + compiled.string() +
+    const auto k = RunKorvane("compile " + xml.string() + " -o " + compiled.string() +
                               " --manufacturer 'ACME Microdevices Ltd.'");
     ASSERT_EQ(k.status, 0) << k.output;
     for (const auto& e : fs::recursive_directory_iterator(built)) {
@@ -69,7 +52,7 @@ TEST(CommandProcess, ConvertThenCompileGivesTheSameFilesAsBuild) {
 
 TEST(CommandProcess, BuildsAFamilyOfTwoVariants) {
     TempDir out;
-    const auto r = runKorvane("build " + example("acme_mc1.svd") + " " + example("acme_mc2.svd") +
+    const auto r = RunKorvane("build " + example("acme_mc1.svd") + " " + example("acme_mc2.svd") +
                               " --name acme -o " + out.path().string());
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string per = ReadFile(out.path() / "peracme.per");
@@ -98,7 +81,7 @@ TEST(CommandProcess, ExitStatusTable) {
         {"--version", 0, "korvane "},
     };
     for (const auto& c : cases) {
-        const auto r = runKorvane(c.arguments);
+        const auto r = RunKorvane(c.arguments);
         EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
     }
@@ -131,7 +114,7 @@ TEST(CommandProcess, LoadingProblemsShowAsSingleLines) {
              fixture("double_hyphen_comment.svd") + "' could not be read into the device model.\n"},
     };
     for (const Case& c : cases) {
-        const auto r = runKorvane(c.arguments + " -o " + out.path().string());
+        const auto r = RunKorvane(c.arguments + " -o " + out.path().string());
         EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.output;
         EXPECT_EQ(r.output, c.output) << c.arguments;
     }
@@ -141,7 +124,7 @@ TEST(CommandProcess, LoadingProblemsShowAsSingleLines) {
 TEST(CommandProcess, TheSameDeviceTwiceIsRefusedBeforeAnythingIsWritten) {
     TempDir dir;
     const auto xml = dir.path() / "xml";
-    ASSERT_EQ(runKorvane("convert " + example("acme_mc1.svd") + " -o " + xml.string()).status, 0);
+    ASSERT_EQ(RunKorvane("convert " + example("acme_mc1.svd") + " -o " + xml.string()).status, 0);
     const auto out = dir.path() / "out";
     const std::string twice =
         "korvane: error: Cannot merge device 'ACME_MC1' twice: the merge already holds a device of "
@@ -155,13 +138,13 @@ TEST(CommandProcess, TheSameDeviceTwiceIsRefusedBeforeAnythingIsWritten) {
         {"compile " + xml.string() + " " + xml.string() + " --device DEVA --device DEVA", sameName},
     };
     for (const auto& [arguments, message] : cases) {
-        const auto r = runKorvane(arguments + " -o " + out.string());
+        const auto r = RunKorvane(arguments + " -o " + out.string());
         EXPECT_EQ(r.status, 1) << arguments;
         EXPECT_EQ(r.output, message) << arguments;
         EXPECT_FALSE(fs::exists(out)) << arguments;
     }
     // Two names for the one directory merge.
-    EXPECT_EQ(runKorvane("compile " + xml.string() + " " + xml.string() +
+    EXPECT_EQ(RunKorvane("compile " + xml.string() + " " + xml.string() +
                          " --device DEVA --device DEVB -o " + out.string())
                   .status,
               0);
@@ -175,7 +158,7 @@ TEST(CommandProcess, BatchBuildsEveryFileAndReportsFailures) {
     fs::copy_file(example("acme_mc2.svd"), in / "sub" / "acme_mc2.svd");
     std::ofstream(in / "broken.svd") << "not xml";
     const auto r =
-        runKorvane("batch " + in.string() + " -o " + (dir.path() / "out").string() + " -j 2");
+        RunKorvane("batch " + in.string() + " -o " + (dir.path() / "out").string() + " -j 2");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("Built 2 of 3 files, 1 failed"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("FAILED " + (in / "broken.svd").string()), std::string::npos);
@@ -194,7 +177,7 @@ TEST(CommandProcess, BatchVerboseLinesOfParallelJobsStayWhole) {
         fs::copy_file(example("acme_mc2.svd"), in / ("two_" + std::to_string(copy) + ".svd"));
     }
     const auto r =
-        runKorvane("batch " + in.string() + " -o " + (dir.path() / "out").string() + " -j 4 -v");
+        RunKorvane("batch " + in.string() + " -o " + (dir.path() / "out").string() + " -j 4 -v");
     ASSERT_EQ(r.status, 0) << r.output;
     const std::regex status(R"(\[\d+/6\] )");
     std::istringstream lines(r.output);
@@ -216,7 +199,7 @@ namespace {
 TEST(CommandProcess, LogWritesTheNamedFileEvenInANewFolder) {
     TempDir dir;
     const auto logFile = dir.path() / "new" / "logs" / "conversion.log";
-    const auto r = runKorvane("build " + example("acme_mc1.svd") + " -o " +
+    const auto r = RunKorvane("build " + example("acme_mc1.svd") + " -o " +
                               (dir.path() / "out").string() + " --log " + logFile.string());
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string log = ReadFile(logFile);
@@ -236,7 +219,7 @@ TEST(CommandProcess, ElementsLeftAsTheyArePrintWarningsWithoutVerbose) {
     TempDir dir;
     const std::string svd =
         (fs::path(KORVANE_TESTS_DIR) / "data" / "svd" / "content" / "bad_elements.svd").string();
-    const auto r = runKorvane("build " + svd + " -o " + (dir.path() / "out").string());
+    const auto r = RunKorvane("build " + svd + " -o " + (dir.path() / "out").string());
     ASSERT_EQ(r.status, 0) << r.output;
     for (const char* says : {"Warning (Peripheral: 'BAD', Register: 'HUGE%s'): ",
                              "Warning (Peripheral: 'BAD', Register: 'SHORT%s'): ",

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "support/golden.hpp"
-#include "support/process_run.hpp"
+#include "support/korvane_process.hpp"
 #include "support/temp_dir.hpp"
 
 // Hostile or unlucky runs of the command: options that point outside the output folder, FIFOs
@@ -122,7 +122,7 @@ TEST_P(UnsafeInput, EndsWithItsStatusAndLeavesOtherFilesAlone) {
     if (!c.setUp(s, arguments)) GTEST_SKIP() << "cannot make a folder unreadable here";
     const auto before = Outside(s.dir);
 
-    const auto r = RunKorvane(arguments, s.prefix);
+    const auto r = RunKorvane(arguments, {.shellPrefix = s.prefix});
     for (const fs::path& path : s.locked) fs::permissions(path, fs::perms::owner_all);
 
     EXPECT_EQ(r.status, c.status) << arguments << "\n" << r.output;

@@ -23,12 +23,14 @@ std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-CommandRun RunKorvane(const std::string& arguments, bool apart) {
+CommandRun RunKorvane(const std::string& arguments, const RunOptions& options) {
     TempDir scratch;
     const auto errors = scratch.path() / "stderr";
-    const std::string command = "SOURCE_DATE_EPOCH=1767225600 " + std::string(KORVANE_BINARY) +
-                                " " + arguments +
-                                (apart ? " 2>" + ShellQuoted(errors.string()) : " 2>&1");
+    // The time limit turns a run that would block (on a FIFO, say) into a failure, not a hang.
+    const std::string command =
+        "export SOURCE_DATE_EPOCH=1767225600; " + options.shellPrefix + " timeout 120 " +
+        std::string(KORVANE_BINARY) + " " + arguments +
+        (options.errorsApart ? " 2>" + ShellQuoted(errors.string()) : " 2>&1");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return {-1, "popen failed", ""};
     std::string output;
@@ -36,7 +38,7 @@ CommandRun RunKorvane(const std::string& arguments, bool apart) {
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
     const int raw = pclose(pipe);
     std::string errorText;
-    if (apart) {
+    if (options.errorsApart) {
         std::ifstream in(errors, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();

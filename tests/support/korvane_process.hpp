@@ -6,16 +6,24 @@ namespace korvane::test {
 
 /// What a run of the korvane command gave.
 struct CommandRun {
-    int status;
+    int status;  // exit status, -1 when it did not exit normally
     /// Standard output (and standard error too, unless they were asked for apart).
     std::string output;
     /// Standard error when asked for apart.
     std::string errors;
 };
 
-/// Runs the built command as a user would, with a fixed header time; `arguments` are shell
-/// words. With `apart`, standard error is kept out of `output`.
-CommandRun RunKorvane(const std::string& arguments, bool apart = false);
+/// How to run the command.
+struct RunOptions {
+    /// Keep standard error out of `output`, in `errors`.
+    bool errorsApart = false;
+    /// Shell text right before the command: commands ending in ";" or a wrapper such as setpriv.
+    std::string shellPrefix;
+};
+
+/// Runs the built command as a user would, through /bin/sh, with a fixed header time and at
+/// most 120 seconds; `arguments` are shell words.
+CommandRun RunKorvane(const std::string& arguments, const RunOptions& options = {});
 
 /// `text` quoted for the shell.
 std::string ShellQuoted(const std::string& text);
