@@ -256,7 +256,7 @@ TEST(CommandMessages, JsonReportOfABuildNamesEveryWarning) {
     const auto log = dir.path() / "all.log";
     const auto r = RunKorvane("build " + a + " " + flood + " --name fam --json -o " +
                                   (dir.path() / "out").string() + " --log " + log.string(),
-                              true);
+                              {.errorsApart = true, .shellPrefix = {}});
     ASSERT_EQ(r.status, 0) << r.output << r.errors;
     std::ofstream(dir.path() / "report.json") << r.output;
     const std::string listing = parsedReport(dir.path() / "report.json");
@@ -291,7 +291,7 @@ TEST(CommandMessages, JsonReportOfABatchNamesFailuresAndWarnings) {
     fs::copy_file(fixture("refused_number.svd"), in / "refused_number.svd");
     const auto r =
         RunKorvane("batch " + in.string() + " --json -o " + (dir.path() / "out").string(),
-                   {.errorsApart = true});
+                   {.errorsApart = true, .shellPrefix = {}});
     EXPECT_EQ(r.status, 1) << r.output << r.errors;
     std::ofstream(dir.path() / "report.json") << r.output;
     const std::string listing = parsedReport(dir.path() / "report.json");

@@ -134,7 +134,7 @@ TEST_P(OutputSet, IsReplacedWhole) {
     const auto before = Tree(s.dir);
     const auto outside = Tree(s.dir, "out");
 
-    const auto r = RunKorvane(arguments + Out(s), {.shellPrefix = s.prefix});
+    const auto r = RunKorvane(arguments + Out(s), {.errorsApart = false, .shellPrefix = s.prefix});
     if (s.heldLock >= 0) close(s.heldLock);
 
     EXPECT_EQ(r.status, c.status) << arguments << "\n" << r.output;

@@ -122,7 +122,7 @@ TEST_P(UnsafeInput, EndsWithItsStatusAndLeavesOtherFilesAlone) {
     if (!c.setUp(s, arguments)) GTEST_SKIP() << "cannot make a folder unreadable here";
     const auto before = Outside(s.dir);
 
-    const auto r = RunKorvane(arguments, {.shellPrefix = s.prefix});
+    const auto r = RunKorvane(arguments, {.errorsApart = false, .shellPrefix = s.prefix});
     for (const fs::path& path : s.locked) fs::permissions(path, fs::perms::owner_all);
 
     EXPECT_EQ(r.status, c.status) << arguments << "\n" << r.output;
