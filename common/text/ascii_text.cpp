@@ -53,6 +53,10 @@ std::string ToAscii7(std::string_view utf8) {
 }
 
 std::string ToLineText(std::string_view text) {
+    // Tabs and line breaks are rare: when no byte is as low as a carriage return, copy.
+    unsigned char lowest = 0xFF;
+    for (const char c : text) lowest = std::min(lowest, static_cast<unsigned char>(c));
+    if (lowest > '\r') return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {

@@ -1,5 +1,7 @@
 #include "text/utf8_text.hpp"
 
+#include <algorithm>
+
 namespace korvane {
 namespace {
 
@@ -43,9 +45,25 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
 }
 
 std::size_t CodePointCount(std::string_view text) {
+    // Nearly every text is ASCII: one branch-free test per block, and a block of ASCII counts
+    // its bytes.
+    constexpr std::size_t kBlock = 64;
     std::size_t count = 0;
-    for (std::size_t pos = 0; pos < text.size(); pos += Utf8SequenceLength(text, pos)) {
-        ++count;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = std::min(text.size(), pos + kBlock);
+        unsigned char high = 0;
+        for (std::size_t i = pos; i < end; ++i) high |= static_cast<unsigned char>(text[i]);
+        if (high < 0x80) {
+            count += end - pos;
+            pos = end;
+            continue;
+        }
+        // Sequences may cross the block's end; count them one by one up to it.
+        while (pos < end) {
+            pos += Utf8SequenceLength(text, pos);
+            ++count;
+        }
     }
     return count;
 }

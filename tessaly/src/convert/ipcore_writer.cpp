@@ -37,13 +37,17 @@ std::string FormattedValue(std::uint32_t value, std::uint32_t width, const Write
     return std::to_string(value);
 }
 
-const std::string& Label(const EnumeratedValue& entry, const WriterOptions& options) {
+// Characters of an entry's name and description, counted once per block.
+struct LabelLengths {
+    std::size_t name = 0;
+    std::size_t description = 0;
+};
+
+const std::string& Label(const EnumeratedValue& entry, const LabelLengths& lengths,
+                         const WriterOptions& options) {
     if (options.labelMode == 1) return entry.mName();
     if (options.labelMode == 2) return entry.mDescription();
-    const std::string& name = entry.mName();
-    const std::string& description = entry.mDescription();
-    return korvane::CodePointCount(description) > korvane::CodePointCount(name) ? description
-                                                                                : name;
+    return lengths.description > lengths.name ? entry.mDescription() : entry.mName();
 }
 
 void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std::uint32_t width,
@@ -55,11 +59,16 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
     std::bitset<64> written;
     const std::bitset<64> named = NamedValuesBelow(field, limit);
     for (const EnumeratedValues& block : *field.m_enumeratedValues) {
+        const std::vector<EnumeratedValue>& entries = *block.m_enumeratedValue;
+        std::vector<LabelLengths> lengths;
+        lengths.reserve(entries.size());
         std::size_t descriptions = 0;
         std::size_t names = 0;
-        for (const EnumeratedValue& entry : *block.m_enumeratedValue) {
-            descriptions += korvane::CodePointCount(entry.mDescription());
-            names += korvane::CodePointCount(entry.mName());
+        for (const EnumeratedValue& entry : entries) {
+            lengths.push_back({korvane::CodePointCount(entry.mName()),
+                               korvane::CodePointCount(entry.mDescription())});
+            names += lengths.back().name;
+            descriptions += lengths.back().description;
         }
         const bool oversize = descriptions > kOversize;
         bool namesOversize = false;
@@ -90,7 +99,10 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
                 korvane::SendMessage("\tWarrning: Value names are oversized!", options.queue,
                                      options.mutex);
             }
-            const std::string& label = oversize ? entry.mName() : Label(entry, options);
+            const std::string& label =
+                oversize ? entry.mName()
+                         : Label(entry, lengths[static_cast<std::size_t>(item - entries.data())],
+                                 options);
             std::string description = FormattedValue(value, width, options);
             description += ": ";
             if (options.upperCase) {

@@ -1,5 +1,7 @@
 #include "convert/model_text.hpp"
 
+#include <algorithm>
+
 #include "korvane/exception.hpp"
 
 namespace tessaly {
@@ -11,7 +13,12 @@ std::string CheckedModelText(std::string_view what, std::string_view text) {
         throw korvane::QuarlinXMLException("text of '" + std::string(what) + "' is longer than " +
                                            std::to_string(kMaxTextLength) + " bytes");
     }
-    for (char c : text) {
+    // Texts rarely hold a byte below a blank: a branch-free pass finds out, and only then are
+    // the bytes looked at one by one.
+    unsigned char lowest = 0xFF;
+    for (const char c : text) lowest = std::min(lowest, static_cast<unsigned char>(c));
+    if (lowest >= 0x20) return std::string(text);
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') {
             throw korvane::QuarlinXMLException("text of '" + std::string(what) +

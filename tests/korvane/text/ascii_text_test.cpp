@@ -106,5 +106,26 @@ TEST(AsciiText, FastPathAndOnePassAgreeWithTheCharacterRule) {
     }
 }
 
+// Counting takes ASCII a block at a time; a sequence that starts in one block and ends in the next,
+// and a stray byte at a block's edge, must still count as one character each.
+TEST(AsciiText, CodePointCountAcrossBlockEdges) {
+    const std::string three = "\xE6\xB8\xA9";
+    struct Case {
+        std::string text;
+        std::size_t want;
+    };
+    const std::vector<Case> cases = {
+        {std::string(63, 'x') + three, 64},
+        {std::string(62, 'x') + three + "y", 64},
+        {std::string(64, 'x') + three + std::string(64, 'z'), 129},
+        {std::string(63, 'x') + "\xFF" + std::string(70, 'z'), 134},
+        {std::string(63, 'x') + "\xE6\xB8", 65},
+        {three + three + std::string(200, 'a') + three, 203},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CodePointCount(c.text), c.want) << c.text.size();
+    }
+}
+
 }  // namespace
 }  // namespace korvane

@@ -14,14 +14,26 @@ constexpr std::size_t kLongestNumberWord = 256;
 
 bool IsSeparator(char c) { return c == '-' || c == ':' || c == '='; }
 
-bool IsCountedItem(const std::string& result, std::size_t i, std::string_view text) {
+// What a character means to the sentence scan; most characters are plain.
+enum class CharKind : unsigned char { Plain, Blank, Separator, Open, Close, Dot };
+
+constexpr std::array<CharKind, 256> kCharKinds = [] {
+    std::array<CharKind, 256> kinds{};
+    kinds[' '] = CharKind::Blank;
+    for (const unsigned char c : {'-', ':', '='}) kinds[c] = CharKind::Separator;
+    for (const unsigned char c : {'(', '[', '{'}) kinds[c] = CharKind::Open;
+    for (const unsigned char c : {')', ']', '}'}) kinds[c] = CharKind::Close;
+    kinds['.'] = CharKind::Dot;
+    return kinds;
+}();
+
+bool IsCountedItem(std::string_view before, std::size_t i, std::string_view text) {
     if (i == 0 || !IsDecimalDigit(text[i - 1])) return false;
-    const std::size_t last = result.rfind(' ');
-    if (last == std::string::npos || last == 0) return false;
-    const std::size_t before = result.rfind(' ', last - 1);
-    if (before == std::string::npos) return false;
-    const std::string word =
-        AsciiLower(std::string_view(result).substr(before + 1, last - before - 1));
+    const std::size_t last = before.rfind(' ');
+    if (last == std::string_view::npos || last == 0) return false;
+    const std::size_t previous = before.rfind(' ', last - 1);
+    if (previous == std::string_view::npos) return false;
+    const std::string word = AsciiLower(before.substr(previous + 1, last - previous - 1));
     return word == "channel" || word == "lane";
 }
 
@@ -49,6 +61,48 @@ void TrimInPlace(std::string& text) {
     if (trimmed.size() != text.size()) text = std::string(trimmed);
 }
 
+// The word a separator follows: the characters from the word's start that are neither blanks nor
+// separators. Built only when a separator asks for it, and extended from where the last request
+// stopped, so a long description stays linear. Past the longest number it only counts.
+class WordBeforeSeparator {
+public:
+    explicit WordBeforeSeparator(std::string_view text) : m_text(text) {}
+
+    const std::string& Upto(std::size_t wordStart, std::size_t end) {
+        if (wordStart != m_from) {
+            m_word.clear();
+            m_from = wordStart;
+            m_to = wordStart;
+        }
+        for (; m_to < end; ++m_to) {
+            const char c = m_text[m_to];
+            if (c != ' ' && !IsSeparator(c) && m_word.size() <= kLongestNumberWord) {
+                m_word.push_back(c);
+            }
+        }
+        return m_word;
+    }
+
+private:
+    std::string_view m_text;
+    std::string m_word;
+    std::size_t m_from = std::string_view::npos;
+    std::size_t m_to = 0;
+};
+
+// Whether what follows a colon is only a "reserved" marker (blanks and hyphens aside).
+bool RestIsReservedMarker(std::string_view rest) {
+    constexpr std::size_t kLongestMarker = 9;  // ":reserved"
+    std::string kept;
+    for (const char r : rest) {
+        if (r == '-' || r == ' ') continue;
+        if (kept.size() == kLongestMarker) return false;
+        kept.push_back(r);
+    }
+    kept = AsciiLower(kept);
+    return kept == ":reserved" || kept == ":resv" || kept == ":res";
+}
+
 }  // namespace
 
 std::string Utility::GetFirstSentenceFromString(std::string_view str,
@@ -59,69 +113,73 @@ std::string Utility::GetFirstSentenceFromString(std::string_view str,
     }
 
     // Past this index only hyphens and blanks remain.
-    std::size_t lastSignificant = text.find_last_not_of("- ");
-    std::string result;
-    result.reserve(text.size());
+    const std::size_t lastSignificant = text.find_last_not_of("- ");
+    // The sentence is always a prefix of the text: only where it ends is worked out here.
+    std::size_t end = text.size();
     std::int64_t depth = 0;
-    std::string word;
+    WordBeforeSeparator word(text);
     std::size_t wordStart = 0;
     bool spaceSeen = false;
     bool endedAtSeparator = false;
+    bool stopped = false;
 
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == ' ') {
+        const CharKind kind = kCharKinds[static_cast<unsigned char>(c)];
+        if (kind == CharKind::Blank) {
             spaceSeen = true;
-        } else if (!IsSeparator(c)) {
-            if (spaceSeen) {
-                word.clear();
-                wordStart = i;
-                spaceSeen = false;
-            }
-            word.push_back(c);
+            continue;
         }
-
-        if (c == '(' || c == '[' || c == '{') {
-            ++depth;
-        } else if (c == ')' || c == ']' || c == '}') {
-            --depth;
-        } else if (IsSeparator(c)) {
-            if (lastSignificant == std::string_view::npos || i > lastSignificant) {
-                endedAtSeparator = true;
+        if (kind != CharKind::Separator && spaceSeen) {
+            wordStart = i;
+            spaceSeen = false;
+        }
+        if (kind == CharKind::Plain) continue;
+        switch (kind) {
+            case CharKind::Plain:
+            case CharKind::Blank:
                 break;
-            }
-            if (stop_at_separator_character) {
-                if (depth == 0 && SeparatorPassesOwnTest(text, i) && IsNumber(word) &&
-                    !IsCountedItem(result, i, text)) {
+            case CharKind::Open:
+                ++depth;
+                break;
+            case CharKind::Close:
+                --depth;
+                break;
+            case CharKind::Dot:
+                if (depth == 0 && (i + 1 == text.size() || text[i + 1] == ' ')) end = i;
+                break;
+            case CharKind::Separator:
+                if (lastSignificant == std::string_view::npos || i > lastSignificant) {
                     endedAtSeparator = true;
-                    break;
-                }
-            } else if (c == ':' && depth == 0 && ColonMayEndPlainSentence(text, i)) {
-                const std::string lowerWord = AsciiLower(word);
-                if (lowerWord != "write" && lowerWord != "read" && lowerWord != "warning") {
-                    std::string rest;
-                    for (const char r : text.substr(i)) {
-                        if (r != '-' && r != ' ') rest.push_back(r);
+                    end = i;
+                } else if (stop_at_separator_character) {
+                    if (depth == 0 && SeparatorPassesOwnTest(text, i) &&
+                        IsNumber(word.Upto(wordStart, i)) &&
+                        !IsCountedItem(text.substr(0, i), i, text)) {
+                        endedAtSeparator = true;
+                        end = i;
                     }
-                    rest = AsciiLower(rest);
-                    if (rest == ":reserved" || rest == ":resv" || rest == ":res") {
-                        result.append(text.substr(i));
+                } else if (c == ':' && depth == 0 && ColonMayEndPlainSentence(text, i)) {
+                    const std::string lowerWord = AsciiLower(word.Upto(wordStart, i));
+                    if (lowerWord != "write" && lowerWord != "read" && lowerWord != "warning") {
+                        // The whole text stays when only a "reserved" marker follows.
+                        end = RestIsReservedMarker(text.substr(i)) ? text.size() : i;
+                        stopped = true;
                     }
-                    break;
                 }
-            }
-        } else if (c == '.' && depth == 0 && (i + 1 == text.size() || text[i + 1] == ' ')) {
-            break;
+                break;
         }
-        result.push_back(c);
+        if (stopped || end != text.size()) break;
     }
 
-    TrimInPlace(result);
-    if (endedAtSeparator && wordStart < result.size() &&
-        ToNumber(std::string_view(result).substr(wordStart)) != -1) {
-        result.resize(wordStart);
-        TrimInPlace(result);
+    // The text starts with no white space, so trimming moves only the end and `wordStart` still
+    // indexes the sentence.
+    std::string_view sentence = TrimWhiteSpace(text.substr(0, end));
+    if (endedAtSeparator && wordStart < sentence.size() &&
+        ToNumber(sentence.substr(wordStart)) != -1) {
+        sentence = TrimWhiteSpace(sentence.substr(0, wordStart));
     }
+    std::string result(sentence);
     RemoveSpecificWordsAtEnd(result);
     return result;
 }
