@@ -1,10 +1,12 @@
 #include "staged_output.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -57,6 +59,18 @@ void makeFolder(const fs::path& folder) {
         return;
     }
     throw std::runtime_error(folder.string() + ": cannot create the folder: " + reason(error));
+}
+
+// Puts `staged` in the place of `target`. Exchanging the two replaces an old file as atomically
+// as a rename over it would, but spares the write-back that some file systems (ext4) start at once
+// when a rename replaces a file; the old file then lies in the staging folder and goes with it.
+int moveIntoPlace(const fs::path& staged, const fs::path& target) {
+    if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+        return 0;
+    }
+    // Nothing to exchange with, or a file system that cannot exchange.
+    if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) return -1;
+    return ::rename(staged.c_str(), target.c_str());
 }
 
 std::size_t depth(const fs::path& relative) {
@@ -129,7 +143,7 @@ void StagedOutput::commit(const std::vector<ReplacedFiles>& replaced) {
     std::set<fs::path> moved;
     for (const fs::path& file : files) {
         const fs::path target = mOutputDir / file;
-        if (::rename((mStaging / file).c_str(), target.c_str()) != 0) {
+        if (moveIntoPlace(mStaging / file, target) != 0) {
             throw std::runtime_error(target.string() +
                                      ": cannot move the new file into place: " + reason(errno));
         }
