@@ -52,13 +52,14 @@ std::string ToAscii7(std::string_view utf8) {
     return out;
 }
 
-std::string ToLineText(std::string_view text) {
+void AppendLineText(std::string& out, std::string_view text) {
     // Tabs and line breaks are rare: when no byte is as low as a carriage return, copy.
     unsigned char lowest = 0xFF;
     for (const char c : text) lowest = std::min(lowest, static_cast<unsigned char>(c));
-    if (lowest > '\r') return std::string(text);
-    std::string out;
-    out.reserve(text.size());
+    if (lowest > '\r') {
+        out.append(text);
+        return;
+    }
     for (const char c : text) {
         if (c == '\t') {
             out.append(4, ' ');
@@ -68,6 +69,12 @@ std::string ToLineText(std::string_view text) {
             out.push_back(c);
         }
     }
+}
+
+std::string ToLineText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendLineText(out, text);
     return out;
 }
 

@@ -18,6 +18,8 @@ std::string ToAscii7(std::string_view utf8);
 /// A text as it can stand inside one written line: every tab becomes four blanks, as the
 /// dual writer writes it, and every line break (line feed or carriage return) one blank.
 std::string ToLineText(std::string_view text);
+/// Appends ToLineText(text) to `out`.
+void AppendLineText(std::string& out, std::string_view text);
 
 /// A name as it can stand between the double quotes of one output line: ToLineText and
 /// ToAscii7, with every double quote made a blank.

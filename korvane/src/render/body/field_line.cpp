@@ -13,9 +13,12 @@ namespace {
 std::string ValueList(const std::optional<std::vector<std::string>>& texts) {
     std::string joined;
     if (texts) {
+        std::size_t size = texts->size();
+        for (const std::string& text : *texts) size += text.size();
+        joined.reserve(size);
         for (std::size_t i = 0; i < texts->size(); ++i) {
             if (i != 0) joined += ',';
-            joined += ToLineText((*texts)[i]);
+            AppendLineText(joined, (*texts)[i]);
         }
     }
     Utility::ReplaceCommasWithPlaceholder(joined);
@@ -84,10 +87,16 @@ void Field::Write(const QuarlinXMLCompilationSettings& /*settings*/, DoubleStrea
     }
     const std::int32_t width = static_cast<std::int32_t>(mUpperRange) - mLowerRange + 1;
     if (!HasFullValueList(mValuesCompiled->size(), width)) keyword = "abitfld";
-    const std::string bits = oneBit ? lower + ". " : lower + ".--" + upper + ". ";
-    WriteBodyLine(wr, keyword + size_postfix + " 0x00 " + bits + "\"" + name + "," +
-                          LineDescription(mLongName, name) + "\" \"" + ValueList(mValuesCompiled) +
-                          "\"\n");
+    const std::string description = LineDescription(mLongName, name);
+    const std::string values = ValueList(mValuesCompiled);
+    std::string line;
+    line.reserve(keyword.size() + size_postfix.size() + name.size() + description.size() +
+                 values.size() + 32);
+    line.append(keyword).append(size_postfix).append(" 0x00 ").append(lower);
+    if (!oneBit) line.append(".--").append(upper);
+    line.append(". \"").append(name).append(",").append(description).append("\" \"");
+    line.append(values).append("\"\n");
+    WriteBodyLine(wr, line);
 }
 
 }  // namespace korvane

@@ -87,13 +87,16 @@ std::vector<Utility::State> StatesFromDescription(const Field& field, std::int32
 }
 
 std::string PreparedDescription(const std::optional<std::string>& description) {
-    std::string text = description.value_or("");
+    const std::string_view text = description ? std::string_view(*description) : "";
     const std::size_t colon = text.find(':');
-    if (colon != std::string::npos) {
-        text = text.substr(0, colon) + ": " +
-               Utility::GetFirstSentenceFromString(std::string_view(text).substr(colon + 1), false);
+    if (colon == std::string_view::npos) {
+        return Utility::CutSentences(text, Utility::max_choice_length);
     }
-    return Utility::CutSentences(text, Utility::max_choice_length);
+    const std::string sentence = Utility::GetFirstSentenceFromString(text.substr(colon + 1), false);
+    std::string prepared;
+    prepared.reserve(colon + 2 + sentence.size());
+    prepared.append(text.substr(0, colon)).append(": ").append(sentence);
+    return Utility::CutSentences(std::move(prepared), Utility::max_choice_length);
 }
 
 // Narrow field with a value list: one text per value 0 .. 2^w - 1.

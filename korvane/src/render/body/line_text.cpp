@@ -10,7 +10,8 @@ std::string LineDescription(const std::optional<std::string>& description, std::
     const auto limit = static_cast<std::int32_t>(Utility::max_description_length - 1) -
                        static_cast<std::int32_t>(CodePointCount(name));
     return Utility::CutSentences(
-        Utility::GetFirstSentenceFromString(description.value_or(""), true), limit);
+        Utility::GetFirstSentenceFromString(description ? std::string_view(*description) : "", true),
+        limit);
 }
 
 void WriteBodyLine(DoubleStreamWriter& wr, std::string_view text) {

@@ -28,6 +28,8 @@ public:
     /// `str`, or a text of at most `max_length` characters cut at a space and ending in "..";
     /// 0 means no limit.
     static std::string CutSentences(std::string_view str, std::int32_t max_length);
+    /// As above; a text that fits is handed back without a copy.
+    static std::string CutSentences(std::string&& str, std::int32_t max_length);
 
     /// Drops one trailing filler word ("read", "write", "when", "note", "the", ...) and then
     /// trailing ".", " ", "-" and ":".

@@ -223,12 +223,22 @@ void Utility::RemoveSpecificWordsAtEnd(std::string& str) {
     }
 }
 
+namespace {
+
+bool FitsLimit(std::string_view str, std::int32_t max_length) {
+    return max_length == 0 ||
+           (max_length > 0 && CodePointCount(str) <= static_cast<std::size_t>(max_length));
+}
+
+}  // namespace
+
+std::string Utility::CutSentences(std::string&& str, std::int32_t max_length) {
+    if (FitsLimit(str, max_length)) return std::move(str);
+    return CutSentences(std::string_view(str), max_length);
+}
+
 std::string Utility::CutSentences(std::string_view str, std::int32_t max_length) {
-    if (max_length == 0) return std::string(str);
-    const std::size_t length = CodePointCount(str);
-    if (max_length > 0 && length <= static_cast<std::size_t>(max_length)) {
-        return std::string(str);
-    }
+    if (FitsLimit(str, max_length)) return std::string(str);
     if (max_length < 2) return {};
 
     const auto lastAllowed = static_cast<std::size_t>(max_length - 2);
