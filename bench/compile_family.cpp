@@ -3,7 +3,8 @@
 // prints cpu time and peak memory per family and per device. Goal: the peak grows with the
 // models, not with the document texts, so the figures per device stay about level.
 //
-//   bench_compile_family [SVD_FOLDER]      (default: the shared vendor folder)
+//   bench_compile_family [SVD_FOLDER [KORVANE]]   (default: the shared vendor folder and the
+//                                                 command built beside this benchmark)
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@ using korvane::bench::RunMeasured;
 
 int main(int argc, char** argv) {
     const fs::path svdDir = argc > 1 ? fs::path(argv[1]) : fs::path(KORVANE_SHARED_SVD_DIR);
+    // Another build of the command may be given to compare two versions on the same inputs.
+    const std::string program = argc > 2 ? argv[2] : KORVANE_BINARY;
     std::vector<fs::path> svds;
     if (fs::is_directory(svdDir)) {
         for (const auto& e : fs::directory_iterator(svdDir)) {
@@ -36,8 +39,8 @@ int main(int argc, char** argv) {
     std::vector<fs::path> xmls;
     for (std::size_t i = 0; i < svds.size(); ++i) {
         const fs::path xml = work / ("xml" + std::to_string(i));
-        const auto u = RunMeasured({KORVANE_BINARY, "convert", svds[i].string(), "-q", "-o",
-                                    xml.string()});
+        const auto u =
+            RunMeasured({program, "convert", svds[i].string(), "-q", "-o", xml.string()});
         if (u.status != 0) {
             std::printf("convert failed for %s; left out\n", svds[i].c_str());
             continue;
@@ -52,7 +55,7 @@ int main(int argc, char** argv) {
     std::printf("%8s %10s %14s %10s %16s\n", "devices", "cpu s", "cpu s/device", "peak MiB",
                 "peak MiB/device");
     for (std::size_t devices = 2; devices <= 16; devices *= 2) {
-        std::vector<std::string> command{KORVANE_BINARY, "compile"};
+        std::vector<std::string> command{program, "compile"};
         for (std::size_t d = 0; d < devices; ++d) command.push_back(xmls[d % xmls.size()].string());
         // A file used twice needs a second name; every device gets one so all runs compare.
         for (std::size_t d = 0; d < devices; ++d) {

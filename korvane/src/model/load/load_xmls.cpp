@@ -62,9 +62,8 @@ void LoadDocuments(QuarlinXML& model, std::size_t moduleCount, ModuleText&& modu
         Module module = ReadDocument(name, [&] {
             SendMessage("Loading module '" + name + "' from intermediate format", messageQueue,
                         messageQueueMutex);
-            const model::DocumentHandle doc = ParseText([&]() -> decltype(auto) {
-                return moduleText(i);
-            }, moduleSchema);
+            const model::DocumentHandle doc =
+                ParseText([&]() -> decltype(auto) { return moduleText(i); }, moduleSchema);
             return model::ReadIPCore(doc.get());
         });
         model.mComponents.push_back(std::move(module));
@@ -91,9 +90,9 @@ void QuarlinXML::LoadXMLs(const std::vector<std::string>& XMLs,
                           MessageQueue* messageQueue, std::mutex* messageQueueMutex,
                           const std::string& file_name, const std::tm& now) {
     LoadDocuments(
-        *this, XMLs.size(), [&](std::size_t i) -> const std::string& { return XMLs[i]; },
-        XMLsNames, [&]() -> const std::string& { return TopXML; }, TopXMLID, messageQueue,
-        messageQueueMutex, file_name, now);
+        *this, XMLs.size(), [&](std::size_t i) -> const std::string& { return XMLs[i]; }, XMLsNames,
+        [&]() -> const std::string& { return TopXML; }, TopXMLID, messageQueue, messageQueueMutex,
+        file_name, now);
 }
 
 void QuarlinXML::LoadXMLsOneAtATime(std::size_t moduleCount,
