@@ -38,23 +38,22 @@ std::string Field::m_bitRange() const {
 }
 
 void Field::m_bitRange(const std::string& text) {
-    const std::string_view strip = "[] \t\r\n";
-    const auto begin = text.find_first_not_of(strip);
-    if (begin == std::string::npos) return;
-    const auto end = text.find_last_not_of(strip);
-    const std::string_view inner = std::string_view(text).substr(begin, end - begin + 1);
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const auto colon = inner.find(':', start);
-        parts.push_back(
-            inner.substr(start, colon == std::string_view::npos ? colon : colon - start));
-        if (colon == std::string_view::npos) break;
-        start = colon + 1;
+    const auto stripped = [](char c) {
+        return c == '[' || c == ']' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && stripped(text[begin])) ++begin;
+    while (end > begin && stripped(text[end - 1])) --end;
+    if (begin == end) return;
+    const std::string_view inner = std::string_view(text).substr(begin, end - begin);
+    // Exactly two parts, "msb:lsb".
+    const std::size_t colon = inner.find(':');
+    if (colon == std::string_view::npos || inner.find(':', colon + 1) != std::string_view::npos) {
+        return;
     }
-    if (parts.size() != 2) return;
-    const std::uint32_t msb = ParseDecimal32(parts[0]);
-    const std::uint32_t lsb = ParseDecimal32(parts[1]);
+    const std::uint32_t msb = ParseDecimal32(inner.substr(0, colon));
+    const std::uint32_t lsb = ParseDecimal32(inner.substr(colon + 1));
     m_i_msb = msb;
     m_i_lsb = lsb;
 }
