@@ -38,8 +38,18 @@ void QuarlinXML::SortSlices(const QuarlinXMLCompilationSettings& settings, SubMo
         for (Register& reg : slice.registers->Items) {
             if (!reg.Fields) continue;
             auto& fields = reg.Fields->Items;
-            std::stable_sort(fields.begin(), fields.end(),
-                             [](const Field& a, const Field& b) { return a.CompareTo(b) < 0; });
+            const auto before = [](const Field& a, const Field& b) { return a.CompareTo(b) < 0; };
+            // Fields mostly come in order or in the reverse order, and a field is large to move.
+            const bool strictlyReversed =
+                std::adjacent_find(fields.begin(), fields.end(),
+                                   [&](const Field& a, const Field& b) { return !before(b, a); }) ==
+                fields.end();
+            if (strictlyReversed) {
+                // No two are equal, so the stable order is the reverse.
+                std::reverse(fields.begin(), fields.end());
+            } else if (!std::is_sorted(fields.begin(), fields.end(), before)) {
+                std::stable_sort(fields.begin(), fields.end(), before);
+            }
             if (settings.sortModeDescending) std::reverse(fields.begin(), fields.end());
         }
     }

@@ -57,6 +57,16 @@ TEST(SvdEncoding, ReadsTheDeclaredEncodingAndNamesTheLineOfABadByte) {
          "The SVD file 'chip.svd' declares the encoding '../../tmp/x', which is not known."},
         {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-no-such\"?><a/>", "",
          "The SVD file 'chip.svd' declares the encoding 'x-no-such', which is not known."},
+        {"sequence across the edge of an ASCII block",
+         std::string(63, 'x') + "\xE2\x82\xAC" + std::string(70, 'y'),
+         std::string(63, 'x') + "\xE2\x82\xAC" + std::string(70, 'y'), ""},
+        {"bad byte after a block of ASCII", std::string(64, 'x') + "\xFF" + std::string(64, 'y'),
+         "", "The SVD file 'chip.svd' is not UTF-8 text: line 1 holds the byte 0xFF. A file in "
+             "another encoding names it in its XML declaration."},
+        {"bad byte deep in a long line", std::string(200, 'x') + "\n" + std::string(130, 'x') +
+                                             "\xC3(" + std::string(10, 'z'),
+         "", "The SVD file 'chip.svd' is not UTF-8 text: line 2 holds the byte 0xC3. A file in "
+             "another encoding names it in its XML declaration."},
         {"byte the declared encoding lacks",
          "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a>\n\xE4</a>", "",
          "The SVD file 'chip.svd' is not US-ASCII text as it declares: line 3 holds the byte "

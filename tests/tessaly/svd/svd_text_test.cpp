@@ -76,7 +76,22 @@ TEST(SvdText, AssemblyPutsTheDeclarationsBeforeTheRootElement) {
          std::string(10, ' ') + "<device/>",
          {{242, 1}}},
     };
-    for (const AssemblyCase& c : cases) {
+    // Line feeds are counted a block at a time: hundreds of lines before and after the root.
+    std::string comments, items;
+    for (int i = 0; i < 300; ++i) {
+        comments += "<!-- c -->\n";
+        items += "<x/>\n";
+    }
+    const std::string decl = "<?xml version=\"1.0\"?>\n";
+    const AssemblyCase manyLines{"hundreds of lines",
+                                 decl + comments + "<device>\n" + items + "</device>",
+                                 decl + comments + "\n",
+                                 "<device>\n" + items + "</device>",
+                                 {{301, 301}, {302, 302}, {543, 302}, {544, 303}, {844, 603},
+                                  {900, 603}}};
+    std::vector<AssemblyCase> all(std::begin(cases), std::end(cases));
+    all.push_back(manyLines);
+    for (const AssemblyCase& c : all) {
         SCOPED_TRACE(c.name);
         const AssembledSvdText assembled = AssembleSvdText(c.file);
         EXPECT_EQ(assembled.text, c.before + std::string(HTML_ENTITIES) + c.after + "\n\n");
@@ -91,6 +106,14 @@ TEST(SvdText, LoneCarriageReturnsEndLinesAsLineFeeds) {
     const auto path = dir.path() / "chip.svd";
     std::ofstream(path, std::ios::binary) << "<a>\r<b/>\r\n<c/>\r\r\n</a>\r";
     EXPECT_EQ(ReadSvdFileText(path.string()), "<a>\n<b/>\r\n<c/>\n\r\n</a>\n");
+    // Only carriage returns before line feeds: the text stays as it is; one lone return
+    // after many of them is still found.
+    std::string crlf;
+    for (int i = 0; i < 100; ++i) crlf += "<b/>\r\n";
+    std::ofstream(path, std::ios::binary) << crlf;
+    EXPECT_EQ(ReadSvdFileText(path.string()), crlf);
+    std::ofstream(path, std::ios::binary) << crlf + "<b/>\r<c/>";
+    EXPECT_EQ(ReadSvdFileText(path.string()), crlf + "<b/>\n<c/>");
 }
 
 }  // namespace

@@ -80,8 +80,19 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 std::optional<std::size_t> FirstNonUtf8(std::string_view text) {
     const std::size_t size = text.size();
     std::size_t i = 0;
+    constexpr std::size_t kBlock = 64;
     while (i < size) {
-        // Plain ASCII, the bulk of every file, is passed over eight bytes at a time.
+        // Plain ASCII, the bulk of every file, is passed over a block at a time, with a test the
+        // compiler makes on many bytes at once; then eight bytes at a time up to the next
+        // character that is not ASCII.
+        if (i + kBlock <= size) {
+            unsigned char high = 0;
+            for (std::size_t k = i; k < i + kBlock; ++k) high |= static_cast<unsigned char>(text[k]);
+            if (high < 0x80) {
+                i += kBlock;
+                continue;
+            }
+        }
         std::uint64_t word = 0;
         while (i + sizeof word <= size &&
                (std::memcpy(&word, text.data() + i, sizeof word), (word & kHighBits) == 0)) {

@@ -22,35 +22,29 @@ const std::size_t COUNT_OF_ENTITIES = static_cast<std::size_t>(
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
-
-// The bytes of `word` equal to `c`: the high bit of each such byte is set, nothing else.
-std::uint64_t BytesEqual(std::uint64_t word, unsigned char c) {
-    const std::uint64_t x = word ^ (kOnes * c);
-    return ~(((x & kLowBits) + kLowBits) | x) & kHighBits;
-}
-
-// A word at a time: a plain count widens every byte to the counter's size.
+// Counted in blocks short enough for a one-byte counter, which lets the compiler compare and
+// add many bytes per step.
 std::size_t CountLineFeeds(std::string_view text) {
+    constexpr std::size_t kBlock = 255;
     std::size_t count = 0;
-    std::size_t i = 0;
-    for (std::uint64_t word = 0; i + sizeof word <= text.size(); i += sizeof word) {
-        std::memcpy(&word, text.data() + i, sizeof word);
-        // One bit per line feed, summed into the top byte by the multiplication.
-        count += static_cast<std::size_t>(((BytesEqual(word, '\n') >> 7) * kOnes) >> 56);
+    for (std::size_t at = 0; at < text.size(); at += kBlock) {
+        const std::size_t end = std::min(text.size(), at + kBlock);
+        unsigned char inBlock = 0;
+        for (std::size_t i = at; i < end; ++i) {
+            inBlock += static_cast<unsigned char>(text[i] == '\n');
+        }
+        count += inBlock;
     }
-    return count + static_cast<std::size_t>(std::count(text.begin() + i, text.end(), '\n'));
+    return count;
 }
 
-// Free of branches, so the compiler compares many bytes at once.
+// Most files hold no carriage return or one before every line feed: only those are looked at.
 bool HasLoneCarriageReturn(std::string_view text) {
-    unsigned lone = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        lone |= static_cast<unsigned>(text[i] == '\r') & static_cast<unsigned>(text[i + 1] != '\n');
+    for (std::size_t at = text.find('\r'); at != std::string_view::npos;
+         at = text.find('\r', at + 1)) {
+        if (at + 1 == text.size() || text[at + 1] != '\n') return true;
     }
-    return lone != 0 || (!text.empty() && text.back() == '\r');
+    return false;
 }
 
 // The parser ends a line at a line feed only, though it reads a lone carriage return as one;
