@@ -1,5 +1,6 @@
 #include "korvane/double_stream_writer.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -33,7 +34,13 @@ void WriteExpanded(std::ostream* out, std::string_view s) {
 
 void WriteBlanks(std::ostream* out, std::int32_t count) {
     if (out == nullptr || count <= 0) return;
-    *out << std::string(static_cast<std::size_t>(count), ' ');
+    // Written from one row of blanks: an indent is written before every line.
+    static const std::string kBlanks(64, ' ');
+    for (auto left = static_cast<std::size_t>(count); left > 0;) {
+        const std::size_t part = std::min(left, kBlanks.size());
+        out->write(kBlanks.data(), static_cast<std::streamsize>(part));
+        left -= part;
+    }
 }
 
 }  // namespace

@@ -28,6 +28,19 @@ const CompiledPattern& TwoStatesPattern() {
     return pattern;
 }
 
+// Each marker ends in a separator of its own (":", "=" or " - "), so a text with fewer than two
+// holds no pair; most descriptions are such texts, and counting is far cheaper than matching.
+bool HasTwoSeparators(std::string_view text) {
+    std::size_t separators = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool hyphen = c == '-' && i > 0 && i + 1 < text.size() && text[i - 1] == ' ' &&
+                            text[i + 1] == ' ';
+        if ((c == ':' || c == '=' || hyphen) && ++separators == 2) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 const char* const kStateMarkerPattern = KORVANE_STATE_PATTERN;
@@ -48,6 +61,7 @@ std::optional<std::vector<std::size_t>> FindStateMarkerStarts(std::string_view t
 }
 
 std::optional<bool> HasTwoStateMarkersOnOneLine(std::string_view text) {
+    if (!HasTwoSeparators(text)) return false;
     MatchSpan match;
     switch (TwoStatesPattern().Find(text, 0, match)) {
         case MatchStatus::Matched:
