@@ -1,6 +1,7 @@
 #include "render/indented_writer.hpp"
 
 #include <algorithm>
+#include <ostream>
 
 #include "korvane/double_stream_writer.hpp"
 #include "render/body/line_text.hpp"
