@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -34,13 +33,11 @@ bool irregular(const fs::path& path) {
     return fs::exists(status) && !fs::is_regular_file(status);
 }
 
-std::string readFile(const fs::path& path) {
+std::ifstream openDocument(const fs::path& path) {
     if (irregular(path)) throw std::runtime_error(path.string() + " is not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return in;
 }
 
 void writeFile(const fs::path& path, const std::string& text) {
@@ -53,12 +50,20 @@ void writeFile(const fs::path& path, const std::string& text) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-// The Name attribute of the root element, read without loading any DTD or entity. The
-// parser stays silent: a damaged document is reported once, by the error below or by loading.
-std::string topName(const std::string& text, const fs::path& path) {
+int readChunk(void* context, char* buffer, int length) {
+    auto& in = *static_cast<std::ifstream*>(context);
+    in.read(buffer, length);
+    return in.bad() ? -1 : static_cast<int>(in.gcount());
+}
+
+// The Name attribute of the root element, read from the file only up to that element and
+// without loading any DTD or entity. The parser stays silent: a damaged document is reported
+// once, by the error below or by loading.
+std::string topName(const fs::path& path) {
+    std::ifstream in = openDocument(path);
     xmlTextReaderPtr reader =
-        xmlReaderForMemory(text.data(), static_cast<int>(text.size()), path.string().c_str(),
-                           nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        xmlReaderForIO(&readChunk, nullptr, &in, path.string().c_str(), nullptr,
+                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     std::string name;
     bool found = false;
     if (reader != nullptr) {
@@ -95,12 +100,27 @@ void WriteIntermediateDirectory(const IntermediateDocuments& docs, const fs::pat
     }
 }
 
-IntermediateDocuments ReadIntermediateDirectory(const fs::path& dir, const std::string* device) {
+std::string ReadIntermediateDocument(const fs::path& path) {
+    std::ifstream in = openDocument(path);
+    std::string text;
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (!error) text.reserve(size);
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) throw std::runtime_error("cannot read " + path.string());
+    return text;
+}
+
+IntermediateDocuments FindIntermediateDocuments(const fs::path& dir, const std::string* device) {
     if (!fs::is_directory(dir)) throw std::runtime_error("not a directory: " + dir.string());
     IntermediateDocuments docs;
     docs.source = dir.string();
-    docs.top = readFile(dir / "top.xml");
-    docs.deviceName = device != nullptr ? *device : topName(docs.top, dir / "top.xml");
+    docs.topFile = dir / "top.xml";
+    openDocument(docs.topFile);
+    docs.deviceName = device != nullptr ? *device : topName(docs.topFile);
     std::vector<std::pair<long long, fs::path>> found;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const long long k = documentNumber(entry.path().filename().string(), ".xml");
@@ -113,7 +133,9 @@ IntermediateDocuments ReadIntermediateDirectory(const fs::path& dir, const std::
     }
     std::sort(found.begin(), found.end());
     for (const auto& [k, path] : found) {
-        docs.modules.push_back(readFile(path));
+        // Opened here so that an unreadable document stops the run before any device loads.
+        openDocument(path);
+        docs.moduleFiles.push_back(path);
         docs.names.push_back(path.filename().string());
         docs.ids.push_back("xml" + std::to_string(k));
     }

@@ -244,8 +244,17 @@ std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
         const auto& d = devices[i];
         pump.setSource(d.source);
         try {
-            models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
-                               pump.mutex(), pFile, now);
+            if (d.topFile.empty()) {
+                models[i].LoadXMLs(d.modules, d.names, d.top, d.deviceName, "", pump.queue(),
+                                   pump.mutex(), pFile, now);
+            } else {
+                // Read from disk one document at a time: no device's texts outlive its loading.
+                models[i].LoadXMLsOneAtATime(
+                    d.moduleFiles.size(),
+                    [&](std::size_t k) { return ReadIntermediateDocument(d.moduleFiles.at(k)); },
+                    d.names, [&] { return ReadIntermediateDocument(d.topFile); }, d.deviceName,
+                    pump.queue(), pump.mutex(), pFile, now);
+            }
         } catch (const QuarlinXMLException& e) {
             // The model names the device and the document; the user needs the input too.
             throw std::runtime_error(PlainErrorText(e.Message, d.source));

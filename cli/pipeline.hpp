@@ -27,9 +27,10 @@ void WriteIntermediateDocuments(const IntermediateDocuments& docs, const Options
 QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options, MessagePump& pump,
                              IntermediateDocuments& device);
 
-/// Loads every device, merges the others into the first (a family) and compiles the result into
-/// the options' output directory, all or nothing: the previous set stays as it was unless
-/// every new file is complete. Returns the stem used for the file names.
+/// Loads every device (from its texts, or one document at a time from its files when it has
+/// them), merges the others into the first (a family) and compiles the result into the
+/// options' output directory, all or nothing: the previous set stays as it was unless every
+/// new file is complete. Returns the stem used for the file names.
 std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
                            const Options& options, MessagePump& pump);
 

@@ -91,7 +91,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         for (current = 0; current < command.inputs.size(); ++current) {
             const auto inputStart = std::chrono::steady_clock::now();
             if (command.name == "compile") {
-                devices.push_back(ReadIntermediateDirectory(
+                // Only found here; the texts are read one at a time while loading.
+                devices.push_back(FindIntermediateDocuments(
                     command.inputs[current], o.devices.empty() ? nullptr : &o.devices[current]));
             } else if (command.name == "build") {
                 // Straight from the converted SVD model: no intermediate text.

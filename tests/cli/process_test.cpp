@@ -150,6 +150,60 @@ TEST(CommandProcess, TheSameDeviceTwiceIsRefusedBeforeAnythingIsWritten) {
               0);
 }
 
+// A family compile finds every device's documents before it loads any, then loads them one at
+// a time: a failure names its file, comes before or after the loading lines as it always did,
+// and leaves nothing written.
+TEST(CommandProcess, FamilyCompileFailuresNameTheirFileAndWriteNothing) {
+    TempDir dir;
+    const auto one = dir.path() / "one";
+    const auto two = dir.path() / "two";
+    ASSERT_EQ(RunKorvane("convert " + example("acme_mc1.svd") + " -o " + one.string()).status, 0);
+    ASSERT_EQ(RunKorvane("convert " + example("acme_mc2.svd") + " -o " + two.string()).status, 0);
+    auto copy = [&](const fs::path& from, const char* name) {
+        const auto to = dir.path() / name;
+        fs::copy(from, to);
+        return to;
+    };
+    const auto brokenOne = copy(one, "broken-one");
+    std::ofstream(brokenOne / "xml1.xml") << "<IPCore><Wrong/></IPCore>";
+    const auto brokenTwo = copy(two, "broken-two");
+    std::ofstream(brokenTwo / "xml2.xml") << "<IPCore><Wrong/></IPCore>";
+    const auto folderTwo = copy(two, "folder-two");
+    fs::remove(folderTwo / "xml0.xml");
+    fs::create_directory(folderTwo / "xml0.xml");
+    const auto nameless = copy(two, "nameless");
+    std::ofstream(nameless / "top.xml") << "<Top><SubSystem Name=\"X\"/></Top>";
+    const auto missing = dir.path() / "missing";
+    struct Case {
+        std::string inputs;
+        std::string error;
+        bool loadedBefore;
+    };
+    const Case cases[] = {
+        {one.string() + " " + brokenTwo.string(),
+         "korvane: error: " + brokenTwo.string() + ": xml2.xml: line 1, column ", true},
+        {brokenOne.string() + " " + missing.string(),
+         "korvane: error: not a directory: " + missing.string() + "\n", false},
+        {brokenOne.string() + " " + folderTwo.string(),
+         "korvane: error: " + (folderTwo / "xml0.xml").string() + " is not a regular file\n",
+         false},
+        {brokenOne.string() + " " + nameless.string(),
+         "korvane: error: " + (nameless / "top.xml").string() +
+             ": no Name attribute on the Top element\n",
+         false},
+    };
+    const auto out = dir.path() / "out";
+    for (const Case& c : cases) {
+        const auto r = RunKorvane("compile " + c.inputs + " -v -o " + out.string());
+        EXPECT_EQ(r.status, 1) << c.inputs << "\n" << r.output;
+        const auto at = r.output.find(c.error);
+        ASSERT_NE(at, std::string::npos) << c.inputs << "\n" << r.output;
+        EXPECT_EQ(r.output.find("korvane: error:"), at) << r.output;
+        EXPECT_EQ(r.output.find("Loading top architecture") < at, c.loadedBefore) << r.output;
+        EXPECT_FALSE(fs::exists(out)) << c.inputs;
+    }
+}
+
 TEST(CommandProcess, BatchBuildsEveryFileAndReportsFailures) {
     TempDir dir;
     const auto in = dir.path() / "in";

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,6 +46,18 @@ public:
                   const std::string& TopXML, const std::string& TopXMLID,
                   const std::string& exportNotice, MessageQueue* messageQueue,
                   std::mutex* messageQueueMutex, const std::string& file_name, const std::tm& now);
+    /// As LoadXMLs above, but asks for each document's text only when that document is loaded:
+    /// `readTop()` gives the `Top` document and `readModule(i)` the i-th of `moduleCount`
+    /// `IPCore` documents. Each text and its tree are freed before the next text is asked
+    /// for, so a host that reads the documents from disk holds one at a time. An exception
+    /// from a reader fails the load as a broken document does, named by that document.
+    void LoadXMLsOneAtATime(std::size_t moduleCount,
+                            const std::function<std::string(std::size_t)>& readModule,
+                            const std::vector<std::string>& XMLsNames,
+                            const std::function<std::string()>& readTop,
+                            const std::string& TopXMLID, MessageQueue* messageQueue,
+                            std::mutex* messageQueueMutex, const std::string& file_name,
+                            const std::tm& now);
 
     /// Takes an architecture tree and module types built in memory, as LoadXMLs would have
     /// loaded them from documents; whoever builds them makes the checks that the built-in

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,82 @@ TEST(LoadXMLs, MissingDocumentNamesAreNumbered) {
     const std::string message = test::ThrownMessage<QuarlinXMLException>(
         [&] { Load(loaded, {"<IPCore/>"}, {}, R"(<Top Name="x"/>)"); });
     EXPECT_EQ(message.substr(0, 19), "IPCore document 1: ") << message;
+}
+
+// Each text is asked for once, right when its document is loaded, so that a host reading
+// from disk never holds two; the model is the one that the texts give.
+TEST(LoadXMLsOneAtATime, AsksForEachTextWhenItsDocumentLoads) {
+    const std::vector<std::string> xmls = {Fixture("uart_ipcore.xml"), Fixture("uart_ipcore.xml")};
+    const std::vector<std::string> names = {"UART", "UART2"};
+    Loaded texts;
+    Load(texts, xmls, names, Fixture("top.xml"));
+
+    Loaded oneByOne;
+    std::mutex mutex;
+    std::vector<std::string> asked;
+    // The messages sent when each text was asked for: that document's own is the last one.
+    std::vector<std::size_t> messagesBefore;
+    oneByOne.model.LoadXMLsOneAtATime(
+        xmls.size(),
+        [&](std::size_t i) {
+            asked.push_back("module " + std::to_string(i));
+            messagesBefore.push_back(oneByOne.messages.size());
+            return xmls.at(i);
+        },
+        names,
+        [&] {
+            asked.push_back("top");
+            messagesBefore.push_back(oneByOne.messages.size());
+            return Fixture("top.xml");
+        },
+        "DEVA", &oneByOne.messages, &mutex, "perabc.p", At(2026, 2, 3, 7, 5, 9));
+    EXPECT_EQ(asked, (std::vector<std::string>{"top", "module 0", "module 1"}));
+    EXPECT_EQ(messagesBefore, (std::vector<std::size_t>{1, 2, 3}));
+    EXPECT_EQ(oneByOne.messages, texts.messages);
+    EXPECT_EQ(oneByOne.model.mName, "DEVA");
+    EXPECT_EQ(oneByOne.model.mPHeader, texts.model.mPHeader);
+    EXPECT_EQ(test::TopDocumentText(oneByOne.model.mSubSystems, "DEVA"),
+              test::TopDocumentText(texts.model.mSubSystems, "DEVA"));
+    ASSERT_EQ(oneByOne.model.mComponents.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(test::ModuleDocumentText(oneByOne.model.mComponents[i]),
+                  test::ModuleDocumentText(texts.model.mComponents[i]));
+    }
+}
+
+TEST(LoadXMLsOneAtATime, AFailingReaderIsNamedByItsDocument) {
+    const std::string good = Fixture("uart_ipcore.xml");
+    struct Case {
+        bool topFails;  // else the second module's reader fails
+        std::string message;
+        std::size_t modulesKept;
+    };
+    const Case cases[] = {
+        {true, "DEVA: cannot read top.xml", 0},
+        {false, "BAD: cannot read xml1.xml", 1},
+    };
+    for (const Case& c : cases) {
+        QuarlinXML model;
+        std::size_t laterReads = 0;
+        const std::string message = test::ThrownMessage<QuarlinXMLException>([&] {
+            model.LoadXMLsOneAtATime(
+                3,
+                [&](std::size_t i) {
+                    if (i == 1) throw std::runtime_error("cannot read xml1.xml");
+                    if (i > 1) ++laterReads;
+                    return good;
+                },
+                {"UART", "BAD", "LATER"},
+                [&]() -> std::string {
+                    if (c.topFails) throw std::runtime_error("cannot read top.xml");
+                    return Fixture("top.xml");
+                },
+                "DEVA", nullptr, nullptr, "perabc.p", At(2026, 2, 3, 7, 5, 9));
+        });
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(model.mComponents.size(), c.modulesKept) << c.message;
+        EXPECT_EQ(laterReads, 0u) << c.message;
+    }
 }
 
 TEST(LoadXMLs, WorksWithoutMessageQueue) {

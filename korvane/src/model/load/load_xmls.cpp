@@ -22,6 +22,54 @@ auto ReadDocument(const std::string& name, Read&& read) {
     }
 }
 
+// Parses and validates the text that `text()` gives; a text it hands over is freed before
+// the tree is read into the model.
+template <typename Text>
+model::DocumentHandle ParseText(Text&& text, xmlSchemaPtr schema) {
+    decltype(auto) held = text();
+    return model::ParseValidated(held, schema);
+}
+
+// The loading both LoadXMLs forms share: `moduleText(i)` and `topText()` give either a
+// reference to a text the host holds or a text of their own.
+template <typename ModuleText, typename TopText>
+void LoadDocuments(QuarlinXML& model, std::size_t moduleCount, ModuleText&& moduleText,
+                   const std::vector<std::string>& XMLsNames, TopText&& topText,
+                   const std::string& TopXMLID, MessageQueue* messageQueue,
+                   std::mutex* messageQueueMutex, const std::string& file_name,
+                   const std::tm& now) {
+    model::HeaderTexts headers = model::PrepareHeaders(file_name, now);
+    model.mSvnHeader = std::move(headers.svnHeader);
+    model.mPHeader = std::move(headers.pHeader);
+    model.mMHeader = std::move(headers.mHeader);
+
+    xmlSchemaPtr topSchema = model::TopSchema();
+    std::vector<SubSystem> subSystems = ReadDocument(TopXMLID, [&] {
+        SendMessage("Loading top architecture '" + TopXMLID + "' from intermediate format",
+                    messageQueue, messageQueueMutex);
+        const model::DocumentHandle doc = ParseText(topText, topSchema);
+        return model::ReadTop(doc.get());
+    });
+    model.mSubSystems = std::move(subSystems);
+    model.mName = TopXMLID;
+
+    model.mComponents.clear();
+    xmlSchemaPtr moduleSchema = model::ModuleSchema();
+    for (std::size_t i = 0; i < moduleCount; ++i) {
+        // Names are for messages only; a missing one must not cost the whole load.
+        const std::string name =
+            i < XMLsNames.size() ? XMLsNames[i] : "IPCore document " + std::to_string(i + 1);
+        Module module = ReadDocument(name, [&] {
+            SendMessage("Loading module '" + name + "' from intermediate format", messageQueue,
+                        messageQueueMutex);
+            const model::DocumentHandle doc =
+                ParseText([&]() -> decltype(auto) { return moduleText(i); }, moduleSchema);
+            return model::ReadIPCore(doc.get());
+        });
+        model.mComponents.push_back(std::move(module));
+    }
+}
+
 }  // namespace
 
 void QuarlinXML::LoadXMLs(const std::vector<std::string>& XMLs,
@@ -41,35 +89,21 @@ void QuarlinXML::LoadXMLs(const std::vector<std::string>& XMLs,
                           const std::string& TopXMLID, const std::string& /*exportNotice*/,
                           MessageQueue* messageQueue, std::mutex* messageQueueMutex,
                           const std::string& file_name, const std::tm& now) {
-    model::HeaderTexts headers = model::PrepareHeaders(file_name, now);
-    mSvnHeader = std::move(headers.svnHeader);
-    mPHeader = std::move(headers.pHeader);
-    mMHeader = std::move(headers.mHeader);
+    LoadDocuments(
+        *this, XMLs.size(), [&](std::size_t i) -> const std::string& { return XMLs[i]; }, XMLsNames,
+        [&]() -> const std::string& { return TopXML; }, TopXMLID, messageQueue, messageQueueMutex,
+        file_name, now);
+}
 
-    xmlSchemaPtr topSchema = model::TopSchema();
-    std::vector<SubSystem> subSystems = ReadDocument(TopXMLID, [&] {
-        SendMessage("Loading top architecture '" + TopXMLID + "' from intermediate format",
-                    messageQueue, messageQueueMutex);
-        const model::DocumentHandle doc = model::ParseValidated(TopXML, topSchema);
-        return model::ReadTop(doc.get());
-    });
-    mSubSystems = std::move(subSystems);
-    mName = TopXMLID;
-
-    mComponents.clear();
-    xmlSchemaPtr moduleSchema = model::ModuleSchema();
-    for (std::size_t i = 0; i < XMLs.size(); ++i) {
-        // Names are for messages only; a missing one must not cost the whole load.
-        const std::string name =
-            i < XMLsNames.size() ? XMLsNames[i] : "IPCore document " + std::to_string(i + 1);
-        Module module = ReadDocument(name, [&] {
-            SendMessage("Loading module '" + name + "' from intermediate format", messageQueue,
-                        messageQueueMutex);
-            const model::DocumentHandle doc = model::ParseValidated(XMLs[i], moduleSchema);
-            return model::ReadIPCore(doc.get());
-        });
-        mComponents.push_back(std::move(module));
-    }
+void QuarlinXML::LoadXMLsOneAtATime(std::size_t moduleCount,
+                                    const std::function<std::string(std::size_t)>& readModule,
+                                    const std::vector<std::string>& XMLsNames,
+                                    const std::function<std::string()>& readTop,
+                                    const std::string& TopXMLID, MessageQueue* messageQueue,
+                                    std::mutex* messageQueueMutex, const std::string& file_name,
+                                    const std::tm& now) {
+    LoadDocuments(*this, moduleCount, readModule, XMLsNames, readTop, TopXMLID, messageQueue,
+                  messageQueueMutex, file_name, now);
 }
 
 }  // namespace korvane
