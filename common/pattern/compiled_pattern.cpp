@@ -51,10 +51,11 @@ struct CompiledPattern::Handles {
     }
 };
 
-CompiledPattern::CompiledPattern(std::string_view pattern, std::uint32_t options)
+CompiledPattern::CompiledPattern(std::string_view pattern, PatternText text)
     : mHandles(std::make_unique<Handles>()) {
     int error = 0;
     PCRE2_SIZE offset = 0;
+    const std::uint32_t options = text == PatternText::Utf8 ? PCRE2_UTF : 0;
     mHandles->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
                                    options, &error, &offset, nullptr);
     if (mHandles->code == nullptr) {
@@ -111,6 +112,38 @@ MatchStatus CompiledPattern::Find(std::string_view subject, std::size_t start,
 MatchStatus CompiledPattern::Find(std::string_view subject, std::size_t start,
                                   MatchSpan& whole) const {
     return Find(subject, start, std::span<MatchSpan>(&whole, 1));
+}
+
+std::string CompiledPattern::ReplaceAll(const std::string& subject,
+                                        std::string_view replacement) const {
+    pcre2_match_data* data = ThreadMatchData(mHandles->pairs);
+    const auto substitute = [&](std::string& out, PCRE2_SIZE& length, std::uint32_t options) {
+        return pcre2_substitute(
+            mHandles->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
+            PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | options, data,
+            mHandles->context, reinterpret_cast<PCRE2_SPTR>(replacement.data()), replacement.size(),
+            reinterpret_cast<PCRE2_UCHAR*>(out.data()), &length);
+    };
+    std::string out(subject.size() + 64, '\0');
+    std::uint32_t options = 0;
+    // The first attempt tells the length a too short buffer needs; the second has it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        PCRE2_SIZE length = out.size();
+        int rc = substitute(out, length, options);
+        // As in Find: where the JIT gives up, the interpreter judges under the limits.
+        if (mHandles->jit && rc < 0 && rc != PCRE2_ERROR_NOMEMORY) {
+            options = PCRE2_NO_JIT;
+            length = out.size();
+            rc = substitute(out, length, options);
+        }
+        if (rc >= 0) {
+            out.resize(length);
+            return out;
+        }
+        if (rc != PCRE2_ERROR_NOMEMORY) break;
+        out.resize(length);
+    }
+    return subject;
 }
 
 std::size_t PatternCompilationCount() { return gCompilations.load(std::memory_order_relaxed); }

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "output/compilation.hpp"
 #include "output/file_sink.hpp"
 #include "prepare/prepared_model.hpp"
+#include "render/indented_writer.hpp"
 #include "render/tree/architecture_tree_writer.hpp"
 #include "render/tree/condition_blocks.hpp"
 #include "render/tree/menu_entries.hpp"
@@ -22,10 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string blanks(int count) {
-    return std::string(static_cast<std::size_t>(std::max(count, 0)), ' ');
-}
-
 // The files of one run; a stream pointer is null for a file that is not written.
 struct OutputFiles {
     std::unique_ptr<SinkFile> per, p, men, m;
@@ -34,14 +30,6 @@ struct OutputFiles {
     std::ostream* MEN = nullptr;
     std::ostream* M = nullptr;
 
-    void toTrees(const std::string& text) {
-        if (P != nullptr) *P << text;
-        if (PER != nullptr) *PER << text;
-    }
-    void toMenus(const std::string& text) {
-        if (MEN != nullptr) *MEN << text;
-        if (M != nullptr) *M << text;
-    }
     void drain() {
         for (SinkFile* file : {per.get(), p.get(), men.get(), m.get()}) {
             if (file != nullptr) file->Drain();
@@ -158,23 +146,23 @@ void CompileAndWrite(QuarlinXML& model, const QuarlinXMLCompilationSettings& set
     PhFileNames phFileNames;
     const TreeWriterContext context{prepared,     settings,          sink,
                                     messageQueue, messageQueueMutex, phFileNames};
-    int treeIndent = 0;
-    int menuIndent = 8;
+    IndentedWriter trees(files.P, files.PER, 0);
+    // Inside the menu and the device's popup.
+    IndentedWriter menus(files.MEN, files.M, 2 * IndentedWriter::kStep);
+    const BlockStyle treeBlock = TreeBlockStyle(trees);
+    const BlockStyle menuBlock = MenuBlockStyle(menus);
     // A top-level subsystem that only some of the merged devices have stands in a block of its
     // condition; neighbours of one condition share it.
     ConditionBlocks blocks("", {[&](const std::string& condition) {
-                                    files.toTrees("\nsif " + condition + "\n");
-                                    treeIndent += 4;
-                                    files.toMenus(blanks(menuIndent) + "if (" + condition + ")\n" +
-                                                  blanks(menuIndent) + "(\n");
-                                    menuIndent += 4;
+                                    trees.Text("\n");
+                                    treeBlock.open(condition);
+                                    menuBlock.open(condition);
                                 },
                                 [&] {
-                                    treeIndent -= 4;
-                                    files.toTrees(blanks(treeIndent) + "endif\n");
-                                    menuIndent -= 4;
-                                    files.toMenus(blanks(menuIndent) + ")\n");
-                                }});
+                                    treeBlock.close();
+                                    menuBlock.close();
+                                },
+                                {}});
     int openTrees = 0;
     for (std::size_t index = 0; index < model.mSubSystems.size(); ++index) {
         const SubSystem& sub = model.mSubSystems[index];
@@ -189,9 +177,9 @@ void CompileAndWrite(QuarlinXML& model, const QuarlinXMLCompilationSettings& set
         // The tree line, the tree path and the menus all use the name as written.
         const std::string name = ToQuotedLineText(sub.Name().value_or(""));
 
-        files.toTrees(std::string(sifOpenedHere ? "" : "\n") + blanks(treeIndent) +
-                      (canOpen && settings.openNestedTrees ? "tree.open \"" : "tree \"") + name +
-                      "\"\n");
+        if (!sifOpenedHere) trees.Text("\n");
+        trees.Line((canOpen && settings.openNestedTrees ? "tree.open \"" : "tree \"") + name +
+                   "\"\n");
         if (files.P != nullptr) ++openTrees;
 
         // A lone nested subsystem still needs the "," that separates its name from ours.
@@ -202,18 +190,21 @@ void CompileAndWrite(QuarlinXML& model, const QuarlinXMLCompilationSettings& set
               std::holds_alternative<std::unique_ptr<SubSystemContainer>>(sub.Items.front())));
         std::vector<std::string> menuLines;
         CompileAndWriteSubSystem(context, files.PER, files.P, alone ? name : name + ",", sub,
-                                 treeIndent + 4, menuIndent, menuLines);
-        WriteMenuEntries(name, settings.simpleMenu, menuLines, menuIndent, files.MEN, files.M);
+                                 trees.Depth() + IndentedWriter::kStep, menus.Depth(), menuLines);
+        WriteMenuEntries(name, settings.simpleMenu, menuLines, menus.Depth(), files.MEN, files.M);
 
-        files.toTrees(blanks(treeIndent) + "tree.end\n");
+        trees.Line("tree.end\n");
         if (files.P != nullptr) --openTrees;
         files.drain();
     }
     blocks.Finish();
 
-    files.toTrees("\nautoindent.off\nnewline");
-    const std::string open = blanks(menuIndent - 8);
-    files.toMenus(open + "    )\n" + open + ")\n");
+    trees.Text("\nautoindent.off\nnewline");
+    // The ends of the device's popup and of the menu.
+    menus.Shallower();
+    menus.Line(")\n");
+    menus.Shallower();
+    menus.Line(")\n");
     files.close();
     if (settings.createPandPHs) sink.AlignMenuFile(mPath, messageQueue, messageQueueMutex);
 }

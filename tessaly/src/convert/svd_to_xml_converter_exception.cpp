@@ -1,6 +1,6 @@
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 
-#include "svd/model/message_line.hpp"
+#include "text/message_line.hpp"
 
 namespace tessaly {
 namespace {
@@ -11,7 +11,7 @@ std::string Part(const std::optional<std::string>& text) {
     const auto begin = text->find_first_not_of(" \t\r\n\v\f");
     if (begin == std::string::npos) return {};
     const auto end = text->find_last_not_of(" \t\r\n\v\f");
-    return MessageLine(text->substr(begin, end - begin + 1));
+    return korvane::MessageLine(text->substr(begin, end - begin + 1));
 }
 
 constexpr const char* kUnknown = "ERROR: Unknown source and message...";

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "pattern/compiled_pattern.hpp"
+
 namespace tessaly {
 namespace {
 
@@ -61,11 +63,23 @@ TEST(StringNormalizator, Table) {
         {Kind::Desc, "READ--1", "READ 1"},
         {Kind::Desc, "read-10", "read 0"},
         {Kind::Desc, "pre-1 stays", "pre-1 stays"},
+        // The rewrites read UTF-8: other text keeps every byte and is not rewritten at all.
+        {Kind::Desc, "\xC2\xB5s at 0x 1F, write-1", "\xC2\xB5s at L0x1F write 1"},
+        {Kind::Desc, "at 0x 1F \xFF write-1 4'b 01", "at 0x 1F \xFF write-1 4'b 01"},
+        {Kind::Desc, "\xC3 4'b 01", "\xC3 4'b 01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.value_or("(absent)"));
         EXPECT_EQ(Apply(c.kind, c.in), c.want);
     }
+}
+
+TEST(StringNormalizator, DescriptionRewritesCompileTheirPatternsOnce) {
+    const std::string text = "4'b 01 at 0x 1F, write-1";
+    StringNormalizator::NormalizeDescString(text);
+    const std::size_t before = korvane::PatternCompilationCount();
+    for (int i = 0; i < 100; ++i) StringNormalizator::NormalizeDescString(text);
+    EXPECT_EQ(korvane::PatternCompilationCount(), before);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "korvane/exception.hpp"
 #include "korvane/module.hpp"
 #include "prepare/module_fields.hpp"
+#include "render/indented_writer.hpp"
+#include "render/tree/condition_blocks.hpp"
 #include "text/condition_terms.hpp"
 #include "text/name_parts.hpp"
 #include "text/number_text.hpp"
@@ -155,6 +157,7 @@ public:
         : mModule(module),
           mSettings(settings),
           mWr(wr),
+          mOut(wr),
           mMergedCondition(mergedCondition),
           mInRepeat(inRepeat),
           mColumns(columns) {}
@@ -165,48 +168,36 @@ public:
         mConditions.reserve(mGroups.size());
         for (const Group& group : mGroups) mConditions.push_back(GroupCondition(group));
 
-        std::string previousCondition;
+        // Registers that exist on every device of the module stand outside any block; the
+        // module's own condition stands for all of them.
+        ConditionBlocks blocks(mMergedCondition, TreeBlockStyle(mOut));
         std::string previousAccess;
-        bool sifOpen = false;
         std::size_t g = 0;
         while (g < mGroups.size()) {
-            const std::string& condition = mConditions[g];
+            const std::string& condition = CoversModuleCondition(mConditions[g], mMergedCondition)
+                                               ? mMergedCondition
+                                               : mConditions[g];
             const Member& first = mGroups[g].front();
             const std::string access = first.slice->access();
-            if (condition != previousCondition && sifOpen) {
-                mWr.DecreaseIndent();
-                WriteBodyLine(mWr, "endif\n");
-                sifOpen = false;
-            }
-            if (access != previousAccess && !previousAccess.empty()) WriteBodyText(mWr, "\n");
-            if (condition != previousCondition &&
-                !CoversModuleCondition(condition, mMergedCondition)) {
-                WriteBodyLine(mWr, "sif " + condition + "\n");
-                mWr.IncreaseIndent();
-                sifOpen = true;
-            }
+            blocks.Leave(condition);
+            if (access != previousAccess && !previousAccess.empty()) mOut.Text("\n");
+            blocks.Enter(condition);
             RegisterRepeat repeat;
             if (mSettings.useRepeatCommands && !mInRepeat) repeat = DetectRepeat(g);
             if (repeat.count >= 2) {
-                WriteBodyLine(mWr, repeat.header);
-                mWr.IncreaseIndent();
+                mOut.Line(repeat.header);
+                mOut.Deeper();
             }
             const std::size_t fieldsGroup = repeat.count >= 2 ? g + repeat.count - 1 : g;
             WriteGroup(g, fieldsGroup, repeat);
-            mWr.DecreaseIndent();
-            mWr.DecreaseIndent();
             if (repeat.count >= 2) {
-                mWr.DecreaseIndent();
-                WriteBodyLine(mWr, "repeat.end\n");
+                mOut.Shallower();
+                mOut.Line("repeat.end\n");
             }
-            previousCondition = condition;
             previousAccess = access;
             g += repeat.count >= 2 ? repeat.count : 1;
         }
-        if (sifOpen) {
-            mWr.DecreaseIndent();
-            WriteBodyLine(mWr, "endif\n");
-        }
+        blocks.Finish();
     }
 
 private:
@@ -291,21 +282,21 @@ private:
         } else {
             address = "(0x" + Hex2(slice.mOffset) + "+" + reg.offset() + ")";
         }
-        WriteBodyLine(mWr, GroupKeyword(slice.mAccess) + std::string(postfix) + " " + address +
-                               "++0x" + size + "\n");
-        mWr.IncreaseIndent();
+        mOut.Line(GroupKeyword(slice.mAccess) + std::string(postfix) + " " + address + "++0x" +
+                  size + "\n");
+        const Indent inGroup(mOut);
 
         const bool hidden = slice.mAccess == SubModuleContainer::AccessType::AccessHidden;
         const std::string name = repeat.count >= 2 ? repeat.name : RegisterName(reg);
         const std::optional<std::string>& longName =
             repeat.count >= 2 ? repeat.longName : reg.mLongName;
-        WriteBodyLine(mWr, (hidden ? "hide" : "line") + std::string(postfix) + " 0x00 \"" + name +
-                               "," + LineDescription(longName, name) + "\"\n");
-        mWr.IncreaseIndent();
+        mOut.Line((hidden ? "hide" : "line") + std::string(postfix) + " 0x00 \"" + name + "," +
+                  LineDescription(longName, name) + "\"\n");
+        const Indent inLine(mOut);
 
         if (hidden) {
-            WriteBodyLine(mWr, "in\n");
-            WriteBodyLine(mWr, "newline\n");
+            mOut.Line("in\n");
+            mOut.Line("newline\n");
             return;
         }
         WriteFields(mGroups[fieldsGroup], mConditions[g], postfix, reg.mSize);
@@ -341,41 +332,25 @@ private:
         }
 
         const std::string size = postfix;
-        std::string current;
-        bool sifOpen = false;
+        // A field of every variant of its register, and one that the merged inputs left
+        // unmarked, stands outside any block.
+        ConditionBlocks blocks(groupCondition, TreeBlockStyle(mOut));
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const FieldEntry& entry = entries[i];
-            if (entry.condition != current) {
-                if (sifOpen) {
-                    mWr.DecreaseIndent();
-                    WriteBodyLine(mWr, "endif\n");
-                    sifOpen = false;
-                }
-                if (entry.condition != groupCondition) {
-                    WriteBodyLine(mWr, "sif " + entry.condition + "\n");
-                    mWr.IncreaseIndent();
-                    sifOpen = true;
-                }
-                current = entry.condition;
-            }
+            blocks.Enter(entry.condition.empty() ? groupCondition : entry.condition);
             if (mColumns == 1) {
                 entry.field->Write(mSettings, mWr, size, registerSize);
                 const auto terms = TermsOf(entry.condition);
                 const bool notLast = std::any_of(terms.begin(), terms.end(), [&](const auto& t) {
                     return *lastField[t] != entry.field->ShortName;
                 });
-                if (notLast) WriteBodyLine(mWr, "newline\n");
+                if (notLast) mOut.Line("newline\n");
             } else {
-                if (i != 0 && i % static_cast<std::size_t>(mColumns) == 0) {
-                    WriteBodyLine(mWr, "newline\n");
-                }
+                if (i != 0 && i % static_cast<std::size_t>(mColumns) == 0) mOut.Line("newline\n");
                 entry.field->Write(mSettings, mWr, size, registerSize);
             }
         }
-        if (sifOpen) {
-            mWr.DecreaseIndent();
-            WriteBodyLine(mWr, "endif\n");
-        }
+        blocks.Finish();
     }
 
     // Bubble sort on the upper bit; in descending order equal neighbours trade places too,
@@ -406,6 +381,7 @@ private:
     const Module& mModule;
     const QuarlinXMLCompilationSettings& mSettings;
     DoubleStreamWriter& mWr;
+    IndentedWriter mOut;
     const std::string& mMergedCondition;
     const bool mInRepeat;
     const std::int32_t mColumns;

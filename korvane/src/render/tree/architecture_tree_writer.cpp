@@ -8,6 +8,7 @@
 
 #include "render/body/module_content_hash.hpp"
 #include "korvane/exception.hpp"
+#include "render/indented_writer.hpp"
 #include "render/tree/condition_blocks.hpp"
 #include "render/tree/group_body_writer.hpp"
 #include "render/tree/menu_entries.hpp"
@@ -20,15 +21,6 @@
 
 namespace korvane {
 namespace {
-
-std::string blanks(int count) {
-    return std::string(static_cast<std::size_t>(std::max(count, 0)), ' ');
-}
-
-void toBoth(std::ostream* P, std::ostream* PER, const std::string& text) {
-    if (P != nullptr) *P << text;
-    if (PER != nullptr) *PER << text;
-}
 
 // ShortName, else LongName, else "unknown".
 std::string instanceName(const SubSystemContainer& instance) {
@@ -101,11 +93,10 @@ struct MenuName {
 void appendMenuLines(const TreeWriterContext& context, const std::string& treePath,
                      const std::vector<MenuName>& names,
                      const std::optional<std::string>& lastLongName,
-                     const std::string& parentCondition, int mDeep,
-                     std::vector<std::string>& lines) {
+                     const std::string& parentCondition, IndentedWriter& menu) {
     const bool treePathIsParent = !treePath.empty() && treePath.back() == ',';
     const std::string secure = context.settings.addSecureToMen ? " /Secure" : "";
-    ConditionBlocks blocks(parentCondition, MenuBlockStyle(lines, mDeep));
+    ConditionBlocks blocks(parentCondition, MenuBlockStyle(menu));
     for (const MenuName& n : names) {
         blocks.Enter(n.condition);
         std::string longPart;
@@ -115,8 +106,8 @@ void appendMenuLines(const TreeWriterContext& context, const std::string& treePa
         }
         const std::string target =
             treePathIsParent ? treePath + ToQuotedLineText(n.name) : treePath;
-        lines.push_back(blanks(mDeep) + "menuitem \"" + QuoteForMenu(n.name + longPart) +
-                        "\" \"per , \"\"" + QuoteForMenu(target) + "\"\"" + secure + "\"\n");
+        menu.Line("menuitem \"" + QuoteForMenu(n.name + longPart) + "\" \"per , \"\"" +
+                  QuoteForMenu(target) + "\"\"" + secure + "\"\n");
     }
     blocks.Finish();
 }
@@ -189,6 +180,31 @@ std::optional<RepeatRun> collectRepeatRun(const TreeWriterContext& context,
     return run;
 }
 
+// The base lines of a group's instances. A base line that not every device of the group has
+// stands in a chain of its own kind (orderChains); any other base line closes the chain before
+// it.
+void writeBaseLines(IndentedWriter& tree, const ModuleGroup& group, bool repeat,
+                    const std::string& memoryClass, const std::string& parentCondition) {
+    ConditionBlocks chain(group.condition, TreeBlockStyle(tree));
+    std::size_t chainStart = 0;
+    for (std::size_t k = 0; k < group.instances.size(); ++k) {
+        const SubSystemContainer& instance = *group.instances[k];
+        const std::string condition = instanceCondition(instance, parentCondition);
+        if (condition == group.condition) {
+            chain.Enter(condition);
+        } else if (chain.IsOpen() &&
+                   joinsChain(group.instances, chainStart, k, group.condition, parentCondition)) {
+            chain.Branch(condition);
+        } else {
+            chain.Start(condition);
+            chainStart = k;
+        }
+        tree.Line(repeat ? "base $" + std::to_string(k + 2) + "\n"
+                         : "base " + memoryClass + instance.base.value_or("") + "\n");
+    }
+    chain.Finish();
+}
+
 void writeGroups(const TreeWriterContext& context, std::ostream* PER, std::ostream* P,
                  const std::vector<ModuleGroup>& groups, const std::string& parentCondition,
                  int deep) {
@@ -197,15 +213,16 @@ void writeGroups(const TreeWriterContext& context, std::ostream* PER, std::ostre
     const std::vector<std::string> phNames = context.phFileNames.getFileNames(groups);
     const std::string memoryClass = settings.memoryClassString();
 
-    ConditionBlocks blocks(parentCondition, TreeBlockStyle(P, PER, deep));
+    IndentedWriter tree(P, PER, deep);
+    ConditionBlocks blocks(parentCondition, TreeBlockStyle(tree));
     for (std::size_t i = 0; i < groups.size(); ++i) {
         blocks.Enter(groups[i].condition);
 
         bool repeat = false;
         if (settings.useRepeatCommands) {
             if (const auto run = collectRepeatRun(context, groups, phNames, parentCondition, i)) {
-                toBoth(P, PER, blanks(deep) + run->line);
-                deep += 4;
+                tree.Line(run->line);
+                tree.Deeper();
                 repeat = true;
                 i = run->last;
             }
@@ -214,55 +231,26 @@ void writeGroups(const TreeWriterContext& context, std::ostream* PER, std::ostre
         const std::string name = groupName(group);
 
         if (!alternatives) {
-            toBoth(P, PER,
-                   blanks(deep) + "tree \"" +
-                       (repeat ? ToQuotedLineText(NameStem(name)) + "$1" : ToQuotedLineText(name)) +
-                       "\"\n");
-            deep += 4;
+            tree.Line("tree \"" +
+                      (repeat ? ToQuotedLineText(NameStem(name)) + "$1" : ToQuotedLineText(name)) +
+                      "\"\n");
+            tree.Deeper();
         }
-
-        // A base line that not every device of the group has stands in a chain of its own
-        // kind (orderChains); any other base line closes the chain before it.
-        std::optional<std::size_t> chain;
-        for (std::size_t k = 0; k < group.instances.size(); ++k) {
-            const SubSystemContainer& instance = *group.instances[k];
-            const std::string condition = instanceCondition(instance, parentCondition);
-            const std::string base = repeat ? "base $" + std::to_string(k + 2)
-                                            : "base " + memoryClass + instance.base.value_or("");
-            std::string text;
-            if (condition == group.condition) {
-                if (chain) text = blanks(deep) + "endif\n";
-                chain.reset();
-                text += blanks(deep) + base + "\n";
-            } else if (chain &&
-                       joinsChain(group.instances, *chain, k, group.condition, parentCondition)) {
-                text =
-                    blanks(deep) + "elif " + condition + "\n" + blanks(deep) + "    " + base + "\n";
-            } else {
-                if (chain) text = blanks(deep) + "endif\n";
-                chain = k;
-                text +=
-                    blanks(deep) + "sif " + condition + "\n" + blanks(deep) + "    " + base + "\n";
-            }
-            toBoth(P, PER, text);
-        }
-        if (chain) toBoth(P, PER, blanks(deep) + "endif\n");
+        writeBaseLines(tree, group, repeat, memoryClass, parentCondition);
 
         SendMessage("Creating output quarlin for module '" + name + "'...", context.messageQueue,
                     context.messageQueueMutex);
-        if (P != nullptr) {
-            *P << blanks(deep) << "%include " << settings.outputPhDirectory << "/" << phNames[i]
-               << "\n";
-        }
-        CompileAndWriteGroupBody(context, group, PER, deep, phNames[i]);
+        IndentedWriter(P, nullptr, tree.Depth())
+            .Line("%include " + settings.outputPhDirectory + "/" + phNames[i] + "\n");
+        CompileAndWriteGroupBody(context, group, PER, tree.Depth(), phNames[i]);
 
         if (!alternatives) {
-            deep -= 4;
-            toBoth(P, PER, blanks(deep) + "tree.end\n");
+            tree.Shallower();
+            tree.Line("tree.end\n");
         }
         if (repeat) {
-            deep -= 4;
-            toBoth(P, PER, blanks(deep) + "repeat.end\n");
+            tree.Shallower();
+            tree.Line("repeat.end\n");
         }
     }
     blocks.Finish();
@@ -320,7 +308,8 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
     for (ModuleGroup& group : groups) orderChains(group, parentCondition);
 
     if (!settings.simpleMenu) {
-        appendMenuLines(context, treePath, names, lastLongName, parentCondition, mDeep, mMenLines);
+        IndentedWriter menu(mMenLines, mDeep);
+        appendMenuLines(context, treePath, names, lastLongName, parentCondition, menu);
     }
     writeGroups(context, PER, P, groups, parentCondition, deep);
 
@@ -329,32 +318,29 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
         // condition, as a top-level one is, so that its tree shows on those devices only.
         const std::string condition = sortAndRemoveDuplicatesFromSifCondition(s->sifCondition);
         const bool framed = !condition.empty() && condition != parentCondition;
-        int d = deep;
-        int md = mDeep;
-        const BlockStyle tree = TreeBlockStyle(P, PER, d);
-        const BlockStyle menu = MenuBlockStyle(mMenLines, md);
-        if (framed) {
-            tree.open(condition);
-            if (!settings.simpleMenu) menu.open(condition);
-        }
+        IndentedWriter tree(P, PER, deep);
+        IndentedWriter menu(mMenLines, mDeep);
+        ConditionBlocks treeBlock(parentCondition, TreeBlockStyle(tree));
+        ConditionBlocks menuBlock(parentCondition, MenuBlockStyle(menu));
+        treeBlock.Enter(framed ? condition : parentCondition);
+        if (!settings.simpleMenu) menuBlock.Enter(framed ? condition : parentCondition);
         const bool canOpen = context.prepared.CanOpen(*s);
         const std::string name = ToQuotedLineText(s->Name().value_or(""));
-        toBoth(P, PER,
-               blanks(d) + (canOpen && settings.openNestedTrees ? "tree.open \"" : "tree \"") +
-                   name + "\"\n");
+        tree.Line((canOpen && settings.openNestedTrees ? "tree.open \"" : "tree \"") + name +
+                  "\"\n");
         if (!settings.simpleMenu && canOpen) {
-            mMenLines.push_back(blanks(md) + "popup \"" + QuoteForMenu(name) + "\"\n");
-            mMenLines.push_back(blanks(md) + "(\n");
+            menu.Line("popup \"" + QuoteForMenu(name) + "\"\n");
+            menu.Line("(\n");
         }
-        CompileAndWriteSubSystem(context, PER, P, treePath + name + ",", *s, d + 4, md + 4,
-                                 mMenLines);
+        CompileAndWriteSubSystem(context, PER, P, treePath + name + ",", *s,
+                                 tree.Depth() + IndentedWriter::kStep,
+                                 menu.Depth() + IndentedWriter::kStep, mMenLines);
+        // The closing lines of a nested tree stand at the margin.
         if (P != nullptr) *P << "\ntree.end\n";
         if (PER != nullptr) *PER << "tree.end\n";
-        if (!settings.simpleMenu && canOpen) mMenLines.push_back(blanks(md) + ")\n");
-        if (framed) {
-            tree.close();
-            if (!settings.simpleMenu) menu.close();
-        }
+        if (!settings.simpleMenu && canOpen) menu.Line(")\n");
+        treeBlock.Finish();
+        menuBlock.Finish();
     }
 }
 

@@ -1,58 +1,70 @@
 #include "render/tree/condition_blocks.hpp"
 
-#include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace korvane {
-namespace {
 
-std::string blanks(int count) {
-    return std::string(static_cast<std::size_t>(std::max(count, 0)), ' ');
-}
-
-}  // namespace
-
-BlockStyle TreeBlockStyle(std::ostream* P, std::ostream* PER, int& deep) {
-    const auto both = [P, PER](const std::string& text) {
-        if (P != nullptr) *P << text;
-        if (PER != nullptr) *PER << text;
-    };
-    return {[both, &deep](const std::string& condition) {
-                both(blanks(deep) + "sif " + condition + "\n");
-                deep += 4;
+BlockStyle TreeBlockStyle(IndentedWriter& out) {
+    return {[&out](const std::string& condition) {
+                out.Line("sif " + condition + "\n");
+                out.Deeper();
             },
-            [both, &deep] {
-                deep -= 4;
-                both(blanks(deep) + "endif\n");
+            [&out] {
+                out.Shallower();
+                out.Line("endif\n");
+            },
+            [&out](const std::string& condition) {
+                out.Shallower();
+                out.Line("elif " + condition + "\n");
+                out.Deeper();
             }};
 }
 
-BlockStyle MenuBlockStyle(std::vector<std::string>& lines, int& deep) {
-    return {[&lines, &deep](const std::string& condition) {
-                lines.push_back(blanks(deep) + "if (" + condition + ")\n");
-                lines.push_back(blanks(deep) + "(\n");
-                deep += 4;
+BlockStyle MenuBlockStyle(IndentedWriter& out) {
+    return {[&out](const std::string& condition) {
+                out.Line("if (" + condition + ")\n");
+                out.Line("(\n");
+                out.Deeper();
             },
-            [&lines, &deep] {
-                deep -= 4;
-                lines.push_back(blanks(deep) + ")\n");
-            }};
+            [&out] {
+                out.Shallower();
+                out.Line(")\n");
+            },
+            {}};
 }
 
 ConditionBlocks::ConditionBlocks(std::string parent, BlockStyle style)
     : mParent(std::move(parent)), mCurrent(mParent), mStyle(std::move(style)) {}
 
 bool ConditionBlocks::Enter(const std::string& condition) {
+    Leave(condition);
     if (condition == mCurrent) return false;
-    if (mCurrent != mParent) mStyle.close();
-    mCurrent = condition;
-    if (condition == mParent) return false;
-    mStyle.open(condition);
+    Start(condition);
     return true;
 }
 
+void ConditionBlocks::Leave(const std::string& condition) {
+    if (condition != mCurrent) Finish();
+}
+
+void ConditionBlocks::Start(const std::string& condition) {
+    Finish();
+    mCurrent = condition;
+    mOpen = true;
+    mStyle.open(condition);
+}
+
+void ConditionBlocks::Branch(const std::string& condition) {
+    // Only an open block has a chain to extend, and only a style with branches can.
+    if (!mOpen || !mStyle.branch) throw std::logic_error("no chain to branch: " + condition);
+    mCurrent = condition;
+    mStyle.branch(condition);
+}
+
 void ConditionBlocks::Finish() {
-    if (mCurrent != mParent) mStyle.close();
+    if (mOpen) mStyle.close();
+    mOpen = false;
     mCurrent = mParent;
 }
 

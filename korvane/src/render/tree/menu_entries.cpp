@@ -5,6 +5,7 @@
 
 #include "text/ascii_text.hpp"
 #include "pattern/compiled_pattern.hpp"
+#include "render/indented_writer.hpp"
 
 namespace korvane {
 namespace {
@@ -77,20 +78,19 @@ std::string QuoteForMenu(std::string_view text) {
 void WriteMenuEntries(const std::string& displayName, bool simpleMenu,
                       const std::vector<std::string>& menuLines, int menuIndent, std::ostream* men,
                       std::ostream* m) {
-    const std::string indent(static_cast<std::size_t>(menuIndent < 0 ? 0 : menuIndent), ' ');
-    std::string text;
+    IndentedWriter out(men, m, menuIndent);
     if (simpleMenu) {
         const std::string quoted = QuoteForMenu(displayName);
-        text = indent + "menuitem \"" + quoted + "\" \"per , \"\"" + quoted + "\"\"\"\n";
+        out.Line("menuitem \"" + quoted + "\" \"per , \"\"" + quoted + "\"\"\"\n");
     } else if (menuLines.size() == 1) {
-        text = menuLines.front();
+        out.Text(menuLines.front());
     } else if (!menuLines.empty()) {
-        text = indent + "popup \"" + QuoteForMenu(MenuLabel(displayName)) + "\"\n" + indent + "(\n";
-        for (const auto& line : menuLines) text += "    " + line;
-        text += indent + ")\n";
+        out.Line("popup \"" + QuoteForMenu(MenuLabel(displayName)) + "\"\n");
+        out.Line("(\n");
+        // The lines stand at the depth of the menu; inside the popup they go one step deeper.
+        for (const auto& line : menuLines) out.Text(std::string(IndentedWriter::kStep, ' ') + line);
+        out.Line(")\n");
     }
-    if (men != nullptr) *men << text;
-    if (m != nullptr) *m << text;
 }
 
 }  // namespace korvane

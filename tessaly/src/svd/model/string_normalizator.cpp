@@ -1,14 +1,12 @@
 #include "svd/model/string_normalizator.hpp"
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
 #include <utility>
 
-#include "svd/model/pattern.hpp"
+#include "pattern/compiled_pattern.hpp"
 
 namespace tessaly {
 namespace {
@@ -108,9 +106,13 @@ std::string StringNormalizator::NormalizeDescString(std::optional<std::string> t
         ReplaceChars(result, IsDescriptionBreak, ' ');
     }
     CollapseBlanks(result);
-    static const Pattern sizedBinary("(\\d+'b)\\s+([01]+)");
-    static const Pattern spacedHex("(0x)\\s+([0-9a-fA-F]+)");
-    static const Pattern readWriteDigit("([Ww][Rr][Ii][Tt][Ee]|[Rr][Ee][Aa][Dd])-+([0-9])+");
+    // A description that is not UTF-8 keeps its bytes: the rewrites leave it as it is.
+    using korvane::CompiledPattern;
+    using korvane::PatternText;
+    static const CompiledPattern sizedBinary("(\\d+'b)\\s+([01]+)", PatternText::Utf8);
+    static const CompiledPattern spacedHex("(0x)\\s+([0-9a-fA-F]+)", PatternText::Utf8);
+    static const CompiledPattern readWriteDigit("([Ww][Rr][Ii][Tt][Ee]|[Rr][Ee][Aa][Dd])-+([0-9])+",
+                                                PatternText::Utf8);
     // Each pattern needs a literal that is rare in descriptions; skip the match when it is absent.
     if (result.find("'b") != std::string::npos) result = sizedBinary.ReplaceAll(result, "$1$2");
     if (result.find("0x") != std::string::npos) result = spacedHex.ReplaceAll(result, "L$1$2");

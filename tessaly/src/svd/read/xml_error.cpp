@@ -2,13 +2,14 @@
 
 #include <new>
 
-#include "svd/model/message_line.hpp"
+#include "text/message_line.hpp"
 
 namespace tessaly {
 
 std::string XmlErrorText(const xmlError& error, int line, int column) {
     // The library ends its texts with a line break and puts some inside them.
-    std::string text = MessageLine(error.message != nullptr ? error.message : "Unknown XML error");
+    std::string text =
+        korvane::MessageLine(error.message != nullptr ? error.message : "Unknown XML error");
     if (line < 0) line = error.line;
     if (column < 0) column = error.int2;
     if (line > 0) {

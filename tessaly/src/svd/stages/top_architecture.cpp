@@ -5,7 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "svd/model/message_line.hpp"
+#include "text/message_line.hpp"
 #include "svd/read/svd_binding.hpp"
 #include "svd/read/svd_pre_check.hpp"
 #include "svd/read/svd_reader.hpp"
@@ -105,7 +105,7 @@ bool TopArchitecture::HandleValidationWarnings(xmlTextReaderPtr reader, const xm
     const bool missing = event.code == XML_SCHEMAV_CVC_COMPLEX_TYPE_4;
     if (onSchemaVersion && !missing) return true;
 
-    const std::string message = MessageLine(event.message != nullptr ? event.message : "");
+    const std::string message = korvane::MessageLine(event.message != nullptr ? event.message : "");
     const std::string source = event.file != nullptr ? event.file : "";
     // Schema events of the streaming validator carry no column; the reader's position stands in.
     const int line = event.line > 0 ? event.line : xmlTextReaderGetParserLineNumber(reader);
@@ -117,15 +117,16 @@ bool TopArchitecture::HandleValidationWarnings(xmlTextReaderPtr reader, const xm
 
 void TopArchitecture::SendMessage(const std::string& message, korvane::MessageQueue* queue,
                                   std::mutex* mutex) {
-    korvane::SendMessage(MessageLine(message), queue, mutex);
+    korvane::SendMessage(korvane::MessageLine(message), queue, mutex);
 }
 
 void TopArchitecture::SendMessage(const std::string& message) const {
-    korvane::SendMessage(MessageLine(message), messageQueueInternal, messageQueueMutexInternal);
+    korvane::SendMessage(korvane::MessageLine(message), messageQueueInternal,
+                         messageQueueMutexInternal);
 }
 
 std::string LoadExceptionMessage(const std::string& text) {
-    return "Load architecture exception: " + MessageLine(text) + " ";
+    return "Load architecture exception: " + korvane::MessageLine(text) + " ";
 }
 
 }  // namespace tessaly

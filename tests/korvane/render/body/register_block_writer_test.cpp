@@ -232,6 +232,35 @@ TEST(RegisterBlock, MergedVariantsWithOneDifferingFieldShareTheirRegister) {
                   "    endif\n");
 }
 
+// A variant that merging left unmarked holds its fields everywhere its register is: they stand
+// in no block of their own, wherever they come in the field order, never in an empty "sif ".
+TEST(RegisterBlock, FieldsOfAnUnmarkedVariantStandInNoBlock) {
+    auto control = [](bool withExtra) {
+        std::vector<Field> list;
+        if (withExtra) list.push_back(MakeField("TOP", 31, 31, "Top"));
+        list.push_back(MakeField("DATA", 15, 8, "Data"));
+        if (withExtra) list.push_back(MakeField("FAST", 4, 4, "Fast mode"));
+        list.push_back(MakeField("EN", 0, 0, "Enable"));
+        return MakeRegister("CTRL", "Control", list);
+    };
+    Settings settings;
+    settings.setColumnsCountInRow(1);
+    Module module =
+        MakeModule("M", ItemList(MakeSlice(0x4, {control(false)}, Access::AccessReadWrite, kA),
+                                 MakeSlice(0x4, {control(true)}, Access::AccessReadWrite, "")));
+    const std::string per = Render(module, settings, 4, kA).per;
+    EXPECT_EQ(per.find("sif \n"), std::string::npos) << per;
+    EXPECT_EQ(per,
+              "    group.long 0x04++0x03\n"
+              "        line.long 0x00 \"CTRL,Control\"\n"
+              "            bitfld.long 0x00 31. \"TOP,Top\" \"0,1\"\n"
+              "            newline\n"
+              "            hexmask.long.byte 0x00 8.--15. 1. \"DATA,Data\"\n"
+              "            newline\n"
+              "            bitfld.long 0x00 4. \"FAST,Fast mode\" \"0,1\"\n"
+              "            bitfld.long 0x00 0. \"EN,Enable\" \"0,1\"\n");
+}
+
 TEST(RegisterBlock, MergedVariantsWithMoreColumnsStaySeparate) {
     Settings settings;
     Module module = MergedControl();

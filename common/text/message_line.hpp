@@ -2,11 +2,11 @@
 
 #include <string>
 
-namespace tessaly {
+namespace korvane {
 
 /// `text` as one message line: each line break, with the blanks and tabs around it, becomes
 /// one blank, and line breaks at either end are dropped. A text without line breaks is
 /// returned as it is, blanks at its ends included.
 std::string MessageLine(std::string text);
 
-}  // namespace tessaly
+}  // namespace korvane

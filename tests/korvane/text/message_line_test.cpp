@@ -1,10 +1,10 @@
-#include "svd/model/message_line.hpp"
+#include "text/message_line.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace tessaly {
+namespace korvane {
 namespace {
 
 struct LineCase {
@@ -31,4 +31,4 @@ TEST(MessageLine, JoinsLineBreaksAndKeepsOtherBlanks) {
 }
 
 }  // namespace
-}  // namespace tessaly
+}  // namespace korvane

@@ -1,6 +1,6 @@
-#include "svd/model/message_line.hpp"
+#include "text/message_line.hpp"
 
-namespace tessaly {
+namespace korvane {
 
 std::string MessageLine(std::string text) {
     if (text.find_first_of("\r\n") == std::string::npos) return text;
@@ -22,4 +22,4 @@ std::string MessageLine(std::string text) {
     return line;
 }
 
-}  // namespace tessaly
+}  // namespace korvane
