@@ -1,9 +1,11 @@
 #include <iostream>
 
 #include "interrupt_cleanup.hpp"
+#include "models_at_exit.hpp"
 #include "run.hpp"
 
 int main(int argc, char** argv) {
     korvane::cli::InterruptCleanup::Install();
+    korvane::cli::ModelsAtExit::ProcessEndsAfterRun();
     return korvane::cli::run(std::vector<std::string>(argv, argv + argc), std::cout, std::cerr);
 }

@@ -13,6 +13,7 @@
 #include "interrupt_cleanup.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
+#include "models_at_exit.hpp"
 #include "output_folder_guard.hpp"
 #include "output_lock.hpp"
 #include "staged_output.hpp"
@@ -260,7 +261,9 @@ std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
             throw std::runtime_error(PlainErrorText(e.Message, d.source));
         }
     }
-    return CompileModels(models, devices, options, pump);
+    std::string stem = CompileModels(models, devices, options, pump);
+    ModelsAtExit::Keep(models);
+    return stem;
 }
 
 std::string CompileModels(std::vector<QuarlinXML>& models,

@@ -15,6 +15,7 @@
 #include "error_text.hpp"
 #include "intermediate_dir.hpp"
 #include "log_file.hpp"
+#include "models_at_exit.hpp"
 #include "pipeline.hpp"
 #include "run_report.hpp"
 #include "warning_limits.hpp"
@@ -110,6 +111,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             const std::string stem = command.name == "build"
                                          ? CompileModels(models, devices, o, *pump)
                                          : CompileDevices(devices, o, *pump);
+            ModelsAtExit::Keep(models);
             report.filesWritten = WrittenFiles(o, stem);
         }
         for (auto& input : report.inputs) input.built = true;

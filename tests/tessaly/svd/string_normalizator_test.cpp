@@ -63,6 +63,10 @@ TEST(StringNormalizator, Table) {
         {Kind::Desc, "READ--1", "READ 1"},
         {Kind::Desc, "read-10", "read 0"},
         {Kind::Desc, "pre-1 stays", "pre-1 stays"},
+        // Only a later occurrence of the literal is followed by a blank.
+        {Kind::Desc, "0x1F and 0x 2", "0x1F and L0x2"},
+        {Kind::Desc, "bits 4'b01 and 2'b 10", "bits 4'b01 and 2'b10"},
+        {Kind::Desc, "x-1 and write-2", "x-1 and write 2"},
         // The rewrites read UTF-8: other text keeps every byte and is not rewritten at all.
         {Kind::Desc, "\xC2\xB5s at 0x 1F, write-1", "\xC2\xB5s at L0x1F write 1"},
         {Kind::Desc, "at 0x 1F \xFF write-1 4'b 01", "at 0x 1F \xFF write-1 4'b 01"},

@@ -70,6 +70,20 @@ void CollapseBlanks(std::string& text) {
     text.erase(last, text.end());
 }
 
+// Whether `literal` occurs with a character that `beside` accepts right after it (`after`) or
+// right before it.
+template <class Beside>
+bool HasLiteralBeside(std::string_view text, std::string_view literal, Beside beside, bool after) {
+    for (std::size_t at = text.find(literal); at != std::string_view::npos;
+         at = text.find(literal, at + 1)) {
+        const std::size_t next = at + literal.size();
+        if (after ? next < text.size() && beside(text[next]) : at > 0 && beside(text[at - 1])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string NameSteps(std::string text) {
     TrimWhiteSpace(text);
     ReplaceChars(text, IsNameBreak, '_');
@@ -113,10 +127,23 @@ std::string StringNormalizator::NormalizeDescString(std::optional<std::string> t
     static const CompiledPattern spacedHex("(0x)\\s+([0-9a-fA-F]+)", PatternText::Utf8);
     static const CompiledPattern readWriteDigit("([Ww][Rr][Ii][Tt][Ee]|[Rr][Ee][Aa][Dd])-+([0-9])+",
                                                 PatternText::Utf8);
-    // Each pattern needs a literal that is rare in descriptions; skip the match when it is absent.
-    if (result.find("'b") != std::string::npos) result = sizedBinary.ReplaceAll(result, "$1$2");
-    if (result.find("0x") != std::string::npos) result = spacedHex.ReplaceAll(result, "L$1$2");
-    if (result.find('-') != std::string::npos) result = readWriteDigit.ReplaceAll(result, "$1 $2");
+    // Each pattern needs a literal next to a character that is rare in descriptions; the match is
+    // skipped when no such pair is there. A byte above ASCII may start a Unicode blank.
+    const auto mayBeBlank = [](char c) {
+        return c == ' ' || (c >= '\t' && c <= '\r') || static_cast<unsigned char>(c) >= 0x80;
+    };
+    const auto endsWordOfReadWrite = [](char c) {
+        return c == 'e' || c == 'E' || c == 'd' || c == 'D';
+    };
+    if (HasLiteralBeside(result, "'b", mayBeBlank, true)) {
+        result = sizedBinary.ReplaceAll(result, "$1$2");
+    }
+    if (HasLiteralBeside(result, "0x", mayBeBlank, true)) {
+        result = spacedHex.ReplaceAll(result, "L$1$2");
+    }
+    if (HasLiteralBeside(result, "-", endsWordOfReadWrite, false)) {
+        result = readWriteDigit.ReplaceAll(result, "$1 $2");
+    }
     return result;
 }
 
