@@ -6,7 +6,7 @@
 
 namespace tessaly {
 
-std::string CheckedModelText(std::string_view what, std::string_view text) {
+void CheckModelText(std::string_view what, std::string_view text) {
     // The loader's bound on one text; anything near it is a broken or hostile document.
     constexpr std::size_t kMaxTextLength = 1'000'000;
     if (text.size() > kMaxTextLength) {
@@ -17,7 +17,7 @@ std::string CheckedModelText(std::string_view what, std::string_view text) {
     // the bytes looked at one by one.
     unsigned char lowest = 0xFF;
     for (const char c : text) lowest = std::min(lowest, static_cast<unsigned char>(c));
-    if (lowest >= 0x20) return std::string(text);
+    if (lowest >= 0x20) return;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') {
@@ -26,6 +26,10 @@ std::string CheckedModelText(std::string_view what, std::string_view text) {
                                                std::to_string(byte));
         }
     }
+}
+
+std::string CheckedModelText(std::string_view what, std::string_view text) {
+    CheckModelText(what, text);
     return std::string(text);
 }
 

@@ -156,47 +156,49 @@ void ModuleModelBuilder::Element(std::string_view name, std::string_view value) 
     if (m_open.empty()) Refuse(name, "the root element is not 'IPCore'");
     Frame& parent = m_open.back();
     ++parent.children;
-    std::string text = CheckedModelText(name, value);
+    // Checked as the loader checks it; copied only where the model keeps it.
+    CheckModelText(name, value);
+    const std::string_view text = value;
     if (auto* module = std::get_if<korvane::Module*>(&parent.target)) {
         if (name == "id") {
             Require(IsModuleIdentifier(text), name, text, "name");
-            (*module)->id = std::move(text);
+            (*module)->id = std::string(text);
         } else if (name == "ShortName" || name == "LongName" || name == "DerivedFrom") {
             Require(IsNormalizedStringWithoutQuotes(text), name, text, "text without quotes");
             (name == "ShortName"  ? (*module)->ShortName
              : name == "LongName" ? (*module)->LongName
-                                  : (*module)->DerivedFrom) = std::move(text);
+                                  : (*module)->DerivedFrom) = std::string(text);
         } else {
             Misplaced(name, parent.name);
         }
     } else if (auto* slice = std::get_if<korvane::SubModuleContainer*>(&parent.target)) {
         if (name != "Name") Misplaced(name, parent.name);
-        (*slice)->Name = std::move(text);
+        (*slice)->Name = std::string(text);
     } else if (auto* reg = std::get_if<korvane::Register*>(&parent.target)) {
         if (name == "ShortName") {
             Require(IsModuleIdentifier(text), name, text, "name");
-            (*reg)->ShortName = std::move(text);
+            (*reg)->ShortName = std::string(text);
         } else if (name == "LongName") {
             Require(IsNormalizedStringWithoutQuotes(text), name, text, "text without quotes");
-            (*reg)->setLongName(std::move(text));
+            (*reg)->setLongName(std::string(text));
         } else {
             Misplaced(name, parent.name);
         }
     } else if (auto* field = std::get_if<korvane::Field*>(&parent.target)) {
         if (name == "ShortName") {
             Require(IsModuleIdentifier(text), name, text, "name");
-            (*field)->ShortName = std::move(text);
+            (*field)->ShortName = std::string(text);
         } else if (name == "LongName") {
             Require(IsNormalizedStringWithoutQuotes(text), name, text, "text without quotes");
-            (*field)->setLongName(std::move(text));
+            (*field)->setLongName(std::string(text));
         } else if (name == "Access") {
             Require(IsFieldAccess(text), name, text, "field access");
-            (*field)->setMAccess(std::move(text));
+            (*field)->setMAccess(std::string(text));
         } else if (name == "RGAccess") {
             Require(IsRGAccess(text), name, text, "field access");
-            (*field)->setMRGAccess(std::move(text));
+            (*field)->setMRGAccess(std::string(text));
         } else if (name == "modifiedWriteValues") {
-            (*field)->setMModifiedWriteValues(std::move(text));
+            (*field)->setMModifiedWriteValues(std::string(text));
         } else {
             Misplaced(name, parent.name);
         }
@@ -206,7 +208,7 @@ void ModuleModelBuilder::Element(std::string_view name, std::string_view value) 
             InElement(name, [&] { (*entry)->setValue(text); });
         } else if (name == "Description") {
             Require(IsNormalizedStringWithoutQuotes(text), name, text, "text without quotes");
-            (*entry)->setDescription(std::move(text));
+            (*entry)->setDescription(std::string(text));
         } else {
             Misplaced(name, parent.name);
         }
