@@ -18,10 +18,11 @@ void MixText(std::size_t& seed, const std::optional<std::string>& text) {
     Mix(seed, text ? std::hash<std::string>{}(*text) : 0x5bd1e995u);
 }
 
+// Equal modules must hash equal; unequal ones may collide, as the full comparison decides. The
+// descriptions, the longest texts, are left out: names, places and access tell modules apart.
 std::size_t FieldHash(const Field& field) {
     std::size_t seed = 0;
     MixText(seed, field.ShortName);
-    MixText(seed, field.mLongName);
     Mix(seed, field.mUpperRange);
     Mix(seed, field.mLowerRange);
     MixText(seed, field.mAccess());
@@ -36,7 +37,6 @@ std::size_t FieldHash(const Field& field) {
 std::size_t RegisterHash(const Register& reg) {
     std::size_t seed = 0;
     MixText(seed, reg.ShortName);
-    MixText(seed, reg.mLongName);
     Mix(seed, static_cast<std::size_t>(reg.mOffset));
     Mix(seed, reg.mSize);
     Mix(seed, reg.Fields.has_value());
