@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace tessaly {
@@ -20,6 +21,9 @@ public:
     virtual void Element(std::string_view name, std::string_view text) = 0;
     /// Declares the "xsi" and "xsd" prefixes on the current element.
     virtual void SchemaNamespaces() = 0;
+    /// A hint: the current element will hold about `count` child elements, so a sink that
+    /// keeps them may make room at once. It changes nothing in the document.
+    virtual void ExpectChildren(std::size_t /*count*/) {}
 };
 
 }  // namespace tessaly

@@ -25,7 +25,9 @@ bool OneOf(std::string_view text, std::initializer_list<std::string_view> choice
 }  // namespace
 
 bool IsModuleIdentifier(std::string_view text) {
-    return !text.empty() && text.find_first_of(" \t\"") == std::string_view::npos;
+    // One pass of comparisons: find_first_of would search the three characters for each byte.
+    return !text.empty() && std::none_of(text.begin(), text.end(),
+                                         [](char c) { return c == ' ' || c == '\t' || c == '"'; });
 }
 
 bool IsTopIdentifier(std::string_view text) {

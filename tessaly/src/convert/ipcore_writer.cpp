@@ -58,6 +58,14 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
     xml.StartElement("Values");
     std::bitset<64> written;
     const std::bitset<64> named = NamedValuesBelow(field, limit);
+    // At most one entry per value below the limit, and without isDefault one per SVD entry.
+    std::size_t expected = 0;
+    for (const EnumeratedValues& block : *field.m_enumeratedValues) {
+        for (const EnumeratedValue& entry : *block.m_enumeratedValue) {
+            expected += entry.mIsDefaultValue ? limit : 1;
+        }
+    }
+    xml.ExpectChildren(std::min<std::size_t>(expected, limit));
     for (const EnumeratedValues& block : *field.m_enumeratedValues) {
         const std::vector<EnumeratedValue>& entries = *block.m_enumeratedValue;
         std::vector<LabelLengths> lengths;
@@ -183,6 +191,7 @@ void WriteRegisterSlices(DocumentSink& xml, const Register& reg, const WriterOpt
         }
         if (reg.m_fields && !reg.m_fields->m_field.empty()) {
             xml.StartElement("Fields");
+            xml.ExpectChildren(reg.m_fields->m_field.size());
             for (const Field& field : reg.m_fields->m_field) {
                 WriteField(xml, field, reg, access.readWrite, options);
             }
@@ -209,6 +218,7 @@ void WriteIPCore(DocumentSink& xml, const Peripheral& peripheral, std::size_t in
         if (!registers.m_register.empty()) {
             xml.StartElement("SubSlices");
             xml.Attribute("Name", "");
+            xml.ExpectChildren(registers.m_register.size());
             for (const Register& reg : registers.m_register) WriteRegisterSlices(xml, reg, options);
             xml.EndElement();
         }

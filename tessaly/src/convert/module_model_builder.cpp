@@ -1,5 +1,6 @@
 #include "convert/module_model_builder.hpp"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 
@@ -35,6 +36,30 @@ void InElement(std::string_view element, Set&& set) {
     }
 }
 
+// `range` has passed IsBitRange: digits, a colon, digits. Numbers of 16 bits are what the
+// loader's parse would give; anything larger goes to that parse for its refusal.
+void SetRange(std::string_view element, korvane::Field& field, const std::string& range) {
+    const auto bounded = [](std::string_view digits, std::uint16_t& value) {
+        std::uint32_t number = 0;
+        for (const char c : digits) {
+            number = number * 10 + static_cast<std::uint32_t>(c - '0');
+            if (number > 0xFFFF) return false;
+        }
+        value = static_cast<std::uint16_t>(number);
+        return true;
+    };
+    const std::size_t colon = range.find(':');
+    const std::string_view text = range;
+    std::uint16_t upper = 0;
+    std::uint16_t lower = 0;
+    if (bounded(text.substr(0, colon), upper) && bounded(text.substr(colon + 1), lower)) {
+        field.mUpperRange = upper;
+        field.mLowerRange = lower;
+        return;
+    }
+    InElement(element, [&] { field.setRange(range); });
+}
+
 }  // namespace
 
 const std::string* ModuleModelBuilder::AttributeOf(const Frame& frame,
@@ -45,9 +70,19 @@ const std::string* ModuleModelBuilder::AttributeOf(const Frame& frame,
     return nullptr;
 }
 
+void ModuleModelBuilder::Open(std::string_view name, Target target) {
+    if (m_depth == m_frames.size()) m_frames.emplace_back();
+    Frame& frame = m_frames[m_depth++];
+    frame.name = name;
+    frame.target = target;
+    frame.attributes.clear();
+    frame.started = false;
+    frame.children = 0;
+}
+
 void ModuleModelBuilder::CompleteStartTag() {
-    if (m_open.empty() || m_open.back().started) return;
-    Frame& frame = m_open.back();
+    if (m_depth == 0 || Innermost().started) return;
+    Frame& frame = Innermost();
     frame.started = true;
     const auto text = [&](std::string_view name) {
         const std::string* value = AttributeOf(frame, name);
@@ -82,18 +117,18 @@ void ModuleModelBuilder::CompleteStartTag() {
         });
     } else if (auto* field = std::get_if<korvane::Field*>(&frame.target)) {
         required("range", IsBitRange, "bit range");
-        InElement(frame.name, [&] { (*field)->setRange(text("range")); });
+        SetRange(frame.name, **field, *AttributeOf(frame, "range"));
     }
 }
 
 void ModuleModelBuilder::StartElement(std::string_view name) {
     CompleteStartTag();
     Target target;
-    if (m_open.empty()) {
+    if (m_depth == 0) {
         if (name != "IPCore") Refuse(name, "the root element is not 'IPCore'");
         target = &m_module;
     } else {
-        Frame& parent = m_open.back();
+        Frame& parent = Innermost();
         ++parent.children;
         const Target& up = parent.target;
         if (name == "Slices" && std::holds_alternative<korvane::Module*>(up)) {
@@ -126,20 +161,20 @@ void ModuleModelBuilder::StartElement(std::string_view name) {
             Misplaced(name, parent.name);
         }
     }
-    m_open.push_back({name, target, {}, false, 0});
+    Open(name, target);
 }
 
 void ModuleModelBuilder::Attribute(std::string_view name, std::string_view value) {
-    if (m_open.empty() || m_open.back().started) {
+    if (m_depth == 0 || Innermost().started) {
         throw QuarlinXMLException("attribute '" + std::string(name) + "' outside a start tag");
     }
-    m_open.back().attributes.emplace_back(name, CheckedModelText(name, value));
+    Innermost().attributes.emplace_back(name, CheckedModelText(name, value));
 }
 
 void ModuleModelBuilder::EndElement() {
     CompleteStartTag();
-    if (m_open.empty()) throw QuarlinXMLException("an element ends that was never started");
-    const Frame& frame = m_open.back();
+    if (m_depth == 0) throw QuarlinXMLException("an element ends that was never started");
+    const Frame& frame = Innermost();
     // The schema wants at least one of these where the list is present.
     if ((frame.name == "Fields" || frame.name == "Values") && frame.children == 0) {
         Refuse(frame.name, "it holds no element");
@@ -148,13 +183,25 @@ void ModuleModelBuilder::EndElement() {
         !std::get<korvane::SubModuleContainer*>(frame.target)->registers) {
         Refuse(frame.name, "element 'Registers' is missing");
     }
-    m_open.pop_back();
+    --m_depth;
+}
+
+void ModuleModelBuilder::ExpectChildren(std::size_t count) {
+    if (m_depth == 0) return;
+    const Target& target = Innermost().target;
+    if (auto* fields = std::get_if<korvane::RegisterFields*>(&target)) {
+        (*fields)->Items.reserve(count);
+    } else if (auto* values = std::get_if<korvane::FieldValues*>(&target)) {
+        (*values)->Items.reserve(count);
+    } else if (auto* slices = std::get_if<korvane::SubModule*>(&target)) {
+        (*slices)->Items.reserve(count);
+    }
 }
 
 void ModuleModelBuilder::Element(std::string_view name, std::string_view value) {
     CompleteStartTag();
-    if (m_open.empty()) Refuse(name, "the root element is not 'IPCore'");
-    Frame& parent = m_open.back();
+    if (m_depth == 0) Refuse(name, "the root element is not 'IPCore'");
+    Frame& parent = Innermost();
     ++parent.children;
     // Checked as the loader checks it; copied only where the model keeps it.
     CheckModelText(name, value);
@@ -218,7 +265,7 @@ void ModuleModelBuilder::Element(std::string_view name, std::string_view value) 
 }
 
 korvane::Module ModuleModelBuilder::Take() {
-    if (!m_open.empty()) throw QuarlinXMLException("the document ends inside an element");
+    if (m_depth != 0) throw QuarlinXMLException("the document ends inside an element");
     korvane::Module module = std::move(m_module);
     m_module = korvane::Module();
     return module;

@@ -21,6 +21,7 @@ public:
     void EndElement() override;
     void Element(std::string_view name, std::string_view text) override;
     void SchemaNamespaces() override {}
+    void ExpectChildren(std::size_t count) override;
 
     /// The module built so far; the builder starts afresh.
     korvane::Module Take();
@@ -42,9 +43,15 @@ private:
     /// Applies the innermost element's attributes once its start tag is complete.
     void CompleteStartTag();
     const std::string* AttributeOf(const Frame& frame, std::string_view name) const;
+    /// Makes `frame` the innermost open element.
+    void Open(std::string_view name, Target target);
+    Frame& Innermost() { return m_frames[m_depth - 1]; }
 
     korvane::Module m_module;
-    std::vector<Frame> m_open;
+    // The open elements are m_frames[0, m_depth); closed frames stay for the next element to
+    // reuse, so their attribute lists are not allocated anew for every element.
+    std::vector<Frame> m_frames;
+    std::size_t m_depth = 0;
 };
 
 }  // namespace tessaly

@@ -194,8 +194,8 @@ TEST(DirectModel, PeripheralsSharingABlockGiveEveryModuleAndEveryWarning) {
     korvane::QuarlinXML loaded;
     {
         tessaly::SvdToXmlConverter converter(settings);
-        converter.convertToXMLWithSchemaText(svd, tessaly::BuiltinSvdSchema(), &loadedQueue,
-                                             &mutex, false, 0);
+        converter.convertToXMLWithSchemaText(svd, tessaly::BuiltinSvdSchema(), &loadedQueue, &mutex,
+                                             false, 0);
         loaded.LoadXMLs(converter.m_XMLs, converter.m_XMLsNames, converter.m_TopXML,
                         converter.m_TopXMLID.value_or(""), "", &loadedQueue, &mutex, "perx.p",
                         when);
@@ -211,12 +211,15 @@ TEST(DirectModel, PeripheralsSharingABlockGiveEveryModuleAndEveryWarning) {
     const std::string warning =
         "Warning: Bitfield values oversizded! [file: shared_bodies.svd, bitfield: MODE, "
         "register: CR]";
-    const korvane::MessageQueue expected{
-        "Loading module 'BASE' from intermediate format", warning,
-        "Loading module 'COPY' from intermediate format", warning,
-        "Loading module 'OWN' from intermediate format",
-        "Loading module 'ARR[0]' from intermediate format", warning,
-        "Loading module 'ARR[1]' from intermediate format", warning};
+    const korvane::MessageQueue expected{"Loading module 'BASE' from intermediate format",
+                                         warning,
+                                         "Loading module 'COPY' from intermediate format",
+                                         warning,
+                                         "Loading module 'OWN' from intermediate format",
+                                         "Loading module 'ARR[0]' from intermediate format",
+                                         warning,
+                                         "Loading module 'ARR[1]' from intermediate format",
+                                         warning};
     EXPECT_EQ(warnings(directQueue), expected);
     const auto count = [&](const korvane::MessageQueue& queue) {
         return std::count(queue.begin(), queue.end(), warning);
@@ -253,6 +256,9 @@ TEST(DirectModel, RefusesWhatTheModuleSchemaRefuses) {
              out.EndElement();
          })},
         {"bad bit range", ModuleAround(field("1-0", none))},
+        {"bit range beyond 16 bits", ModuleAround(field("65536:0", none))},
+        {"bit range low end beyond 16 bits", ModuleAround(field("3:65536", none))},
+        {"bit range of twenty digits", ModuleAround(field("18446744073709551617:0", none))},
         {"value that is no number", ModuleAround(field("1:0",
                                                        [](tessaly::DocumentSink& out) {
                                                            out.StartElement("Values");
@@ -289,6 +295,29 @@ TEST(DirectModel, RefusesWhatTheModuleSchemaRefuses) {
              out.Attribute("Name", "");
              out.StartElement("Register");
          }},
+        // Each element's attributes are its own: a whole slice before lends none to the next.
+        {"second slice without a size",
+         [](tessaly::DocumentSink& out) {
+             out.StartElement("IPCore");
+             out.StartElement("Slices");
+             out.Attribute("Name", "");
+             for (const bool sized : {true, false}) {
+                 out.StartElement("Slice");
+                 out.Attribute("offset", "0x0");
+                 out.Attribute("access", "read-write");
+                 if (sized) out.Attribute("size", "4");
+                 out.StartElement("Registers");
+                 out.StartElement("Register");
+                 out.Attribute("offset", "0x0");
+                 out.Attribute("size", "4");
+                 out.Element("ShortName", "R");
+                 out.EndElement();
+                 out.EndElement();
+                 out.EndElement();
+             }
+             out.EndElement();
+             out.EndElement();
+         }},
         {"slice without a size",
          [](tessaly::DocumentSink& out) {
              out.StartElement("IPCore");
@@ -323,6 +352,31 @@ TEST(DirectModel, RefusesWhatTheModuleSchemaRefuses) {
     const korvane::Module module = builder.Take();
     ASSERT_TRUE(module.SubModules.has_value());
     EXPECT_EQ(module.id, "xml0");
+}
+
+// Bit ranges are read without the loader's pattern; the numbers must be the loader's.
+TEST(DirectModel, BitRangesAreTheNumbersThatLoadingGives) {
+    for (const char* range : {"0:0", "31:0", "7:3", "007:03", "0:31", "65535:65535", "65535:0"}) {
+        tessaly::ModuleModelBuilder builder;
+        ModuleAround([&](tessaly::DocumentSink& out) {
+            out.Element("ShortName", "R");
+            out.StartElement("Fields");
+            out.StartElement("Field");
+            out.Attribute("range", range);
+            out.Element("ShortName", "F");
+            out.EndElement();
+            out.EndElement();
+        })(builder);
+        const korvane::Module module = builder.Take();
+        const auto& slice =
+            *std::get<std::unique_ptr<korvane::SubModuleContainer>>(module.SubModules->Items[0]);
+        const korvane::Field& built = slice.registers->Items[0].Fields->Items[0];
+        korvane::Field loaded;
+        loaded.setRange(range);
+        EXPECT_EQ(built.mUpperRange, loaded.mUpperRange) << range;
+        EXPECT_EQ(built.mLowerRange, loaded.mLowerRange) << range;
+        EXPECT_EQ(built.range(), loaded.range()) << range;
+    }
 }
 
 TEST(DirectModel, RefusesWhatTheTopSchemaRefuses) {
