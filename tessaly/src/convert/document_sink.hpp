@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tessaly {
@@ -19,6 +20,9 @@ public:
     virtual void EndElement() = 0;
     /// A whole element holding `text`.
     virtual void Element(std::string_view name, std::string_view text) = 0;
+    /// As Element, for a text the writer has no further use for: a sink that keeps the text
+    /// may take it over instead of copying it.
+    virtual void ElementMoved(std::string_view name, std::string&& text) { Element(name, text); }
     /// Declares the "xsi" and "xsd" prefixes on the current element.
     virtual void SchemaNamespaces() = 0;
     /// A hint: the current element will hold about `count` child elements, so a sink that

@@ -43,6 +43,13 @@ struct LabelLengths {
     std::size_t description = 0;
 };
 
+// What WriteValues fills anew for each block of values; kept from one field to the next, so
+// that a peripheral's fields do not each allocate their own.
+struct ValueBuffers {
+    std::vector<LabelLengths> lengths;
+    std::vector<std::pair<std::uint32_t, const EnumeratedValue*>> items;
+};
+
 const std::string& Label(const EnumeratedValue& entry, const LabelLengths& lengths,
                          const WriterOptions& options) {
     if (options.labelMode == 1) return entry.mName();
@@ -51,7 +58,7 @@ const std::string& Label(const EnumeratedValue& entry, const LabelLengths& lengt
 }
 
 void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std::uint32_t width,
-                 const WriterOptions& options) {
+                 const WriterOptions& options, ValueBuffers& buffers) {
     const std::uint64_t limit = std::uint64_t{1} << width;
     if (!HasValueBelow(field, limit)) return;
 
@@ -68,8 +75,8 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
     xml.ExpectChildren(std::min<std::size_t>(expected, limit));
     for (const EnumeratedValues& block : *field.m_enumeratedValues) {
         const std::vector<EnumeratedValue>& entries = *block.m_enumeratedValue;
-        std::vector<LabelLengths> lengths;
-        lengths.reserve(entries.size());
+        std::vector<LabelLengths>& lengths = buffers.lengths;
+        lengths.clear();
         std::size_t descriptions = 0;
         std::size_t names = 0;
         for (const EnumeratedValue& entry : entries) {
@@ -89,7 +96,8 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
         }
         // The block's entries by value; an entry with isDefault also stands for every value
         // that no entry of the field names.
-        std::vector<std::pair<std::uint32_t, const EnumeratedValue*>> items;
+        auto& items = buffers.items;
+        items.clear();
         for (const EnumeratedValue& entry : *block.m_enumeratedValue) {
             items.emplace_back(entry.GetIntValue(), &entry);
             if (!entry.mIsDefaultValue) continue;
@@ -97,8 +105,11 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
                 if (!named.test(value)) items.emplace_back(value, &entry);
             }
         }
-        std::stable_sort(items.begin(), items.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto byValue = [](const auto& a, const auto& b) { return a.first < b.first; };
+        // Prepared blocks are in order already unless isDefault added values.
+        if (!std::is_sorted(items.begin(), items.end(), byValue)) {
+            std::stable_sort(items.begin(), items.end(), byValue);
+        }
         for (const auto& [value, item] : items) {
             const EnumeratedValue& entry = *item;
             if (value >= limit || written.test(value)) continue;
@@ -121,7 +132,7 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
             xml.StartElement("Entry");
             xml.Element("Value", value == entry.GetIntValue() ? OrEmpty(entry.mSValue)
                                                               : std::to_string(value));
-            xml.Element("Description", description);
+            xml.ElementMoved("Description", std::move(description));
             xml.EndElement();
         }
     }
@@ -129,11 +140,11 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
 }
 
 void WriteField(DocumentSink& xml, const Field& field, const Register& reg, bool readWriteSlice,
-                const WriterOptions& options) {
+                const WriterOptions& options, ValueBuffers& buffers) {
     xml.StartElement("Field");
     xml.Attribute("range", std::to_string(field.m_i_msb) + ":" + std::to_string(field.m_i_lsb));
     if (options.upperCase) {
-        xml.Element("ShortName", ToUpperText(field.m_name()));
+        xml.ElementMoved("ShortName", ToUpperText(field.m_name()));
     } else {
         xml.Element("ShortName", field.m_name());
     }
@@ -146,26 +157,28 @@ void WriteField(DocumentSink& xml, const Field& field, const Register& reg, bool
     if (field.m_i_msb >= field.m_i_lsb) {
         const std::uint32_t width = field.m_i_msb - field.m_i_lsb + 1;
         if (!field.m_enumeratedValues->empty() && width >= 1 && width <= kWidestValueList) {
-            WriteValues(xml, field, reg, width, options);
+            WriteValues(xml, field, reg, width, options, buffers);
         }
     }
     xml.EndElement();
 }
 
+void WriteSlices(DocumentSink& xml, const Register& reg, const WriterOptions& options,
+                 ValueBuffers& buffers);
+
 void WriteClusters(DocumentSink& xml, const std::vector<Cluster>& clusters,
-                   const WriterOptions& options) {
+                   const WriterOptions& options, ValueBuffers& buffers) {
     for (const Cluster& cluster : clusters) {
         xml.StartElement("SubSlices");
         xml.Attribute("Name", OrEmpty(cluster.m_name));
-        for (const Register& reg : cluster.m_register) WriteRegisterSlices(xml, reg, options);
-        if (!cluster.m_cluster.empty()) WriteClusters(xml, cluster.m_cluster, options);
+        for (const Register& reg : cluster.m_register) WriteSlices(xml, reg, options, buffers);
+        if (!cluster.m_cluster.empty()) WriteClusters(xml, cluster.m_cluster, options, buffers);
         xml.EndElement();
     }
 }
 
-}  // namespace
-
-void WriteRegisterSlices(DocumentSink& xml, const Register& reg, const WriterOptions& options) {
+void WriteSlices(DocumentSink& xml, const Register& reg, const WriterOptions& options,
+                 ValueBuffers& buffers) {
     const SliceLayout layout = LayoutForRegisterSize(reg.m_i_size);
     const SliceAccess access = SliceAccessFor(reg.m_e_access);
     const std::string name = Cased(
@@ -183,8 +196,9 @@ void WriteRegisterSlices(DocumentSink& xml, const Register& reg, const WriterOpt
         xml.Attribute("offset", "0x0");
         xml.Attribute("size", size);
         if (split) {
-            xml.Element("ShortName", name + std::to_string(k));
-            xml.Element("LongName", reg.m_description().value_or("") + " " + std::to_string(k));
+            xml.ElementMoved("ShortName", name + std::to_string(k));
+            xml.ElementMoved("LongName",
+                             reg.m_description().value_or("") + " " + std::to_string(k));
         } else {
             xml.Element("ShortName", name);
             xml.Element("LongName", OrEmpty(reg.m_description()));
@@ -193,7 +207,7 @@ void WriteRegisterSlices(DocumentSink& xml, const Register& reg, const WriterOpt
             xml.StartElement("Fields");
             xml.ExpectChildren(reg.m_fields->m_field.size());
             for (const Field& field : reg.m_fields->m_field) {
-                WriteField(xml, field, reg, access.readWrite, options);
+                WriteField(xml, field, reg, access.readWrite, options, buffers);
             }
             xml.EndElement();
         }
@@ -201,6 +215,13 @@ void WriteRegisterSlices(DocumentSink& xml, const Register& reg, const WriterOpt
         xml.EndElement();
         xml.EndElement();
     }
+}
+
+}  // namespace
+
+void WriteRegisterSlices(DocumentSink& xml, const Register& reg, const WriterOptions& options) {
+    ValueBuffers buffers;
+    WriteSlices(xml, reg, options, buffers);
 }
 
 void WriteIPCore(DocumentSink& xml, const Peripheral& peripheral, std::size_t index,
@@ -215,14 +236,19 @@ void WriteIPCore(DocumentSink& xml, const Peripheral& peripheral, std::size_t in
     xml.Attribute("Name", "");
     if (withBody && peripheral.m_registers) {
         const Registers& registers = *peripheral.m_registers;
+        ValueBuffers buffers;
         if (!registers.m_register.empty()) {
             xml.StartElement("SubSlices");
             xml.Attribute("Name", "");
             xml.ExpectChildren(registers.m_register.size());
-            for (const Register& reg : registers.m_register) WriteRegisterSlices(xml, reg, options);
+            for (const Register& reg : registers.m_register) {
+                WriteSlices(xml, reg, options, buffers);
+            }
             xml.EndElement();
         }
-        if (!registers.m_cluster.empty()) WriteClusters(xml, registers.m_cluster, options);
+        if (!registers.m_cluster.empty()) {
+            WriteClusters(xml, registers.m_cluster, options, buffers);
+        }
     }
     xml.EndElement();
     xml.EndElement();

@@ -199,6 +199,14 @@ void ModuleModelBuilder::ExpectChildren(std::size_t count) {
 }
 
 void ModuleModelBuilder::Element(std::string_view name, std::string_view value) {
+    Put(name, value, nullptr);
+}
+
+void ModuleModelBuilder::ElementMoved(std::string_view name, std::string&& text) {
+    Put(name, text, &text);
+}
+
+void ModuleModelBuilder::Put(std::string_view name, std::string_view value, std::string* owned) {
     CompleteStartTag();
     if (m_depth == 0) Refuse(name, "the root element is not 'IPCore'");
     Frame& parent = Innermost();
@@ -206,46 +214,48 @@ void ModuleModelBuilder::Element(std::string_view name, std::string_view value) 
     // Checked as the loader checks it; copied only where the model keeps it.
     CheckModelText(name, value);
     const std::string_view text = value;
+    // Called once, after every check of the text.
+    const auto kept = [&] { return owned != nullptr ? std::move(*owned) : std::string(text); };
     if (auto* module = std::get_if<korvane::Module*>(&parent.target)) {
         if (name == "id") {
             Require(IsModuleIdentifier(text), name, text, "name");
-            (*module)->id = std::string(text);
+            (*module)->id = kept();
         } else if (name == "ShortName" || name == "LongName" || name == "DerivedFrom") {
             Require(IsNormalizedStringWithoutQuotes(text), name, text, "text without quotes");
             (name == "ShortName"  ? (*module)->ShortName
              : name == "LongName" ? (*module)->LongName
-                                  : (*module)->DerivedFrom) = std::string(text);
+                                  : (*module)->DerivedFrom) = kept();
         } else {
             Misplaced(name, parent.name);
         }
     } else if (auto* slice = std::get_if<korvane::SubModuleContainer*>(&parent.target)) {
         if (name != "Name") Misplaced(name, parent.name);
-        (*slice)->Name = std::string(text);
+        (*slice)->Name = kept();
     } else if (auto* reg = std::get_if<korvane::Register*>(&parent.target)) {
         if (name == "ShortName") {
             Require(IsModuleIdentifier(text), name, text, "name");
-            (*reg)->ShortName = std::string(text);
+            (*reg)->ShortName = kept();
         } else if (name == "LongName") {
             Require(IsNormalizedStringWithoutQuotes(text), name, text, "text without quotes");
-            (*reg)->setLongName(std::string(text));
+            (*reg)->setLongName(kept());
         } else {
             Misplaced(name, parent.name);
         }
     } else if (auto* field = std::get_if<korvane::Field*>(&parent.target)) {
         if (name == "ShortName") {
             Require(IsModuleIdentifier(text), name, text, "name");
-            (*field)->ShortName = std::string(text);
+            (*field)->ShortName = kept();
         } else if (name == "LongName") {
             Require(IsNormalizedStringWithoutQuotes(text), name, text, "text without quotes");
-            (*field)->setLongName(std::string(text));
+            (*field)->setLongName(kept());
         } else if (name == "Access") {
             Require(IsFieldAccess(text), name, text, "field access");
-            (*field)->setMAccess(std::string(text));
+            (*field)->setMAccess(kept());
         } else if (name == "RGAccess") {
             Require(IsRGAccess(text), name, text, "field access");
-            (*field)->setMRGAccess(std::string(text));
+            (*field)->setMRGAccess(kept());
         } else if (name == "modifiedWriteValues") {
-            (*field)->setMModifiedWriteValues(std::string(text));
+            (*field)->setMModifiedWriteValues(kept());
         } else {
             Misplaced(name, parent.name);
         }
@@ -255,7 +265,7 @@ void ModuleModelBuilder::Element(std::string_view name, std::string_view value) 
             InElement(name, [&] { (*entry)->setValue(text); });
         } else if (name == "Description") {
             Require(IsNormalizedStringWithoutQuotes(text), name, text, "text without quotes");
-            (*entry)->setDescription(std::string(text));
+            (*entry)->setDescription(kept());
         } else {
             Misplaced(name, parent.name);
         }

@@ -20,6 +20,7 @@ public:
     void Attribute(std::string_view name, std::string_view value) override;
     void EndElement() override;
     void Element(std::string_view name, std::string_view text) override;
+    void ElementMoved(std::string_view name, std::string&& text) override;
     void SchemaNamespaces() override {}
     void ExpectChildren(std::size_t count) override;
 
@@ -43,6 +44,8 @@ private:
     /// Applies the innermost element's attributes once its start tag is complete.
     void CompleteStartTag();
     const std::string* AttributeOf(const Frame& frame, std::string_view name) const;
+    /// Element's work; where the model keeps the text, `owned` (when given) is moved in.
+    void Put(std::string_view name, std::string_view value, std::string* owned);
     /// Makes `frame` the innermost open element.
     void Open(std::string_view name, Target target);
     Frame& Innermost() { return m_frames[m_depth - 1]; }

@@ -35,7 +35,7 @@ public:
         if (peripheral.m_i_dim == 0) return units;
         // The elements of a peripheral array share one registers block and one body.
         const std::uint64_t total = Add(units, Copies(peripheral.m_i_dim));
-        Check(total, "the array", peripheral.m_i_dim);
+        Check(total, peripheral.m_i_dim, [] { return std::string("the array"); });
         return total;
     }
 
@@ -54,15 +54,15 @@ private:
         if (reg.m_fields) {
             for (const Field& field : reg.m_fields->m_field) {
                 const std::uint64_t copies = Copies(field.m_i_dim);
-                Check(copies,
-                      "field '" + field.m_name() + "' of register '" + reg.m_name().value_or("") +
-                          "'",
-                      field.m_i_dim);
+                Check(copies, field.m_i_dim, [&] {
+                    return "field '" + field.m_name() + "' of register '" +
+                           reg.m_name().value_or("") + "'";
+                });
                 units = Add(units, copies);
             }
         }
         const std::uint64_t total = Times(Copies(reg.m_i_dim), units);
-        Check(total, "register '" + reg.m_name().value_or("") + "'", reg.m_i_dim);
+        Check(total, reg.m_i_dim, [&] { return "register '" + reg.m_name().value_or("") + "'"; });
         return total;
     }
 
@@ -71,14 +71,17 @@ private:
         for (const Register& reg : cluster.m_register) units = Add(units, OfRegister(reg));
         for (const Cluster& nested : cluster.m_cluster) units = Add(units, OfCluster(nested));
         const std::uint64_t total = Times(Copies(cluster.m_i_dim), units);
-        Check(total, "cluster '" + cluster.m_name.value_or("") + "'", cluster.m_i_dim);
+        Check(total, cluster.m_i_dim,
+              [&] { return "cluster '" + cluster.m_name.value_or("") + "'"; });
         return total;
     }
 
-    // The innermost element whose own expansion passes the limit is the one to name.
-    void Check(std::uint64_t units, const std::string& element, std::uint32_t dim) const {
+    // The innermost element whose own expansion passes the limit is the one to name; its name
+    // is put together only then, not for every element counted.
+    template <class Element>
+    void Check(std::uint64_t units, std::uint32_t dim, Element element) const {
         if (!m_throwing || units <= m_limit) return;
-        throw TooLarge{element + " of peripheral '" + m_peripheral + "'" +
+        throw TooLarge{element() + " of peripheral '" + m_peripheral + "'" +
                        (dim > 1 ? " (dim " + std::to_string(dim) + ")" : "")};
     }
 
