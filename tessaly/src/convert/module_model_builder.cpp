@@ -80,13 +80,12 @@ void ModuleModelBuilder::Open(std::string_view name, Target target) {
     frame.children = 0;
 }
 
-void ModuleModelBuilder::CompleteStartTag() {
-    if (m_depth == 0 || Innermost().started) return;
+void ModuleModelBuilder::ApplyStartTag() {
     Frame& frame = Innermost();
     frame.started = true;
+    // Only for attributes that `required` has found.
     const auto text = [&](std::string_view name) {
-        const std::string* value = AttributeOf(frame, name);
-        return value != nullptr ? *value : std::string();
+        return std::string_view(*AttributeOf(frame, name));
     };
     const auto required = [&](std::string_view name, bool (*check)(std::string_view),
                               const char* kind) {

@@ -41,8 +41,12 @@ private:
         std::size_t children = 0;
     };
 
-    /// Applies the innermost element's attributes once its start tag is complete.
-    void CompleteStartTag();
+    /// Applies the innermost element's attributes once its start tag is complete. Most calls
+    /// find them applied already, so that test is made inline.
+    void CompleteStartTag() {
+        if (m_depth != 0 && !Innermost().started) ApplyStartTag();
+    }
+    void ApplyStartTag();
     const std::string* AttributeOf(const Frame& frame, std::string_view name) const;
     /// Element's work; where the model keeps the text, `owned` (when given) is moved in.
     void Put(std::string_view name, std::string_view value, std::string* owned);

@@ -118,6 +118,9 @@ std::string SvdReader::Name() const {
 }
 
 std::optional<std::string> SvdReader::Attribute(const char* name) const {
+    // Most elements carry no attribute; asking that first spares the search by name. Our
+    // internal subset declares entities only, so no attribute comes from a default.
+    if (xmlTextReaderHasAttributes(m_reader) != 1) return std::nullopt;
     xmlChar* value = xmlTextReaderGetAttribute(m_reader, reinterpret_cast<const xmlChar*>(name));
     if (value == nullptr) return std::nullopt;
     std::string text(reinterpret_cast<const char*>(value));
