@@ -6,22 +6,36 @@
 #include "korvane/exception.hpp"
 #include "model/text_conversions.hpp"
 #include "model/unordered_match.hpp"
-#include "pattern/compiled_pattern.hpp"
 #include "text/trim.hpp"
 
 namespace korvane {
 
 namespace {
 
-// mRangeRegex: created once, when the first Field is constructed.
-const CompiledPattern& RangeRegex() {
-    static const CompiledPattern mRangeRegex("([0-9]+)[:]([0-9]+)");
-    return mRangeRegex;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The first "<digits>:<digits>" in the text, as its two digit runs; false when there is none.
+bool FindRange(std::string_view text, std::string_view& upper, std::string_view& lower) {
+    for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+         colon = text.find(':', colon + 1)) {
+        if (colon == 0 || colon + 1 >= text.size() || !IsDigit(text[colon - 1]) ||
+            !IsDigit(text[colon + 1])) {
+            continue;
+        }
+        std::size_t begin = colon - 1;
+        while (begin > 0 && IsDigit(text[begin - 1])) --begin;
+        std::size_t end = colon + 1;
+        while (end < text.size() && IsDigit(text[end])) ++end;
+        upper = text.substr(begin, colon - begin);
+        lower = text.substr(colon + 1, end - colon - 1);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-Field::Field() { RangeRegex(); }
+Field::Field() = default;
 
 void Field::setLongName(std::optional<std::string> text) {
     mLongName = model::RemoveChar(std::move(text), '$');
@@ -32,19 +46,17 @@ std::string Field::range() const {
 }
 
 void Field::setRange(std::string_view text) {
-    std::array<MatchSpan, 3> groups;
-    if (RangeRegex().Find(text, 0, groups) != MatchStatus::Matched) {
+    std::string_view upperText;
+    std::string_view lowerText;
+    if (!FindRange(text, upperText, lowerText)) {
         throw QuarlinXMLException("Invalid range '" + std::string(text) + "'");
     }
-    const auto group = [&](int i) {
-        return text.substr(groups[i].begin, groups[i].end - groups[i].begin);
-    };
     constexpr auto kMax = std::numeric_limits<std::uint16_t>::max();
     std::uint64_t upper = 0;
     std::uint64_t lower = 0;
     try {
-        upper = model::ParseDecimal(group(1), kMax, "range");
-        lower = model::ParseDecimal(group(2), kMax, "range");
+        upper = model::ParseDecimal(upperText, kMax, "range");
+        lower = model::ParseDecimal(lowerText, kMax, "range");
     } catch (const QuarlinXMLException&) {
         throw QuarlinXMLException("Invalid range '" + std::string(text) + "'");
     }

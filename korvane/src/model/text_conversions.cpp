@@ -67,7 +67,8 @@ std::optional<std::string> ReplaceChar(std::optional<std::string> text, char fro
 }
 
 std::optional<std::string> RemoveChar(std::optional<std::string> text, char removed) {
-    if (text) std::erase(*text, removed);
+    // Rarely present: a search reads the text, an erase would also write all of it.
+    if (text && text->find(removed) != std::string::npos) std::erase(*text, removed);
     return text;
 }
 

@@ -76,6 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTrip{"RangeLeadingZero", Range, "07:3", "7:3"},
                     RoundTrip{"RangeFirstMatchInText", Range, "bits 12:4 and 3:0", "12:4"},
                     RoundTrip{"RangeMax", Range, "65535:65535", "65535:65535"},
+                    RoundTrip{"RangeAfterLoneColons", Range, ":1 a:2 3: 15:8", "15:8"},
+                    RoundTrip{"RangeDigitRunsWhole", Range, "x123:45y", "123:45"},
+                    RoundTrip{"RangeOfThreeParts", Range, "12:34:56", "12:34"},
                     RoundTrip{"ValueMax", EntryValue, "4294967295", "4294967295"}),
     [](const testing::TestParamInfo<RoundTrip>& info) { return info.param.name; });
 
@@ -109,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"AccessWrongCase", SliceAccess, "Read-Only", "Unknown access: Read-Only"},
         Refused{"RangeWithoutColon", Range, "31", "Invalid range '31'"},
         Refused{"RangeAbove16Bits", Range, "65536:0", "Invalid range '65536:0'"},
+        Refused{"RangeColonsWithoutDigitPair", Range, ":7 7: a:b", "Invalid range ':7 7: a:b'"},
         Refused{"ValueAbove32Bits", EntryValue, "4294967296", "Invalid value '4294967296'"}),
     [](const testing::TestParamInfo<Refused>& info) { return info.param.name; });
 

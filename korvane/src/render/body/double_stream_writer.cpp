@@ -19,10 +19,12 @@ std::int32_t Checked(std::int64_t value) {
     return static_cast<std::int32_t>(value);
 }
 
-void WriteExpanded(std::ostream* out, std::string_view s) {
+// Most output is ASCII without tabs already and goes out as it is.
+bool IsPlain(std::string_view s) { return s.find('\t') == std::string_view::npos && IsAscii(s); }
+
+void WriteExpanded(std::ostream* out, std::string_view s, bool plain) {
     if (out == nullptr) return;
-    // Most output is ASCII without tabs already and goes out as it is.
-    if (s.find('\t') == std::string_view::npos && IsAscii(s)) {
+    if (plain) {
         out->write(s.data(), static_cast<std::streamsize>(s.size()));
         return;
     }
@@ -52,13 +54,15 @@ void DoubleStreamWriter::WriteIndent() {
     WriteBlanks(mPh, ph_indent);
 }
 
-void DoubleStreamWriter::WriteToPHOnly(std::string_view s) { WriteExpanded(mPh, s); }
+void DoubleStreamWriter::WriteToPHOnly(std::string_view s) { WriteExpanded(mPh, s, IsPlain(s)); }
 
-void DoubleStreamWriter::WriteToPEROnly(std::string_view s) { WriteExpanded(mPer, s); }
+void DoubleStreamWriter::WriteToPEROnly(std::string_view s) { WriteExpanded(mPer, s, IsPlain(s)); }
 
 void DoubleStreamWriter::Write(std::string_view s) {
-    WriteToPHOnly(s);
-    WriteToPEROnly(s);
+    // One check serves both streams.
+    const bool plain = IsPlain(s);
+    WriteExpanded(mPh, s, plain);
+    WriteExpanded(mPer, s, plain);
 }
 
 void DoubleStreamWriter::IncreaseIndent() {

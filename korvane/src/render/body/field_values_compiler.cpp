@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "render/body/utility.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/register_fields.hpp"
 #include "korvane/settings.hpp"
+#include "render/body/utility.hpp"
 #include "text/number_text.hpp"
 #include "text/utf8_text.hpp"
 
@@ -103,9 +103,13 @@ std::string PreparedDescription(const std::optional<std::string>& description) {
 void CompileFromValueList(Field& field, const ValueFormat& fmt,
                           const QuarlinXMLCompilationSettings& settings) {
     std::vector<FieldValuesEntry>& entries = field.Values->Items;
-    std::stable_sort(
-        entries.begin(), entries.end(),
-        [](const FieldValuesEntry& a, const FieldValuesEntry& b) { return a.mValue < b.mValue; });
+    const auto byValue = [](const FieldValuesEntry& a, const FieldValuesEntry& b) {
+        return a.mValue < b.mValue;
+    };
+    // Most lists come in order; the stable sort would still take a buffer of copies.
+    if (!std::is_sorted(entries.begin(), entries.end(), byValue)) {
+        std::stable_sort(entries.begin(), entries.end(), byValue);
+    }
     const Format as =
         settings.leaveEmptyValuesInteadOfDefaultInBitFields ? Format::Decimal : fmt.format;
     const std::uint32_t count = 1U << fmt.w;

@@ -103,6 +103,13 @@ bool RestIsReservedMarker(std::string_view rest) {
     return kept == ":reserved" || kept == ":resv" || kept == ":res";
 }
 
+void DropTrailingPunctuation(std::string& str) {
+    while (!str.empty() &&
+           (str.back() == '.' || str.back() == ' ' || str.back() == '-' || str.back() == ':')) {
+        str.pop_back();
+    }
+}
+
 }  // namespace
 
 std::string Utility::GetFirstSentenceFromString(std::string_view str,
@@ -134,7 +141,14 @@ std::string Utility::GetFirstSentenceFromString(std::string_view str,
             wordStart = i;
             spaceSeen = false;
         }
-        if (kind == CharKind::Plain) continue;
+        if (kind == CharKind::Plain) {
+            // The rest of a run of plain characters changes nothing.
+            while (i + 1 < text.size() &&
+                   kCharKinds[static_cast<unsigned char>(text[i + 1])] == CharKind::Plain) {
+                ++i;
+            }
+            continue;
+        }
         switch (kind) {
             case CharKind::Plain:
             case CharKind::Blank:
@@ -185,6 +199,11 @@ std::string Utility::GetFirstSentenceFromString(std::string_view str,
 }
 
 void Utility::RemoveSpecificWordsAtEnd(std::string& str) {
+    // Every ending tested below closes on one of these letters; most texts close on another.
+    if (!str.empty() && std::string_view("dDeEnNrR").find(str.back()) == std::string_view::npos) {
+        DropTrailingPunctuation(str);
+        return;
+    }
     // No ending tested below is longer than this, so only the tail needs a lower-case copy.
     constexpr std::size_t kLongestEnding = 10;
     const std::string lower =
@@ -217,10 +236,7 @@ void Utility::RemoveSpecificWordsAtEnd(std::string& str) {
     } else if (EndsWith(lower, "the")) {
         dropLast(3);
     }
-    while (!str.empty() &&
-           (str.back() == '.' || str.back() == ' ' || str.back() == '-' || str.back() == ':')) {
-        str.pop_back();
-    }
+    DropTrailingPunctuation(str);
 }
 
 namespace {

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <variant>
 
-#include "render/body/module_content_hash.hpp"
 #include "korvane/exception.hpp"
+#include "render/body/module_content_hash.hpp"
 #include "render/indented_writer.hpp"
 #include "render/tree/condition_blocks.hpp"
 #include "render/tree/group_body_writer.hpp"
@@ -290,8 +290,8 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
         }
         // Only groups of the same name and content hash can be equal; of those the first
         // equal one takes the instance.
-        std::vector<std::size_t>& candidates =
-            groupsByKey[{shortName, ContentHash(module)}];
+        const std::size_t hash = ContentHash(module);
+        std::vector<std::size_t>& candidates = groupsByKey[{shortName, hash}];
         const auto group = std::find_if(candidates.begin(), candidates.end(), [&](std::size_t g) {
             return module.CompareContents(groups[g].module());
         });
@@ -302,7 +302,8 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
                 joined.condition + "||" + instanceCondition(instance, parentCondition));
         } else {
             candidates.push_back(groups.size());
-            groups.push_back({{&instance}, instanceCondition(instance, parentCondition), &module});
+            groups.push_back(
+                {{&instance}, instanceCondition(instance, parentCondition), &module, hash});
         }
     }
     for (ModuleGroup& group : groups) orderChains(group, parentCondition);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct ModuleGroup {
 
     /// The module whose body the group writes (that of its first instance); not owned.
     const Module* boundModule = nullptr;
+    /// ContentHash of that module, taken once when the group is formed.
+    std::size_t contentHash = 0;
 
     const Module& module() const { return *boundModule; }
 };

@@ -4,7 +4,6 @@
 #include <set>
 #include <variant>
 
-#include "render/body/module_content_hash.hpp"
 #include "text/name_parts.hpp"
 #include "text/text_case.hpp"
 
@@ -87,8 +86,7 @@ std::vector<std::string> PhFileNames::getFileNames(const std::vector<ModuleGroup
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const ModuleGroup& group = groups[g];
         const Module& module = group.module();
-        auto& candidates = byKey[{NameStem(module.ShortName.value_or("")), ContentHash(module)}];
-        candidates.push_back(g);
+        auto& candidates = byKey[{NameStem(module.ShortName.value_or("")), group.contentHash}];
         std::size_t equal = g;
         for (std::size_t c : candidates) {
             if (module.CompareContents(groups[c].module())) {
@@ -96,6 +94,7 @@ std::vector<std::string> PhFileNames::getFileNames(const std::vector<ModuleGroup
                 break;
             }
         }
+        candidates.push_back(g);
         const ModuleGroup& equalGroup = groups[equal];
         names.push_back(naturalName(group, equalGroup));
         natural.insert(names.back());
