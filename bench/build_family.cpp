@@ -45,6 +45,8 @@ void writeDevice(const fs::path& path, std::size_t device, std::size_t registers
     out << "</peripherals></device>\n";
 }
 
+using korvane::bench::PrintFamilyHeading;
+using korvane::bench::PrintFamilyRow;
 using korvane::bench::RunMeasured;
 
 }  // namespace
@@ -57,8 +59,7 @@ int main(int argc, char** argv) {
     for (std::size_t d = 0; d < 16; ++d) {
         writeDevice(work / ("dev" + std::to_string(d) + ".svd"), d, registers);
     }
-    std::printf("%8s %10s %14s %10s %16s\n", "devices", "cpu s", "cpu s/device", "peak MiB",
-                "peak MiB/device");
+    PrintFamilyHeading();
     for (std::size_t devices = 2; devices <= 16; devices *= 2) {
         std::vector<std::string> command{KORVANE_BINARY, "build"};
         for (std::size_t d = 0; d < devices; ++d) {
@@ -68,10 +69,7 @@ int main(int argc, char** argv) {
         command.push_back((work / "out").string());
         const auto u = RunMeasured(command);
         fs::remove_all(work / "out");
-        const double peakMiB = static_cast<double>(u.peakKiB) / 1024.0;
-        std::printf("%8zu %10.3f %14.3f %10.1f %16.2f\n", devices, u.cpuSeconds,
-                    u.cpuSeconds / static_cast<double>(devices), peakMiB,
-                    peakMiB / static_cast<double>(devices));
+        PrintFamilyRow(devices, u);
     }
     fs::remove_all(work);
     return 0;

@@ -17,6 +17,8 @@
 
 namespace fs = std::filesystem;
 
+using korvane::bench::PrintFamilyHeading;
+using korvane::bench::PrintFamilyRow;
 using korvane::bench::RunMeasured;
 
 int main(int argc, char** argv) {
@@ -52,8 +54,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%zu converted vendor files\n", xmls.size());
-    std::printf("%8s %10s %14s %10s %16s\n", "devices", "cpu s", "cpu s/device", "peak MiB",
-                "peak MiB/device");
+    PrintFamilyHeading();
     for (std::size_t devices = 2; devices <= 16; devices *= 2) {
         std::vector<std::string> command{program, "compile"};
         for (std::size_t d = 0; d < devices; ++d) command.push_back(xmls[d % xmls.size()].string());
@@ -70,10 +71,7 @@ int main(int argc, char** argv) {
             std::printf("%8zu compile failed (status %d)\n", devices, u.status);
             continue;
         }
-        const double peakMiB = static_cast<double>(u.peakKiB) / 1024.0;
-        std::printf("%8zu %10.3f %14.3f %10.1f %16.2f\n", devices, u.cpuSeconds,
-                    u.cpuSeconds / static_cast<double>(devices), peakMiB,
-                    peakMiB / static_cast<double>(devices));
+        PrintFamilyRow(devices, u);
     }
     fs::remove_all(work);
     return 0;

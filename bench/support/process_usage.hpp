@@ -44,4 +44,17 @@ inline ProcessUsage RunMeasured(const std::vector<std::string>& command) {
     return usage;
 }
 
+/// The heading and the rows of a table of family runs: cpu and peak memory, whole and per device.
+inline void PrintFamilyHeading() {
+    std::printf("%8s %10s %14s %10s %16s\n", "devices", "cpu s", "cpu s/device", "peak MiB",
+                "peak MiB/device");
+}
+
+inline void PrintFamilyRow(std::size_t devices, const ProcessUsage& u) {
+    const double peakMiB = static_cast<double>(u.peakKiB) / 1024.0;
+    std::printf("%8zu %10.3f %14.3f %10.1f %16.2f\n", devices, u.cpuSeconds,
+                u.cpuSeconds / static_cast<double>(devices), peakMiB,
+                peakMiB / static_cast<double>(devices));
+}
+
 }  // namespace korvane::bench
