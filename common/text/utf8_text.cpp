@@ -69,8 +69,11 @@ std::size_t CodePointCount(std::string_view text) {
 }
 
 std::size_t ByteOffsetOfCodePoint(std::string_view text, std::size_t index) {
+    // Over an ASCII start the offset is the index.
+    const std::size_t asciiEnd = std::min(text.size(), index);
     std::size_t pos = 0;
-    for (std::size_t seen = 0; pos < text.size() && seen < index; ++seen) {
+    while (pos < asciiEnd && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+    for (std::size_t seen = pos; pos < text.size() && seen < index; ++seen) {
         pos += Utf8SequenceLength(text, pos);
     }
     return pos;

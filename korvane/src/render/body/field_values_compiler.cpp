@@ -86,17 +86,19 @@ std::vector<Utility::State> StatesFromDescription(const Field& field, std::int32
     return states;
 }
 
-std::string PreparedDescription(const std::optional<std::string>& description) {
+// The joined text is built in `scratch`, reused across values, so that only the kept text
+// is allocated.
+std::string PreparedDescription(const std::optional<std::string>& description,
+                                std::string& scratch) {
     const std::string_view text = description ? std::string_view(*description) : "";
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
         return Utility::CutSentences(text, Utility::max_choice_length);
     }
-    const std::string sentence = Utility::GetFirstSentenceFromString(text.substr(colon + 1), false);
-    std::string prepared;
-    prepared.reserve(colon + 2 + sentence.size());
-    prepared.append(text.substr(0, colon)).append(": ").append(sentence);
-    return Utility::CutSentences(std::move(prepared), Utility::max_choice_length);
+    scratch.assign(text.substr(0, colon))
+        .append(": ")
+        .append(Utility::FirstSentence(text.substr(colon + 1), false));
+    return Utility::CutSentences(std::string_view(scratch), Utility::max_choice_length);
 }
 
 // Narrow field with a value list: one text per value 0 .. 2^w - 1.
@@ -116,6 +118,7 @@ void CompileFromValueList(Field& field, const ValueFormat& fmt,
     std::vector<std::string> texts;
     texts.reserve(count);
     std::int32_t widest = 0;
+    std::string scratch;
     auto entry = entries.begin();
     for (std::uint32_t v = 0; v < count; ++v) {
         while (entry != entries.end() && entry->mValue < v) ++entry;
@@ -125,7 +128,7 @@ void CompileFromValueList(Field& field, const ValueFormat& fmt,
                 texts.push_back(fmt.Text(v, as));
                 widest = std::max(widest, fmt.NumberWidth(as, v));
             } else {
-                texts.push_back(PreparedDescription(entry->mDescription));
+                texts.push_back(PreparedDescription(entry->mDescription, scratch));
                 widest = std::max(widest, Length(texts.back()));
             }
         } else if (as == Format::Decimal) {
@@ -189,11 +192,11 @@ void CompileWide(Field& field, const ValueFormat& fmt, const std::vector<Utility
         const std::int32_t room =
             static_cast<std::int32_t>(Utility::max_choice_length) - Length(prefix);
         // No room left means no text; a limit of 0 would otherwise mean "no limit".
-        texts.push_back(
-            room <= 0
-                ? prefix
-                : prefix + Utility::CutSentences(
-                               Utility::GetFirstSentenceFromString(state.second, false), room));
+        std::string text = prefix;
+        if (room > 0) {
+            Utility::AppendCutSentences(text, Utility::FirstSentence(state.second, false), room);
+        }
+        texts.push_back(std::move(text));
     }
     field.mValuesCompiled = std::move(texts);
     field.mValuesMaxWidth = fmt.h + 2;

@@ -1,7 +1,7 @@
 #include "render/body/line_text.hpp"
 
-#include "render/body/utility.hpp"
 #include "korvane/double_stream_writer.hpp"
+#include "render/body/utility.hpp"
 #include "text/utf8_text.hpp"
 
 namespace korvane {
@@ -10,8 +10,7 @@ std::string LineDescription(const std::optional<std::string>& description, std::
     const auto limit = static_cast<std::int32_t>(Utility::max_description_length - 1) -
                        static_cast<std::int32_t>(CodePointCount(name));
     return Utility::CutSentences(
-        Utility::GetFirstSentenceFromString(description ? std::string_view(*description) : "", true),
-        limit);
+        Utility::FirstSentence(description ? std::string_view(*description) : "", true), limit);
 }
 
 void WriteBodyLine(DoubleStreamWriter& wr, std::string_view text) {

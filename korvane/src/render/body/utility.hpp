@@ -24,16 +24,22 @@ public:
     /// ("0:", "1=", "2 - ") also ends the sentence; without it only a colon after a word does.
     static std::string GetFirstSentenceFromString(std::string_view str,
                                                   bool stop_at_separator_character);
+    /// As above, as the part of `str` that the sentence is.
+    static std::string_view FirstSentence(std::string_view str, bool stop_at_separator_character);
 
     /// `str`, or a text of at most `max_length` characters cut at a space and ending in "..";
     /// 0 means no limit.
     static std::string CutSentences(std::string_view str, std::int32_t max_length);
     /// As above; a text that fits is handed back without a copy.
     static std::string CutSentences(std::string&& str, std::int32_t max_length);
+    /// Appends CutSentences(str, max_length) to `out`.
+    static void AppendCutSentences(std::string& out, std::string_view str, std::int32_t max_length);
 
     /// Drops one trailing filler word ("read", "write", "when", "note", "the", ...) and then
     /// trailing ".", " ", "-" and ":".
     static void RemoveSpecificWordsAtEnd(std::string& str);
+    /// As above, as the part of `str` that is kept.
+    static std::string_view WithoutWordsAtEnd(std::string_view str);
 
     /// The number written in `str` in one of the accepted notations ("0x1F", "8'hFF", "FFh",
     /// "4'b1010", "1010b", "b1010", "10_10", "42"); -1 when it is none (or all 64 bits are set).

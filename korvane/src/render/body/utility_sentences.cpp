@@ -56,11 +56,6 @@ bool IsNumber(std::string_view word) {
     return word.size() <= kLongestNumberWord && Utility::ToNumber(word) != -1;
 }
 
-void TrimInPlace(std::string& text) {
-    const std::string_view trimmed = TrimWhiteSpace(text);
-    if (trimmed.size() != text.size()) text = std::string(trimmed);
-}
-
 // The word a separator follows: the characters from the word's start that are neither blanks nor
 // separators. Built only when a separator asks for it, and extended from where the last request
 // stopped, so a long description stays linear. Past the longest number it only counts.
@@ -103,20 +98,25 @@ bool RestIsReservedMarker(std::string_view rest) {
     return kept == ":reserved" || kept == ":resv" || kept == ":res";
 }
 
-void DropTrailingPunctuation(std::string& str) {
+std::string_view DropTrailingPunctuation(std::string_view str) {
     while (!str.empty() &&
            (str.back() == '.' || str.back() == ' ' || str.back() == '-' || str.back() == ':')) {
-        str.pop_back();
+        str.remove_suffix(1);
     }
+    return str;
 }
 
 }  // namespace
 
 std::string Utility::GetFirstSentenceFromString(std::string_view str,
                                                 bool stop_at_separator_character) {
+    return std::string(FirstSentence(str, stop_at_separator_character));
+}
+
+std::string_view Utility::FirstSentence(std::string_view str, bool stop_at_separator_character) {
     const std::string_view text = TrimWhiteSpace(str);
     if (text.starts_with("http://") || text.starts_with("https://")) {
-        return std::string(text.substr(0, text.find(' ')));
+        return text.substr(0, text.find(' '));
     }
 
     // Past this index only hyphens and blanks remain.
@@ -193,21 +193,24 @@ std::string Utility::GetFirstSentenceFromString(std::string_view str,
         ToNumber(sentence.substr(wordStart)) != -1) {
         sentence = TrimWhiteSpace(sentence.substr(0, wordStart));
     }
-    std::string result(sentence);
-    RemoveSpecificWordsAtEnd(result);
-    return result;
+    return WithoutWordsAtEnd(sentence);
 }
 
 void Utility::RemoveSpecificWordsAtEnd(std::string& str) {
+    // The kept text is a part of `str`: an unchanged size means nothing was dropped.
+    const std::string_view kept = WithoutWordsAtEnd(str);
+    if (kept.size() != str.size()) str = std::string(kept);
+}
+
+std::string_view Utility::WithoutWordsAtEnd(std::string_view str) {
     // Every ending tested below closes on one of these letters; most texts close on another.
     if (!str.empty() && std::string_view("dDeEnNrR").find(str.back()) == std::string_view::npos) {
-        DropTrailingPunctuation(str);
-        return;
+        return DropTrailingPunctuation(str);
     }
     // No ending tested below is longer than this, so only the tail needs a lower-case copy.
     constexpr std::size_t kLongestEnding = 10;
     const std::string lower =
-        AsciiLower(std::string_view(str).substr(str.size() - std::min(str.size(), kLongestEnding)));
+        AsciiLower(str.substr(str.size() - std::min(str.size(), kLongestEnding)));
     const auto endsWithAny = [&](std::initializer_list<std::string_view> endings) {
         for (const std::string_view ending : endings) {
             if (EndsWith(lower, ending)) return true;
@@ -215,8 +218,7 @@ void Utility::RemoveSpecificWordsAtEnd(std::string& str) {
         return false;
     };
     const auto dropLast = [&](std::size_t count) {
-        str.erase(str.size() - std::min(count, str.size()));
-        TrimInPlace(str);
+        str = TrimWhiteSpace(str.substr(0, str.size() - std::min(count, str.size())));
     };
 
     if (EndsWith(lower, "read") && str != "read") {
@@ -236,7 +238,7 @@ void Utility::RemoveSpecificWordsAtEnd(std::string& str) {
     } else if (EndsWith(lower, "the")) {
         dropLast(3);
     }
-    DropTrailingPunctuation(str);
+    return DropTrailingPunctuation(str);
 }
 
 namespace {
@@ -254,21 +256,28 @@ std::string Utility::CutSentences(std::string&& str, std::int32_t max_length) {
 }
 
 std::string Utility::CutSentences(std::string_view str, std::int32_t max_length) {
-    if (FitsLimit(str, max_length)) return std::string(str);
-    if (max_length < 2) return {};
-
-    const auto lastAllowed = static_cast<std::size_t>(max_length - 2);
-    std::size_t cut = 0;
-    std::size_t index = 0;
-    for (std::size_t pos = 0; pos < str.size() && index <= lastAllowed;
-         pos += Utf8SequenceLength(str, pos), ++index) {
-        if (str[pos] == ' ') cut = pos;
-    }
-    std::string_view kept = TrimWhiteSpace(str.substr(0, cut));
-    while (!kept.empty() && kept.back() == '.') kept.remove_suffix(1);
-    std::string out(TrimWhiteSpace(kept));
-    out += "..";
+    std::string out;
+    AppendCutSentences(out, str, max_length);
     return out;
+}
+
+void Utility::AppendCutSentences(std::string& out, std::string_view str, std::int32_t max_length) {
+    if (FitsLimit(str, max_length)) {
+        out.append(str);
+        return;
+    }
+    if (max_length < 2) return;
+
+    // The cut is the last blank among the first max_length - 1 characters. A blank byte always
+    // starts a character, so it can be searched for among the bytes.
+    const std::size_t end = ByteOffsetOfCodePoint(str, static_cast<std::size_t>(max_length - 1));
+    const std::size_t blank = str.substr(0, end).rfind(' ');
+    std::string_view kept =
+        TrimWhiteSpace(str.substr(0, blank == std::string_view::npos ? 0 : blank));
+    while (!kept.empty() && kept.back() == '.') kept.remove_suffix(1);
+    kept = TrimWhiteSpace(kept);
+    out.reserve(out.size() + kept.size() + 2);
+    out.append(kept).append("..");
 }
 
 }  // namespace korvane

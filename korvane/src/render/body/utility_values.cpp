@@ -83,8 +83,8 @@ std::vector<Utility::State> Utility::ExtractStatesFromDescription(std::string_vi
     if (otherCount > 0) limit = std::min<std::size_t>(limit, 3 * otherSum / otherCount);
 
     for (State& state : states) {
-        state.second = CutSentences(GetFirstSentenceFromString(state.second, false),
-                                    static_cast<std::int32_t>(limit));
+        state.second =
+            CutSentences(FirstSentence(state.second, false), static_cast<std::int32_t>(limit));
     }
     return states;
 }

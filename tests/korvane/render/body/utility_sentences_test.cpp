@@ -185,10 +185,30 @@ TEST(UtilityCutSentences, Table) {
         {umlauts, 9, umlauts},
         {umlauts, 8, "\xC3\x84\xC3\xA4\xC3\xA4\xC3\xA4.."},
         {"\xE6\xB8\xA9\xE5\xBA\xA6\xE6\xB8\xA9\xE5\xBA\xA6", 3, ".."},
+        // The cut blank may be the last of the first limit - 1 characters, never the next one.
+        {"ab cd ef", 4, "ab.."},
+        {"ab cd ef", 3, ".."},
+        {"abc de fg", 8, "abc de.."},
+        {"abc de fg", 7, "abc.."},
+        // Past multi-byte and malformed characters, blanks are still counted in characters.
+        {"\xC3\x84\xC3\x84 \xC3\x96\xC3\x96 \xC3\x9C\xC3\x9C", 7,
+         "\xC3\x84\xC3\x84 \xC3\x96\xC3\x96.."},
+        {"\xC3\x84\xC3\x84 \xC3\x96\xC3\x96 \xC3\x9C\xC3\x9C", 6, "\xC3\x84\xC3\x84.."},
+        {"\xFF\xFF \xFE\xFE zz", 6, "\xFF\xFF.."},
+        {"\xFF\xFF \xFE\xFE zz", 7, "\xFF\xFF \xFE\xFE.."},
     };
     for (const CutCase& c : cases) {
         EXPECT_EQ(Utility::CutSentences(c.text, c.maxLength), c.want)
             << "text \"" << c.text << "\", limit " << c.maxLength;
+    }
+}
+
+TEST(UtilityCutSentences, AppendKeepsWhatIsThere) {
+    for (const CutCase& c : std::vector<CutCase>{
+             {"Enable the transmitter", 10, "Enable.."}, {"abc", 3, "abc"}, {"abc", 1, ""}}) {
+        std::string out = "0x1=1: ";
+        Utility::AppendCutSentences(out, c.text, c.maxLength);
+        EXPECT_EQ(out, "0x1=1: " + c.want) << "text \"" << c.text << "\"";
     }
 }
 
