@@ -1,28 +1,43 @@
-#include "render/body/line_text.hpp"
-#include "render/body/utility.hpp"
+#include <algorithm>
+
 #include "korvane/double_stream_writer.hpp"
 #include "korvane/field.hpp"
+#include "render/body/line_text.hpp"
+#include "render/body/utility.hpp"
 #include "text/ascii_text.hpp"
 
 namespace korvane {
 
 namespace {
 
-// The value texts joined, with a tail of unnamed values shortened. A value text is any text
-// of the input; a line break in it would split the one quoted list.
-std::string ValueList(const std::optional<std::vector<std::string>>& texts) {
-    std::string joined;
+// Appends the value texts joined, with a tail of unnamed values shortened. A value text is any
+// text of the input; a line break in it would split the one quoted list.
+void AppendValueList(std::string& out, const std::optional<std::vector<std::string>>& texts) {
+    const std::size_t from = out.size();
     if (texts) {
-        std::size_t size = texts->size();
-        for (const std::string& text : *texts) size += text.size();
-        joined.reserve(size);
         for (std::size_t i = 0; i < texts->size(); ++i) {
-            if (i != 0) joined += ',';
-            AppendLineText(joined, (*texts)[i]);
+            if (i != 0) out += ',';
+            AppendLineText(out, (*texts)[i]);
         }
     }
-    Utility::ReplaceCommasWithPlaceholder(joined);
-    return joined;
+    Utility::ReplaceCommasWithPlaceholder(out, from);
+}
+
+// Room for a whole line, so that it is allocated once: a description is cut to at most 255
+// characters (of up to four bytes), values take their own size and a comma each.
+std::size_t LineRoom(const std::string& postfix, std::string_view name,
+                     const std::optional<std::string>& description,
+                     const std::optional<std::vector<std::string>>& values) {
+    constexpr std::size_t kFixedParts = 48;  // keyword, offset, bit range, quotes, line break
+    std::size_t size = kFixedParts + postfix.size() + name.size();
+    if (description) {
+        size += std::min(description->size(), std::size_t{4} * Utility::max_description_length);
+    }
+    if (values) {
+        size += values->size();
+        for (const std::string& text : *values) size += text.size();
+    }
+    return size;
 }
 
 // The width part of a mask line: the register's postfix, plus the field's own width when
@@ -59,27 +74,37 @@ void Field::Write(const QuarlinXMLCompilationSettings& /*settings*/, DoubleStrea
         wr.WriteToPHOnly("//! W_Special\n");
     }
 
-    const std::string name = ShortName.value_or("");
+    const std::string_view name = ShortName ? std::string_view(*ShortName) : "";
     const std::string upper = std::to_string(mUpperRange);
     const std::string lower = std::to_string(mLowerRange);
     const bool oneBit = mUpperRange == mLowerRange;
 
+    // Each line is built in one buffer: the description and the values are appended to it.
+    std::string line;
+    line.reserve(LineRoom(size_postfix, name, mLongName, mValuesCompiled));
     if (mEAccess == AccessType::RW_EventFld && oneBit) {
-        WriteBodyLine(wr, "eventfld" + size_postfix + " 0x00 " + lower + ". \"" + name + "," +
-                              ToLineText(mLongName.value_or("")) + "\" \"" +
-                              ValueList(mValuesCompiled) + "\"\n");
+        line.append("eventfld").append(size_postfix).append(" 0x00 ").append(lower);
+        line.append(". \"").append(name).append(",");
+        AppendLineText(line, mLongName ? std::string_view(*mLongName) : "");
+        line.append("\" \"");
+        AppendValueList(line, mValuesCompiled);
+        line.append("\"\n");
+        WriteBodyLine(wr, line);
         return;
     }
 
     if (!mValuesCompiled) {
         const std::int32_t bytes = (static_cast<std::int32_t>(mUpperRange) - mLowerRange) / 8 + 1;
-        WriteBodyLine(wr, "hexmask" + MaskWidth(size_postfix, bytes, register_size) + "0x00 " +
-                              lower + ".--" + upper + ". 1. \"" + name + "," +
-                              LineDescription(mLongName, name) + "\"\n");
+        line.append("hexmask").append(MaskWidth(size_postfix, bytes, register_size));
+        line.append("0x00 ").append(lower).append(".--").append(upper).append(". 1. \"");
+        line.append(name).append(",");
+        AppendLineDescription(line, mLongName, name);
+        line.append("\"\n");
+        WriteBodyLine(wr, line);
         return;
     }
 
-    std::string keyword = "bitfld";
+    const char* keyword = "bitfld";
     if (mEModifiedWriteValues == ModifiedWriteValuesType::OneToClear) {
         keyword = "eventfld";
     } else if (mERGAccess == RGAccessType::Read_Only) {
@@ -87,15 +112,13 @@ void Field::Write(const QuarlinXMLCompilationSettings& /*settings*/, DoubleStrea
     }
     const std::int32_t width = static_cast<std::int32_t>(mUpperRange) - mLowerRange + 1;
     if (!HasFullValueList(mValuesCompiled->size(), width)) keyword = "abitfld";
-    const std::string description = LineDescription(mLongName, name);
-    const std::string values = ValueList(mValuesCompiled);
-    std::string line;
-    line.reserve(keyword.size() + size_postfix.size() + name.size() + description.size() +
-                 values.size() + 32);
     line.append(keyword).append(size_postfix).append(" 0x00 ").append(lower);
     if (!oneBit) line.append(".--").append(upper);
-    line.append(". \"").append(name).append(",").append(description).append("\" \"");
-    line.append(values).append("\"\n");
+    line.append(". \"").append(name).append(",");
+    AppendLineDescription(line, mLongName, name);
+    line.append("\" \"");
+    AppendValueList(line, mValuesCompiled);
+    line.append("\"\n");
     WriteBodyLine(wr, line);
 }
 

@@ -7,10 +7,18 @@
 namespace korvane {
 
 std::string LineDescription(const std::optional<std::string>& description, std::string_view name) {
+    std::string out;
+    AppendLineDescription(out, description, name);
+    return out;
+}
+
+void AppendLineDescription(std::string& out, const std::optional<std::string>& description,
+                           std::string_view name) {
     const auto limit = static_cast<std::int32_t>(Utility::max_description_length - 1) -
                        static_cast<std::int32_t>(CodePointCount(name));
-    return Utility::CutSentences(
-        Utility::FirstSentence(description ? std::string_view(*description) : "", true), limit);
+    Utility::AppendCutSentences(
+        out, Utility::FirstSentence(description ? std::string_view(*description) : "", true),
+        limit);
 }
 
 void WriteBodyLine(DoubleStreamWriter& wr, std::string_view text) {

@@ -55,6 +55,8 @@ public:
 
     /// Shortens a comma-joined list of value texts whose tail is only unnamed values ("?").
     static void ReplaceCommasWithPlaceholder(std::string& str);
+    /// As above, for the list that makes up the end of `str` from index `from` on.
+    static void ReplaceCommasWithPlaceholder(std::string& str, std::size_t from);
 };
 
 }  // namespace korvane

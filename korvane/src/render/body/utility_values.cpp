@@ -90,12 +90,18 @@ std::vector<Utility::State> Utility::ExtractStatesFromDescription(std::string_vi
 }
 
 void Utility::ReplaceCommasWithPlaceholder(std::string& str) {
-    if (str == "0," || str == "0,?") {
-        str = "0,1";
+    ReplaceCommasWithPlaceholder(str, 0);
+}
+
+void Utility::ReplaceCommasWithPlaceholder(std::string& str, std::size_t from) {
+    from = std::min(from, str.size());
+    const std::string_view list = std::string_view(str).substr(from);
+    if (list == "0," || list == "0,?") {
+        str.replace(from, std::string::npos, "0,1");
         return;
     }
     bool removed = false;
-    while (str.size() >= 2 && EndsWith(str, ",?")) {
+    while (str.size() - from >= 2 && EndsWith(str, ",?")) {
         str.resize(str.size() - 2);
         removed = true;
     }

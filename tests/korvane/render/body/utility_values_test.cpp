@@ -140,6 +140,13 @@ TEST(UtilityReplaceCommasWithPlaceholder, Table) {
         std::string text = c.text;
         Utility::ReplaceCommasWithPlaceholder(text);
         EXPECT_EQ(text, c.want) << "text \"" << c.text << "\"";
+        // A list at the end of a line: what comes before it is kept, even a ",?" or a "0,".
+        for (const std::string prefix : {",?", "0,", "line \""}) {
+            std::string line = prefix + c.text;
+            Utility::ReplaceCommasWithPlaceholder(line, prefix.size());
+            EXPECT_EQ(line, prefix + c.want)
+                << "prefix \"" << prefix << "\", text \"" << c.text << "\"";
+        }
     }
 }
 
