@@ -14,6 +14,11 @@ constexpr bool IsWhiteSpace(char c) {
 
 constexpr bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
+/// `c` lower-cased when it is an ASCII letter.
+constexpr char AsciiLowerChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 /// `text` with ASCII letters lower-cased; other bytes unchanged, so offsets stay the same.
 std::string AsciiLower(std::string_view text);
 

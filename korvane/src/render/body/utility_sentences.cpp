@@ -207,10 +207,13 @@ std::string_view Utility::WithoutWordsAtEnd(std::string_view str) {
     if (!str.empty() && std::string_view("dDeEnNrR").find(str.back()) == std::string_view::npos) {
         return DropTrailingPunctuation(str);
     }
-    // No ending tested below is longer than this, so only the tail needs a lower-case copy.
+    // No ending tested below is longer than this, so only the tail needs a lower-case copy,
+    // which fits on the stack.
     constexpr std::size_t kLongestEnding = 10;
-    const std::string lower =
-        AsciiLower(str.substr(str.size() - std::min(str.size(), kLongestEnding)));
+    const std::string_view tail = str.substr(str.size() - std::min(str.size(), kLongestEnding));
+    std::array<char, kLongestEnding> lowered{};
+    std::transform(tail.begin(), tail.end(), lowered.begin(), AsciiLowerChar);
+    const std::string_view lower(lowered.data(), tail.size());
     const auto endsWithAny = [&](std::initializer_list<std::string_view> endings) {
         for (const std::string_view ending : endings) {
             if (EndsWith(lower, ending)) return true;

@@ -157,6 +157,7 @@ TEST(UtilityRemoveSpecificWordsAtEnd, Table) {
         std::string text = c.text;
         Utility::RemoveSpecificWordsAtEnd(text);
         EXPECT_EQ(text, c.want) << "text \"" << c.text << "\"";
+        EXPECT_EQ(Utility::WithoutWordsAtEnd(c.text), c.want) << "text \"" << c.text << "\"";
     }
 }
 
