@@ -86,19 +86,22 @@ std::vector<Utility::State> StatesFromDescription(const Field& field, std::int32
     return states;
 }
 
-// The joined text is built in `scratch`, reused across values, so that only the kept text
-// is allocated.
-std::string PreparedDescription(const std::optional<std::string>& description,
-                                std::string& scratch) {
-    const std::string_view text = description ? std::string_view(*description) : "";
+// The value's text; its length in characters goes to `length`. The joined text is built in
+// `scratch`, reused across values, so that only the kept text is allocated.
+std::string PreparedDescription(const std::optional<std::string>& description, std::string& scratch,
+                                std::int32_t& length) {
+    std::string_view text = description ? std::string_view(*description) : "";
     const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos) {
-        return Utility::CutSentences(text, Utility::max_choice_length);
+    if (colon != std::string_view::npos) {
+        scratch.assign(text.substr(0, colon))
+            .append(": ")
+            .append(Utility::FirstSentence(text.substr(colon + 1), false));
+        text = scratch;
     }
-    scratch.assign(text.substr(0, colon))
-        .append(": ")
-        .append(Utility::FirstSentence(text.substr(colon + 1), false));
-    return Utility::CutSentences(std::string_view(scratch), Utility::max_choice_length);
+    std::string prepared;
+    length = static_cast<std::int32_t>(
+        Utility::AppendCutSentences(prepared, text, Utility::max_choice_length));
+    return prepared;
 }
 
 // Narrow field with a value list: one text per value 0 .. 2^w - 1.
@@ -128,8 +131,9 @@ void CompileFromValueList(Field& field, const ValueFormat& fmt,
                 texts.push_back(fmt.Text(v, as));
                 widest = std::max(widest, fmt.NumberWidth(as, v));
             } else {
-                texts.push_back(PreparedDescription(entry->mDescription, scratch));
-                widest = std::max(widest, Length(texts.back()));
+                std::int32_t length = 0;
+                texts.push_back(PreparedDescription(entry->mDescription, scratch, length));
+                widest = std::max(widest, length);
             }
         } else if (as == Format::Decimal) {
             texts.emplace_back("?");

@@ -32,8 +32,9 @@ public:
     static std::string CutSentences(std::string_view str, std::int32_t max_length);
     /// As above; a text that fits is handed back without a copy.
     static std::string CutSentences(std::string&& str, std::int32_t max_length);
-    /// Appends CutSentences(str, max_length) to `out`.
-    static void AppendCutSentences(std::string& out, std::string_view str, std::int32_t max_length);
+    /// Appends CutSentences(str, max_length) to `out` and returns its length in characters.
+    static std::size_t AppendCutSentences(std::string& out, std::string_view str,
+                                          std::int32_t max_length);
 
     /// Drops one trailing filler word ("read", "write", "when", "note", "the", ...) and then
     /// trailing ".", " ", "-" and ":".

@@ -264,12 +264,14 @@ std::string Utility::CutSentences(std::string_view str, std::int32_t max_length)
     return out;
 }
 
-void Utility::AppendCutSentences(std::string& out, std::string_view str, std::int32_t max_length) {
-    if (FitsLimit(str, max_length)) {
+std::size_t Utility::AppendCutSentences(std::string& out, std::string_view str,
+                                        std::int32_t max_length) {
+    const std::size_t length = CodePointCount(str);
+    if (max_length == 0 || (max_length > 0 && length <= static_cast<std::size_t>(max_length))) {
         out.append(str);
-        return;
+        return length;
     }
-    if (max_length < 2) return;
+    if (max_length < 2) return 0;
 
     // The cut is the last blank among the first max_length - 1 characters. A blank byte always
     // starts a character, so it can be searched for among the bytes.
@@ -281,6 +283,7 @@ void Utility::AppendCutSentences(std::string& out, std::string_view str, std::in
     kept = TrimWhiteSpace(kept);
     out.reserve(out.size() + kept.size() + 2);
     out.append(kept).append("..");
+    return CodePointCount(kept) + 2;
 }
 
 }  // namespace korvane

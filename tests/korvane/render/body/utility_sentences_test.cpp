@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "render/body/utility.hpp"
+#include "text/utf8_text.hpp"
 
 namespace korvane {
 namespace {
@@ -200,6 +201,11 @@ TEST(UtilityCutSentences, Table) {
     };
     for (const CutCase& c : cases) {
         EXPECT_EQ(Utility::CutSentences(c.text, c.maxLength), c.want)
+            << "text \"" << c.text << "\", limit " << c.maxLength;
+        // The appended length sizes value columns: it counts characters, not bytes.
+        std::string appended;
+        EXPECT_EQ(Utility::AppendCutSentences(appended, c.text, c.maxLength),
+                  CodePointCount(c.want))
             << "text \"" << c.text << "\", limit " << c.maxLength;
     }
 }
