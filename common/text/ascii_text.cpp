@@ -52,11 +52,15 @@ std::string ToAscii7(std::string_view utf8) {
     return out;
 }
 
-void AppendLineText(std::string& out, std::string_view text) {
-    // Tabs and line breaks are rare: when no byte is as low as a carriage return, copy.
+bool IsLineTextAsItIs(std::string_view text) {
+    // Tabs and line breaks are rare: one branch-free pass finds the lowest byte.
     unsigned char lowest = 0xFF;
     for (const char c : text) lowest = std::min(lowest, static_cast<unsigned char>(c));
-    if (lowest > '\r') {
+    return lowest > '\r';
+}
+
+void AppendLineText(std::string& out, std::string_view text) {
+    if (IsLineTextAsItIs(text)) {
         out.append(text);
         return;
     }

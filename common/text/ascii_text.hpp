@@ -20,6 +20,9 @@ std::string ToAscii7(std::string_view utf8);
 std::string ToLineText(std::string_view text);
 /// Appends ToLineText(text) to `out`.
 void AppendLineText(std::string& out, std::string_view text);
+/// Whether ToLineText(text) is `text` itself: true at least when no byte is as low as a
+/// carriage return.
+bool IsLineTextAsItIs(std::string_view text);
 
 /// A name as it can stand between the double quotes of one output line: ToLineText and
 /// ToAscii7, with every double quote made a blank.

@@ -15,9 +15,17 @@ namespace {
 void AppendValueList(std::string& out, const std::optional<std::vector<std::string>>& texts) {
     const std::size_t from = out.size();
     if (texts) {
-        for (std::size_t i = 0; i < texts->size(); ++i) {
-            if (i != 0) out += ',';
-            AppendLineText(out, (*texts)[i]);
+        const auto join = [&](void (*append)(std::string&, std::string_view)) {
+            for (std::size_t i = 0; i < texts->size(); ++i) {
+                if (i != 0) out += ',';
+                append(out, (*texts)[i]);
+            }
+        };
+        // Copied as they are, then looked at once: a tab or line break is rare.
+        join([](std::string& joined, std::string_view text) { joined.append(text); });
+        if (!IsLineTextAsItIs(std::string_view(out).substr(from))) {
+            out.resize(from);
+            join(AppendLineText);
         }
     }
     Utility::ReplaceCommasWithPlaceholder(out, from);

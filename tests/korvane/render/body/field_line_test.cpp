@@ -149,6 +149,20 @@ const FieldCase kFieldCases[] = {
      },
      ".long", 4, "        bitfld.long 0x00 0. \"EN,Gr??e\" \"0,1\"\n",
      "    bitfld.long 0x00 0. \"EN,Gr??e\" \"0,1\"\n"},
+    // A tab or line break in any value text keeps the values on the field's one line, and the
+    // unnamed tail is still shortened after the rewrite.
+    {"ValueTextsWithTabsAndLineBreaks",
+     [] {
+         return Compiled(MakeField("M", 1, 0, "Mode"), Texts{"Off", "On\tnow", "?", "?"});
+     },
+     ".long", 4, "        bitfld.long 0x00 0.--1. \"M,Mode\" \"Off,On    now,?...\"\n",
+     "    bitfld.long 0x00 0.--1. \"M,Mode\" \"Off,On    now,?...\"\n"},
+    {"ValueTextWithALineBreakLast",
+     [] {
+         return Compiled(MakeField("EN", 0, 0, "Enable"), Texts{"Off", "On\r\nnow"});
+     },
+     ".long", 4, "        bitfld.long 0x00 0. \"EN,Enable\" \"Off,On  now\"\n",
+     "    bitfld.long 0x00 0. \"EN,Enable\" \"Off,On  now\"\n"},
 };
 
 class FieldLine : public testing::TestWithParam<FieldCase> {};
