@@ -38,7 +38,9 @@ bool FindRange(std::string_view text, std::string_view& upper, std::string_view&
 Field::Field() = default;
 
 void Field::setLongName(std::optional<std::string> text) {
-    mLongName = model::RemoveChar(std::move(text), '$');
+    // Taken over first and cleaned where it stands: no further moves of the text.
+    mLongName = std::move(text);
+    model::RemoveCharIn(mLongName, '$');
 }
 
 std::string Field::range() const {

@@ -6,7 +6,9 @@
 namespace korvane {
 
 void FieldValuesEntry::setDescription(std::optional<std::string> text) {
-    mDescription = model::RemoveChar(std::move(text), '$');
+    // Taken over first and cleaned where it stands: no further moves of the text.
+    mDescription = std::move(text);
+    model::RemoveCharIn(mDescription, '$');
 }
 
 std::string FieldValuesEntry::Value() const { return std::to_string(mValue); }

@@ -66,10 +66,9 @@ std::optional<std::string> ReplaceChar(std::optional<std::string> text, char fro
     return text;
 }
 
-std::optional<std::string> RemoveChar(std::optional<std::string> text, char removed) {
+void RemoveCharIn(std::optional<std::string>& text, char removed) {
     // Rarely present: a search reads the text, an erase would also write all of it.
     if (text && text->find(removed) != std::string::npos) std::erase(*text, removed);
-    return text;
 }
 
 }  // namespace korvane::model

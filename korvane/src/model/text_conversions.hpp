@@ -17,7 +17,7 @@ std::uint64_t ParseDecimal(std::string_view text, std::uint64_t max, std::string
 std::string FormatHex(std::uint64_t value);
 /// `text` with every `from` replaced by `to`; absent stays absent.
 std::optional<std::string> ReplaceChar(std::optional<std::string> text, char from, char to);
-/// `text` without any `removed` character; absent stays absent.
-std::optional<std::string> RemoveChar(std::optional<std::string> text, char removed);
+/// Removes every `removed` character from `text` where it stands.
+void RemoveCharIn(std::optional<std::string>& text, char removed);
 
 }  // namespace korvane::model
