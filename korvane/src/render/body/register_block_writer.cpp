@@ -305,6 +305,11 @@ private:
     void WriteFields(const Group& group, const std::string& groupCondition, const char* postfix,
                      std::uint32_t registerSize) {
         std::vector<FieldEntry> entries;
+        std::size_t fieldCount = 0;
+        for (const Member& member : group) {
+            if (member.reg->Fields) fieldCount += member.reg->Fields->Items.size();
+        }
+        entries.reserve(fieldCount);
         for (const Member& member : group) {
             if (!member.reg->Fields) continue;
             for (const Field& field : member.reg->Fields->Items) {
