@@ -58,24 +58,16 @@ void ReplaceChars(std::string& text, Replaced replaced, char by) {
 
 bool IsNameBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+bool IsComma(char c) { return c == ','; }
+
 bool IsDescriptionBreak(char c) {
     return c == '\t' || c == '\n' || c == '\r' || c == '"' || c == ',' || c == ';';
 }
 
-// Rewrites each character by `map`, then lets each run of blanks stand as one blank: one pass
-// over the text where rewriting and collapsing would take two.
-template <class Map>
-void MapAndCollapseBlanks(std::string& text, Map map) {
-    std::size_t kept = 0;
-    bool afterBlank = false;
-    for (const char original : text) {
-        const char c = map(original);
-        const bool blank = c == ' ';
-        text[kept] = c;
-        kept += (blank && afterBlank) ? 0 : 1;
-        afterBlank = blank;
-    }
-    text.resize(kept);
+void CollapseBlanks(std::string& text) {
+    auto last =
+        std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; });
+    text.erase(last, text.end());
 }
 
 // Whether `literal` occurs with a character that `beside` accepts right after it (`after`) or
@@ -114,20 +106,20 @@ std::string StringNormalizator::NormalizeGroupName(std::optional<std::string> te
 
 std::string StringNormalizator::NormalizeEnumString(std::optional<std::string> text) {
     if (!text) return "UNKN_MNEMO";
-    std::string result = std::move(*text);
-    TrimWhiteSpace(result);
-    MapAndCollapseBlanks(result, [](char c) { return IsNameBreak(c) ? '_' : c == ',' ? ' ' : c; });
+    std::string result = NameSteps(std::move(*text));
+    ReplaceChars(result, IsComma, ' ');
+    CollapseBlanks(result);
     return result.empty() ? "UNKN_MNEMO" : result;
 }
 
 std::string StringNormalizator::NormalizeDescString(std::optional<std::string> text) {
     if (!text) return "UNKN_DESC";
     std::string result = std::move(*text);
-    // A lone blank stays as it is.
     if (result != " ") {
         TrimWhiteSpace(result);
-        MapAndCollapseBlanks(result, [](char c) { return IsDescriptionBreak(c) ? ' ' : c; });
+        ReplaceChars(result, IsDescriptionBreak, ' ');
     }
+    CollapseBlanks(result);
     // A description that is not UTF-8 keeps its bytes: the rewrites leave it as it is.
     using korvane::CompiledPattern;
     using korvane::PatternText;
