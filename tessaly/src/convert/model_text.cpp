@@ -1,10 +1,31 @@
 #include "convert/model_text.hpp"
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "korvane/exception.hpp"
 
 namespace tessaly {
+namespace {
+
+// Whether a byte of `text` is below a blank, eight bytes at a time: subtracting 0x20 from
+// every byte borrows into a byte's clear top bit only where some byte is below 0x20.
+bool HasByteBelowBlank(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if (((word - kOnes * 0x20) & ~word & kTops) != 0) return true;
+    }
+    for (; at < text.size(); ++at) {
+        if (static_cast<unsigned char>(text[at]) < 0x20) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void CheckModelText(std::string_view what, std::string_view text) {
     // The loader's bound on one text; anything near it is a broken or hostile document.
@@ -13,11 +34,9 @@ void CheckModelText(std::string_view what, std::string_view text) {
         throw korvane::QuarlinXMLException("text of '" + std::string(what) + "' is longer than " +
                                            std::to_string(kMaxTextLength) + " bytes");
     }
-    // Texts rarely hold a byte below a blank: a branch-free pass finds out, and only then are
-    // the bytes looked at one by one.
-    unsigned char lowest = 0xFF;
-    for (const char c : text) lowest = std::min(lowest, static_cast<unsigned char>(c));
-    if (lowest >= 0x20) return;
+    // Texts rarely hold a byte below a blank: a quick pass finds out, and only then are the
+    // bytes looked at one by one.
+    if (!HasByteBelowBlank(text)) return;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') {

@@ -37,6 +37,60 @@ TEST(HtmlEntities, DeclaresExactlyTheListedSet) {
     }
 }
 
+// The line of HTML_ENTITIES that declares `name`, with its line feed.
+std::string DeclarationLine(const std::string& name) {
+    const std::string text(HTML_ENTITIES);
+    const std::size_t at = text.find("    <!ENTITY " + name + " ");
+    EXPECT_NE(at, std::string::npos) << name;
+    return text.substr(at, text.find('\n', at) + 1 - at);
+}
+
+struct DeclarationsCase {
+    std::string text;
+    std::vector<std::string> declared;  // in the order of HTML_ENTITIES
+};
+
+// Exactly the entities a file refers to are declared, each on its own line of
+// HTML_ENTITIES; every other declaration leaves an empty line, so the lines still count.
+TEST(SvdText, EntitiesAreDeclaredWhereTheFileRefersToThem) {
+    const DeclarationsCase cases[] = {
+        {"<device><name>plain</name></device>", {}},
+        {"a &lt; b &amp;&amp; c", {"amp", "lt"}},
+        {"Gr&auml;tz at 25&deg;, &euro;&nbsp;&sup2;", {"nbsp", "deg", "sup2", "auml", "euro"}},
+        {"<d x=\"&Omega;\">&omega;</d>", {"Omega", "omega"}},
+        // Not references to a listed entity: no name, no end, unknown or in another case.
+        {"& ; &; &auml &AUML; &middot; &#228; &#x3A9; &euml", {}},
+        {"&amp;auml;", {"amp"}},
+        {"ends with &gt;", {"gt"}},
+        {"ends with &", {}},
+        {"ends with &gt", {}},
+    };
+    const std::string all(HTML_ENTITIES);
+    for (const DeclarationsCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string declarations = EntityDeclarationsFor(c.text);
+        std::string want = "<!DOCTYPE device [\n";
+        for (const std::string& name : c.declared) want += DeclarationLine(name);
+        want += "]>\n";
+        std::string kept;
+        std::size_t lineFeeds = 0;
+        for (std::size_t at = 0; at < declarations.size();) {
+            const std::size_t end = declarations.find('\n', at);
+            ASSERT_NE(end, std::string::npos);
+            ++lineFeeds;
+            if (end > at) {
+                const std::string line = declarations.substr(at, end + 1 - at);
+                EXPECT_NE(all.find(line), std::string::npos) << line;
+                kept += line;
+            }
+            at = end + 1;
+        }
+        EXPECT_EQ(kept, want);
+        EXPECT_EQ(lineFeeds, COUNT_OF_ENTITIES);
+    }
+    EXPECT_EQ(DeclarationLine("auml"), "    <!ENTITY auml \"&#228;\">\n");
+}
+
 struct AssemblyCase {
     std::string name;
     std::string file;
@@ -83,18 +137,18 @@ TEST(SvdText, AssemblyPutsTheDeclarationsBeforeTheRootElement) {
         items += "<x/>\n";
     }
     const std::string decl = "<?xml version=\"1.0\"?>\n";
-    const AssemblyCase manyLines{"hundreds of lines",
-                                 decl + comments + "<device>\n" + items + "</device>",
-                                 decl + comments + "\n",
-                                 "<device>\n" + items + "</device>",
-                                 {{301, 301}, {302, 302}, {543, 302}, {544, 303}, {844, 603},
-                                  {900, 603}}};
+    const AssemblyCase manyLines{
+        "hundreds of lines",
+        decl + comments + "<device>\n" + items + "</device>",
+        decl + comments + "\n",
+        "<device>\n" + items + "</device>",
+        {{301, 301}, {302, 302}, {543, 302}, {544, 303}, {844, 603}, {900, 603}}};
     std::vector<AssemblyCase> all(std::begin(cases), std::end(cases));
     all.push_back(manyLines);
     for (const AssemblyCase& c : all) {
         SCOPED_TRACE(c.name);
         const AssembledSvdText assembled = AssembleSvdText(c.file);
-        EXPECT_EQ(assembled.text, c.before + std::string(HTML_ENTITIES) + c.after + "\n\n");
+        EXPECT_EQ(assembled.text, c.before + EntityDeclarationsFor(c.file) + c.after + "\n\n");
         for (const auto& [line, fileLine] : c.lines) {
             EXPECT_EQ(assembled.lines.FileLine(line), fileLine) << "assembled line " << line;
         }

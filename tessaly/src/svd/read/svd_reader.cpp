@@ -131,12 +131,24 @@ std::optional<std::string> SvdReader::Attribute(const char* name) const {
 std::string SvdReader::ReadText() {
     std::string text;
     if (xmlTextReaderIsEmptyElement(m_reader) == 1) return text;
-    const int depth = xmlTextReaderDepth(m_reader);
+    // Texts rarely hold elements: counting the open ones spares asking the reader for the
+    // depth of every node.
+    std::size_t open = 0;
     while (Read()) {
-        const int type = Kind();
-        if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_reader) == depth) break;
-        if (type == XML_READER_TYPE_ELEMENT) ++m_elementNumber;
-        if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
+        const xmlNodePtr node = xmlTextReaderCurrentNode(m_reader);
+        if (node != nullptr && node->type == XML_TEXT_NODE) {
+            // The reader's value of a text node is its content.
+            if (node->content != nullptr) text += reinterpret_cast<const char*>(node->content);
+            continue;
+        }
+        const int type = xmlTextReaderNodeType(m_reader);
+        if (type == XML_READER_TYPE_END_ELEMENT) {
+            if (open == 0) break;
+            --open;
+        } else if (type == XML_READER_TYPE_ELEMENT) {
+            ++m_elementNumber;
+            if (xmlTextReaderIsEmptyElement(m_reader) != 1) ++open;
+        } else if (type == XML_READER_TYPE_CDATA) {
             const xmlChar* value = xmlTextReaderConstValue(m_reader);
             if (value != nullptr) text += reinterpret_cast<const char*>(value);
         }

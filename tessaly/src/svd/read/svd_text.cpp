@@ -7,6 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_map>
+#include <vector>
 
 #include "svd/read/svd_encoding.hpp"
 
@@ -78,7 +80,65 @@ std::size_t RootElementStart(std::string_view text) {
     }
 }
 
+// The lines of HTML_ENTITIES, and which of them declares which entity.
+struct EntityLines {
+    std::vector<std::string_view> lines;  // each with its line feed
+    std::vector<bool> declaresEntity;
+    std::unordered_map<std::string_view, std::size_t> lineOf;
+};
+
+const EntityLines& HtmlEntityLines() {
+    static const EntityLines table = [] {
+        constexpr std::string_view kDeclaration = "<!ENTITY ";
+        EntityLines built;
+        for (std::size_t at = 0; at < HTML_ENTITIES.size();) {
+            const std::size_t end = std::min(HTML_ENTITIES.find('\n', at), HTML_ENTITIES.size());
+            const std::string_view line = HTML_ENTITIES.substr(at, end + 1 - at);
+            const std::size_t name = line.find(kDeclaration);
+            built.declaresEntity.push_back(name != std::string_view::npos);
+            if (name != std::string_view::npos) {
+                const std::size_t first = name + kDeclaration.size();
+                built.lineOf.emplace(line.substr(first, line.find(' ', first) - first),
+                                     built.lines.size());
+            }
+            built.lines.push_back(line);
+            at = end + 1;
+        }
+        return built;
+    }();
+    return table;
+}
+
+bool IsAsciiLetterOrDigit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
 }  // namespace
+
+std::string EntityDeclarationsFor(std::string_view text) {
+    // Each declaration puts a name in the parser's dictionary; with all of them it grows and
+    // then hashes every element name of the file more slowly. Files mostly refer to none.
+    const EntityLines& table = HtmlEntityLines();
+    std::vector<bool> used(table.lines.size(), false);
+    for (std::size_t at = text.find('&'); at != std::string_view::npos;
+         at = text.find('&', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < text.size() && IsAsciiLetterOrDigit(text[end])) ++end;
+        if (end == at + 1 || end == text.size() || text[end] != ';') continue;
+        const auto found = table.lineOf.find(text.substr(at + 1, end - at - 1));
+        if (found != table.lineOf.end()) used[found->second] = true;
+    }
+    std::string declarations;
+    declarations.reserve(HTML_ENTITIES.size());
+    for (std::size_t i = 0; i < table.lines.size(); ++i) {
+        if (table.declaresEntity[i] && !used[i]) {
+            declarations += '\n';
+        } else {
+            declarations += table.lines[i];
+        }
+    }
+    return declarations;
+}
 
 std::string ReadSvdFileText(const std::string& path) {
     std::error_code error;
@@ -120,16 +180,18 @@ AssembledSvdText AssembleSvdText(std::string text) {
     const std::size_t root = RootElementStart(text);
     const std::size_t lineStart = text.rfind('\n', root == 0 ? 0 : root - 1);
     const std::size_t head = lineStart == std::string::npos || root == 0 ? 0 : lineStart + 1;
-    const int rootLine = 1 + static_cast<int>(CountLineFeeds(std::string_view(text).substr(0, head)));
+    const int rootLine =
+        1 + static_cast<int>(CountLineFeeds(std::string_view(text).substr(0, head)));
     const int lastLine = 1 + static_cast<int>(CountLineFeeds(text));
     // The parser counts columns in characters, so UTF-8 continuation bytes take no blank.
     const auto columns = static_cast<std::size_t>(
         std::count_if(text.begin() + head, text.begin() + root,
                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 
+    const std::string declarations = EntityDeclarationsFor(text);
     std::string inserted;
-    inserted.reserve(HTML_ENTITIES.size() + 1 + columns);
-    inserted.append("\n").append(HTML_ENTITIES).append(columns, ' ');
+    inserted.reserve(declarations.size() + 1 + columns);
+    inserted.append("\n").append(declarations).append(columns, ' ');
     // In place: the file text was read with room for the declarations.
     text.insert(root, inserted);
     text.append("\n\n");

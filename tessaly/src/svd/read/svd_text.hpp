@@ -38,9 +38,14 @@ struct AssembledSvdText {
     SvdLineMap lines;
 };
 
-/// Places "\n", HTML_ENTITIES and as many blanks as the root element's line holds before it
-/// directly in front of the root element, so the root element and everything after it keep
-/// their columns, and appends "\n\n". `fileText` must be well-formed up to its root element.
+/// HTML_ENTITIES with the declaration of each entity that `text` does not refer to left out;
+/// an empty line stands in its place, so the declarations keep their line count.
+std::string EntityDeclarationsFor(std::string_view text);
+
+/// Places "\n", the entity declarations for `fileText` (EntityDeclarationsFor) and as many blanks
+/// as the root element's line holds before it directly in front of the root element, so the root
+/// element and everything after it keep their columns, and appends "\n\n". `fileText` must be
+/// well-formed up to its root element.
 AssembledSvdText AssembleSvdText(std::string fileText);
 
 }  // namespace tessaly
