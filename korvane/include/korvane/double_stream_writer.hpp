@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "korvane/export.hpp"
@@ -24,6 +25,8 @@ public:
     void WriteToPEROnly(std::string_view s);
     /// Writes `s` to the PH file, then to the peripheral file.
     void Write(std::string_view s);
+    /// Writes one line to each file: its indent, then `s`.
+    void WriteLine(std::string_view s);
     /// Raises both indents by 4; a result beyond int32 throws std::runtime_error
     /// "Negative indent." (the peripheral indent may already have changed).
     void IncreaseIndent();
@@ -48,6 +51,10 @@ public:
     std::int32_t per_indent = 0;
     /// Never below 0.
     std::int32_t ph_indent = 0;
+
+private:
+    // One line with its indent, built here so that each stream takes it in one write.
+    std::string mLine;
 };
 
 }  // namespace korvane

@@ -65,6 +65,25 @@ void DoubleStreamWriter::Write(std::string_view s) {
     WriteExpanded(mPer, s, plain);
 }
 
+void DoubleStreamWriter::WriteLine(std::string_view s) {
+    const bool plain = IsPlain(s);
+    // Text to expand, or one stream for both files, keeps the order of the separate writes.
+    if (!plain || mPer == mPh) {
+        WriteIndent();
+        WriteExpanded(mPh, s, plain);
+        WriteExpanded(mPer, s, plain);
+        return;
+    }
+    // A stream write costs more than copying a line, so indent and text go out together.
+    const auto writeIndented = [&](std::ostream* out, std::int32_t indent) {
+        if (out == nullptr) return;
+        mLine.assign(static_cast<std::size_t>(indent), ' ').append(s);
+        out->write(mLine.data(), static_cast<std::streamsize>(mLine.size()));
+    };
+    writeIndented(mPh, ph_indent);
+    writeIndented(mPer, per_indent);
+}
+
 void DoubleStreamWriter::IncreaseIndent() {
     per_indent = Checked(std::int64_t{per_indent} + kIndentStep);
     ph_indent = Checked(std::int64_t{ph_indent} + kIndentStep);

@@ -22,8 +22,7 @@ void AppendLineDescription(std::string& out, const std::optional<std::string>& d
 }
 
 void WriteBodyLine(DoubleStreamWriter& wr, std::string_view text) {
-    wr.WriteIndent();
-    WriteBodyText(wr, text);
+    wr.WriteLine(text);
 }
 
 void WriteBodyText(DoubleStreamWriter& wr, std::string_view text) { wr.Write(text); }

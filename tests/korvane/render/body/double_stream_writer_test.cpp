@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/expect_message.hpp"
@@ -92,6 +94,59 @@ TEST(DoubleStreamWriter, RefusedIndents) {
     ExpectNegativeIndent([&] { writer.IncreaseIndent(); });
     EXPECT_EQ(writer.PerIndent(), 4);
     EXPECT_EQ(writer.PhIndent(), 2147483646);
+}
+
+// A line written at once must read as its indent written before its text, whatever the text and
+// however the streams are shared.
+TEST(DoubleStreamWriter, LineIsItsIndentThenItsText) {
+    enum class Streams { Both, PerOnly, PhOnly, Shared };
+    struct Case {
+        const char* text;
+        Streams streams;
+    };
+    const std::vector<Case> cases = {
+        {"bitfld.long 0x0 0.--1. \"a,b\"\n", Streams::Both},
+        {"\tline\twith tabs\n", Streams::Both},
+        {"Z\xC3\xA4hler\n", Streams::Both},
+        {"", Streams::Both},
+        {"per only\n", Streams::PerOnly},
+        {"ph only\n", Streams::PhOnly},
+        {"shared\n", Streams::Shared},
+        {"shared\twith tab\n", Streams::Shared},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto run = [&](bool atOnce) {
+            auto per = std::make_unique<std::ostringstream>();
+            auto ph = std::make_unique<std::ostringstream>();
+            std::ostream* perStream = c.streams == Streams::PhOnly ? nullptr : per.get();
+            std::ostream* phStream = c.streams == Streams::PerOnly   ? nullptr
+                                     : c.streams == Streams::Shared ? per.get()
+                                                                    : ph.get();
+            DoubleStreamWriter writer(perStream, phStream);
+            writer.setPerIndent(8);
+            writer.setPhIndent(4);
+            for (int line = 0; line < 2; ++line) {
+                if (atOnce) {
+                    writer.WriteLine(c.text);
+                } else {
+                    writer.WriteIndent();
+                    writer.Write(c.text);
+                }
+            }
+            return std::make_pair(per->str(), ph->str());
+        };
+        EXPECT_EQ(run(true), run(false));
+    }
+    std::ostringstream per;
+    std::ostringstream ph;
+    DoubleStreamWriter writer(&per, &ph);
+    writer.setPerIndent(8);
+    writer.setPhIndent(4);
+    writer.WriteLine("a\tb\n");
+    writer.WriteLine("c\n");
+    EXPECT_EQ(per.str(), "        a    b\n        c\n");
+    EXPECT_EQ(ph.str(), "    a    b\n    c\n");
 }
 
 TEST(DoubleStreamWriter, NeverFlushesOrClosesTheStreams) {
