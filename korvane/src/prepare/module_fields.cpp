@@ -4,18 +4,20 @@
 #include <variant>
 
 #include "korvane/exception.hpp"
+#include "render/body/field_values_compiler.hpp"
 
 namespace korvane {
+namespace {
 
-void CompileBlockFields(const std::optional<std::string>& module,
-                        const std::vector<SubModuleContainer*>& block,
-                        const QuarlinXMLCompilationSettings& settings) {
+void CompileBlock(const std::optional<std::string>& module,
+                  const std::vector<SubModuleContainer*>& block,
+                  const QuarlinXMLCompilationSettings& settings, ValueTexts& valueTexts) {
     for (SubModuleContainer* slice : block) {
         if (!slice->registers) continue;
         for (Register& reg : slice->registers->Items) {
             if (!reg.Fields) continue;
             try {
-                reg.Fields->CompileFields(settings);
+                CompileRegisterFields(*reg.Fields, settings, valueTexts);
             } catch (const QuarlinXMLException& e) {
                 // The field alone does not tell the user where to look.
                 throw QuarlinXMLException(e.Message + "\nRegister '" + reg.ShortName.value_or("") +
@@ -25,21 +27,40 @@ void CompileBlockFields(const std::optional<std::string>& module,
     }
 }
 
-void CompileFieldsBelow(const std::optional<std::string>& module, SubModule& slices,
-                        const QuarlinXMLCompilationSettings& settings) {
+void CompileBelow(const std::optional<std::string>& module, SubModule& slices,
+                  const QuarlinXMLCompilationSettings& settings, ValueTexts& valueTexts) {
     std::vector<SubModuleContainer*> block;
     for (auto& item : slices.Items) {
         if (auto* child = std::get_if<std::unique_ptr<SubModule>>(&item)) {
-            CompileFieldsBelow(module, **child, settings);
+            CompileBelow(module, **child, settings, valueTexts);
         } else {
             block.assign(1, std::get<std::unique_ptr<SubModuleContainer>>(item).get());
-            CompileBlockFields(module, block, settings);
+            CompileBlock(module, block, settings, valueTexts);
         }
     }
 }
 
+}  // namespace
+
+void CompileBlockFields(const std::optional<std::string>& module,
+                        const std::vector<SubModuleContainer*>& block,
+                        const QuarlinXMLCompilationSettings& settings) {
+    ValueTexts valueTexts;
+    CompileBlock(module, block, settings, valueTexts);
+}
+
+void CompileFieldsBelow(const std::optional<std::string>& module, SubModule& slices,
+                        const QuarlinXMLCompilationSettings& settings) {
+    ValueTexts valueTexts;
+    CompileBelow(module, slices, settings, valueTexts);
+}
+
 void PrepareModuleBody(Module& module, const QuarlinXMLCompilationSettings& settings) {
-    if (module.SubModules) CompileFieldsBelow(module.ShortName, *module.SubModules, settings);
+    // Fields of one module repeat the same value descriptions, so they share their texts.
+    // Compiling a field moves only its own values, before their texts are looked up, so the
+    // descriptions the texts are kept by stay in place until the module is done.
+    ValueTexts valueTexts;
+    if (module.SubModules) CompileBelow(module.ShortName, *module.SubModules, settings, valueTexts);
 }
 
 }  // namespace korvane

@@ -6,7 +6,9 @@
 #include "korvane/exception.hpp"
 #include "korvane/register_fields.hpp"
 #include "korvane/settings.hpp"
+#include "render/body/field_values_compiler.hpp"
 #include "render/body/utility.hpp"
+#include "render/body/value_texts.hpp"
 #include "text/number_text.hpp"
 #include "text/utf8_text.hpp"
 
@@ -86,27 +88,9 @@ std::vector<Utility::State> StatesFromDescription(const Field& field, std::int32
     return states;
 }
 
-// The value's text; its length in characters goes to `length`. The joined text is built in
-// `scratch`, reused across values, so that only the kept text is allocated.
-std::string PreparedDescription(const std::optional<std::string>& description, std::string& scratch,
-                                std::int32_t& length) {
-    std::string_view text = description ? std::string_view(*description) : "";
-    const std::size_t colon = text.find(':');
-    if (colon != std::string_view::npos) {
-        scratch.assign(text.substr(0, colon))
-            .append(": ")
-            .append(Utility::FirstSentence(text.substr(colon + 1), false));
-        text = scratch;
-    }
-    std::string prepared;
-    length = static_cast<std::int32_t>(
-        Utility::AppendCutSentences(prepared, text, Utility::max_choice_length));
-    return prepared;
-}
-
 // Narrow field with a value list: one text per value 0 .. 2^w - 1.
 void CompileFromValueList(Field& field, const ValueFormat& fmt,
-                          const QuarlinXMLCompilationSettings& settings) {
+                          const QuarlinXMLCompilationSettings& settings, ValueTexts& valueTexts) {
     std::vector<FieldValuesEntry>& entries = field.Values->Items;
     const auto byValue = [](const FieldValuesEntry& a, const FieldValuesEntry& b) {
         return a.mValue < b.mValue;
@@ -121,7 +105,6 @@ void CompileFromValueList(Field& field, const ValueFormat& fmt,
     std::vector<std::string> texts;
     texts.reserve(count);
     std::int32_t widest = 0;
-    std::string scratch;
     auto entry = entries.begin();
     for (std::uint32_t v = 0; v < count; ++v) {
         while (entry != entries.end() && entry->mValue < v) ++entry;
@@ -131,9 +114,10 @@ void CompileFromValueList(Field& field, const ValueFormat& fmt,
                 texts.push_back(fmt.Text(v, as));
                 widest = std::max(widest, fmt.NumberWidth(as, v));
             } else {
-                std::int32_t length = 0;
-                texts.push_back(PreparedDescription(entry->mDescription, scratch, length));
-                widest = std::max(widest, length);
+                const ValueTexts::Text text =
+                    valueTexts.Of(entry->mDescription ? std::string_view(*entry->mDescription) : "");
+                texts.emplace_back(text.text);
+                widest = std::max(widest, text.length);
             }
         } else if (as == Format::Decimal) {
             texts.emplace_back("?");
@@ -147,7 +131,7 @@ void CompileFromValueList(Field& field, const ValueFormat& fmt,
 }
 
 void CompileNarrow(Field& field, const ValueFormat& fmt, std::vector<Utility::State> states,
-                   const QuarlinXMLCompilationSettings& settings) {
+                   const QuarlinXMLCompilationSettings& settings, ValueTexts& valueTexts) {
     const std::uint32_t count = 1U << fmt.w;
     if (!states.empty()) {
         // Every value gets an entry, so none counts as missing; the states name theirs.
@@ -165,7 +149,7 @@ void CompileNarrow(Field& field, const ValueFormat& fmt, std::vector<Utility::St
         field.Values->Items = std::move(entries);
     }
     if (HasValueList(field)) {
-        CompileFromValueList(field, fmt, settings);
+        CompileFromValueList(field, fmt, settings, valueTexts);
         return;
     }
     std::vector<std::string> texts;
@@ -206,14 +190,15 @@ void CompileWide(Field& field, const ValueFormat& fmt, const std::vector<Utility
     field.mValuesMaxWidth = fmt.h + 2;
 }
 
-void CompileField(Field& field, const QuarlinXMLCompilationSettings& settings) {
+void CompileField(Field& field, const QuarlinXMLCompilationSettings& settings,
+                  ValueTexts& valueTexts) {
     field.mValuesCompiled.reset();
     field.mValuesMaxWidth = 0;
     const std::int32_t w = CheckedWidth(field);
     const ValueFormat fmt{w, (w + 3) / 4, settings.bitfieldValuesFormat};
     std::vector<Utility::State> states = StatesFromDescription(field, w, settings);
     if (w <= kWidestFullList) {
-        CompileNarrow(field, fmt, std::move(states), settings);
+        CompileNarrow(field, fmt, std::move(states), settings, valueTexts);
     } else {
         CompileWide(field, fmt, states);
     }
@@ -221,8 +206,14 @@ void CompileField(Field& field, const QuarlinXMLCompilationSettings& settings) {
 
 }  // namespace
 
+void CompileRegisterFields(RegisterFields& fields, const QuarlinXMLCompilationSettings& settings,
+                           ValueTexts& valueTexts) {
+    for (Field& field : fields.Items) CompileField(field, settings, valueTexts);
+}
+
 void RegisterFields::CompileFields(const QuarlinXMLCompilationSettings& settings) {
-    for (Field& field : Items) CompileField(field, settings);
+    ValueTexts valueTexts;
+    CompileRegisterFields(*this, settings, valueTexts);
 }
 
 std::string RegisterFields::ConvertIntToBinaryString(std::int64_t input, std::int32_t width) {

@@ -1,0 +1,39 @@
+#include "render/body/value_texts.hpp"
+
+#include "render/body/utility.hpp"
+#include "text/utf8_text.hpp"
+
+namespace korvane {
+
+ValueTexts::Text ValueTexts::Of(std::string_view description) {
+    auto [at, added] = mTexts.try_emplace(description);
+    Known& known = at->second;
+    if (added) {
+        std::string_view text = description;
+        const std::size_t colon = text.find(':');
+        if (colon != std::string_view::npos) {
+            const std::string_view rest = text.substr(colon + 1);
+            const std::string_view sentence = Utility::FirstSentence(rest, false);
+            // The sentence is a part of `rest`: when it is all of it after one blank, the
+            // joined text would be the description again.
+            const bool whole = rest.starts_with(' ') && sentence.data() == rest.data() + 1 &&
+                               sentence.size() == rest.size() - 1;
+            if (!whole) {
+                mScratch.assign(text.substr(0, colon)).append(": ").append(sentence);
+                text = mScratch;
+            }
+        }
+        const std::size_t length = CodePointCount(text);
+        if (length <= Utility::max_choice_length) {
+            known.same = text.data() == description.data();
+            if (!known.same) known.changed.assign(text);
+            known.length = static_cast<std::int32_t>(length);
+        } else {
+            known.length = static_cast<std::int32_t>(
+                Utility::AppendCutSentences(known.changed, text, Utility::max_choice_length));
+        }
+    }
+    return {known.same ? description : std::string_view(known.changed), known.length};
+}
+
+}  // namespace korvane
