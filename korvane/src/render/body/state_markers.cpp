@@ -30,15 +30,22 @@ const CompiledPattern& TwoStatesPattern() {
 
 // Each marker ends in a separator of its own (":", "=" or " - "), so a text with fewer than two
 // holds no pair; most descriptions are such texts, and counting is far cheaper than matching.
+// Each separator is searched for on its own: the searches skip the prose between many bytes at
+// a time.
 bool HasTwoSeparators(std::string_view text) {
     std::size_t separators = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool hyphen = c == '-' && i > 0 && i + 1 < text.size() && text[i - 1] == ' ' &&
-                            text[i + 1] == ' ';
-        if ((c == ':' || c == '=' || hyphen) && ++separators == 2) return true;
-    }
-    return false;
+    const auto reachesTwo = [&](char separator, auto counts) {
+        for (std::size_t at = text.find(separator); at != std::string_view::npos;
+             at = text.find(separator, at + 1)) {
+            if (counts(at) && ++separators == 2) return true;
+        }
+        return false;
+    };
+    const auto always = [](std::size_t) { return true; };
+    const auto betweenBlanks = [&](std::size_t at) {
+        return at > 0 && at + 1 < text.size() && text[at - 1] == ' ' && text[at + 1] == ' ';
+    };
+    return reachesTwo(':', always) || reachesTwo('=', always) || reachesTwo('-', betweenBlanks);
 }
 
 }  // namespace
