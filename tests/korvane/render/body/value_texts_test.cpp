@@ -35,15 +35,19 @@ const std::vector<Case> kCases = {
 };
 
 TEST(ValueTexts, EachDescriptionShownOnceWorkedOut) {
+    // Each pass has copies of its own, alive as long as the cache keeps views of them: a known
+    // text is found by its characters.
+    std::vector<std::vector<std::string>> passes(2);
+    for (std::vector<std::string>& copies : passes) {
+        for (const Case& c : kCases) copies.push_back(c.description);
+    }
     ValueTexts texts;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const Case& c : kCases) {
-            SCOPED_TRACE(c.description);
-            // A copy of its own: a known text is found by its characters.
-            const std::string description = c.description;
-            const ValueTexts::Text text = texts.Of(description);
-            EXPECT_EQ(text.text, c.shown);
-            EXPECT_EQ(text.length, c.length);
+    for (const std::vector<std::string>& copies : passes) {
+        for (std::size_t k = 0; k < kCases.size(); ++k) {
+            SCOPED_TRACE(kCases[k].description);
+            const ValueTexts::Text text = texts.Of(copies[k]);
+            EXPECT_EQ(text.text, kCases[k].shown);
+            EXPECT_EQ(text.length, kCases[k].length);
         }
     }
 }
