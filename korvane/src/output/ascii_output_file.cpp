@@ -44,7 +44,8 @@ AsciiOutputFile::~AsciiOutputFile() {
 
 bool AsciiOutputFile::Open(const std::filesystem::path& path, std::ios::openmode mode) {
     mPath = path;
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | ((mode & std::ios::app) ? O_APPEND : O_TRUNC);
+    const int flags =
+        O_WRONLY | O_CREAT | O_CLOEXEC | ((mode & std::ios::app) ? O_APPEND : O_TRUNC);
     // A file created here is a new regular file: nothing stood there that needs a look first.
     // O_EXCL also fails on a link, so a link is looked at as before.
     mFd = ::open(path.c_str(), flags | O_EXCL, 0666);
