@@ -25,11 +25,12 @@ const char* kNothingChanged = ". Nothing was changed";
 
 std::string reason(int error) { return std::strerror(error); }
 
-// A folder of the new set must be a folder of the output, not a way out of it.
-void requireFolder(const fs::path& folder) {
+// A folder of the new set must be a folder of the output, not a way out of it. Whether it is
+// there.
+bool requireFolder(const fs::path& folder) {
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0) {
-        if (errno == ENOENT) return;
+        if (errno == ENOENT) return false;
         throw std::runtime_error(folder.string() + ": " + reason(errno) + kNothingChanged);
     }
     if (S_ISLNK(st.st_mode)) {
@@ -39,13 +40,15 @@ void requireFolder(const fs::path& folder) {
     if (!S_ISDIR(st.st_mode)) {
         throw std::runtime_error(folder.string() + ": is not a folder: refused" + kNothingChanged);
     }
+    return true;
 }
 
 // A file or a link at a file's place is replaced; a folder, FIFO or device is not ours.
-void requireReplaceable(const fs::path& file, const std::string& label) {
+// Whether something stands there.
+bool requireReplaceable(const fs::path& file, const std::string& label) {
     struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0) return;
-    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return;
+    if (::lstat(file.c_str(), &st) != 0) return false;
+    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return true;
     throw std::runtime_error("Cannot write " + label + " '" + file.string() +
                              "': something that is not a regular file stands there" +
                              kNothingChanged);
@@ -64,7 +67,10 @@ void makeFolder(const fs::path& folder) {
 // Puts `staged` in the place of `target`. Exchanging the two replaces an old file as atomically
 // as a rename over it would, but spares the write-back that some file systems (ext4) start at once
 // when a rename replaces a file; the old file then lies in the staging folder and goes with it.
-int moveIntoPlace(const fs::path& staged, const fs::path& target) {
+// A place found empty is taken by a rename at once: nothing is there to exchange with, and one
+// that came meanwhile is replaced as atomically.
+int moveIntoPlace(const fs::path& staged, const fs::path& target, bool occupied) {
+    if (!occupied) return ::rename(staged.c_str(), target.c_str());
     if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
         return 0;
     }
@@ -135,15 +141,30 @@ void StagedOutput::commit(const std::vector<ReplacedFiles>& replaced) {
         return std::string("output file");
     };
 
-    for (const fs::path& folder : folders) requireFolder(mOutputDir / folder);
-    for (const ReplacedFiles& r : replaced) requireFolder(mOutputDir / r.folder);
-    for (const fs::path& file : files) requireReplaceable(mOutputDir / file, labelOf(file));
+    std::set<fs::path> absent;
+    for (const fs::path& folder : folders) {
+        if (!requireFolder(mOutputDir / folder)) absent.insert(folder);
+    }
+    for (const ReplacedFiles& r : replaced) {
+        const bool checked = std::any_of(folders.begin(), folders.end(), [&](const fs::path& f) {
+            return f.lexically_normal() == r.folder.lexically_normal();
+        });
+        if (!checked) requireFolder(mOutputDir / r.folder);
+    }
+    std::vector<bool> occupied;
+    occupied.reserve(files.size());
+    for (const fs::path& file : files) {
+        // Nothing stands in a folder that is not there.
+        occupied.push_back(absent.count(file.parent_path()) == 0 &&
+                           requireReplaceable(mOutputDir / file, labelOf(file)));
+    }
 
     for (const fs::path& folder : folders) makeFolder(mOutputDir / folder);
     std::set<fs::path> moved;
-    for (const fs::path& file : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const fs::path& file = files[i];
         const fs::path target = mOutputDir / file;
-        if (moveIntoPlace(mStaging / file, target) != 0) {
+        if (moveIntoPlace(mStaging / file, target, occupied[i]) != 0) {
             throw std::runtime_error(target.string() +
                                      ": cannot move the new file into place: " + reason(errno));
         }
@@ -155,12 +176,11 @@ void StagedOutput::commit(const std::vector<ReplacedFiles>& replaced) {
         for (fs::directory_iterator it(folder, error), end; !error && it != end;
              it.increment(error)) {
             const std::string name = it->path().filename().string();
+            // A file just moved here is new: no need to look at it.
+            if (!r.belongs(name) || moved.count(it->path().lexically_normal()) != 0) continue;
             std::error_code kind;
             const fs::file_status status = it->symlink_status(kind);
-            if (!r.belongs(name) || moved.count(it->path().lexically_normal()) != 0 ||
-                !(fs::is_regular_file(status) || fs::is_symlink(status))) {
-                continue;
-            }
+            if (!(fs::is_regular_file(status) || fs::is_symlink(status))) continue;
             // A link is removed itself; what it points to is not ours.
             if (::unlink(it->path().c_str()) != 0) {
                 throw std::runtime_error(it->path().string() + ": cannot remove the old " +

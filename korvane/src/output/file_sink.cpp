@@ -1,5 +1,7 @@
 #include "output/file_sink.hpp"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "korvane/exception.hpp"
@@ -34,6 +36,8 @@ std::error_code FileSink::MakeDirectory(const fs::path& directory) {
 }
 
 void FileSink::ClearPhFiles(const fs::path& directory) {
+    // A folder just made holds no old files.
+    if (::mkdir(directory.c_str(), 0777) == 0) return;
     if (!fs::exists(directory)) {
         fs::create_directories(directory);
         return;
@@ -47,15 +51,17 @@ void FileSink::ClearPhFiles(const fs::path& directory) {
 }
 
 bool FileSink::HasContent(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) return false;
-    if (!fs::is_regular_file(status)) {
+    // One look tells both what stands there and its size.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        // Nothing there, or a place that cannot be looked at: the open tells which.
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
         throw QuarlinXMLException("Cannot write PH file '" + path.string() +
                                   "': something that is not a regular file stands there");
     }
-    // A size that cannot be read counts as content: the file is left alone.
-    return fs::file_size(path, error) != 0;
+    return st.st_size != 0;
 }
 
 std::unique_ptr<SinkFile> FileSink::Open(const fs::path& path, bool append) {

@@ -20,10 +20,6 @@ using Format = korvane::QuarlinXMLCompilationSettings::BitFieldValuesFormat;
 
 constexpr std::size_t kOversize = 4095;
 
-std::string Cased(const std::string& text, const WriterOptions& options) {
-    return options.upperCase ? ToUpperText(text) : text;
-}
-
 std::string FormattedValue(std::uint32_t value, std::uint32_t width, const WriterOptions& options) {
     switch (options.format) {
         case Format::Hexadecimal:
@@ -181,8 +177,13 @@ void WriteSlices(DocumentSink& xml, const Register& reg, const WriterOptions& op
                  ValueBuffers& buffers) {
     const SliceLayout layout = LayoutForRegisterSize(reg.m_i_size);
     const SliceAccess access = SliceAccessFor(reg.m_e_access);
-    const std::string name = Cased(
-        reg.m_p_displayName ? *reg.m_p_displayName : reg.m_p_name.value_or("UNKN_MNEMO"), options);
+    // The shown name is referred to where it is stored; only upper case needs a text of its own.
+    static const std::string unknown = "UNKN_MNEMO";
+    const std::string& stored = reg.m_p_displayName ? *reg.m_p_displayName
+                                : reg.m_p_name      ? *reg.m_p_name
+                                                    : unknown;
+    const std::string upper = options.upperCase ? ToUpperText(stored) : std::string();
+    const std::string& name = options.upperCase ? upper : stored;
     for (std::uint32_t k = 0; k < layout.count; ++k) {
         const bool split = layout.count > 1;
         const std::string size =

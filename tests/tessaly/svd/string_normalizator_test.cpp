@@ -42,6 +42,9 @@ TEST(StringNormalizator, Table) {
         {Kind::Name, std::nullopt, "UNKN_MNEMO"},
         {Kind::Name, "   ", "UNKN_MNEMO"},
         {Kind::Name, "\xC2\xA0x\xC2\xA0", "x"},
+        // Texts too long to be held inline move out of the normalization whole.
+        {Kind::Name, " a register name longer than a word ", "a_register_name_longer_than_a_word"},
+        {Kind::UpperName, "a register name longer than a word", "A_REGISTER_NAME_LONGER_THAN_A_WORD"},
         {Kind::UpperName, "gr\xC3\xBC\xC3\x9F", "GR\xC3\x9CSS"},
         {Kind::Group, std::nullopt, ""},
         {Kind::Group, "  ", ""},
@@ -49,6 +52,7 @@ TEST(StringNormalizator, Table) {
         {Kind::Enum, "Mode select, 2 bits", "Mode_select _2_bits"},
         {Kind::Enum, "a,,,b", "a b"},
         {Kind::Enum, std::nullopt, "UNKN_MNEMO"},
+        {Kind::Enum, "value name, longer than inline", "value_name _longer_than_inline"},
         {Kind::Enum, ",", " "},
         {Kind::Enum, ",,a,,", " a "},
         {Kind::Enum, "a , b", "a_ _b"},

@@ -96,7 +96,9 @@ std::string StringNormalizator::Normalize(std::optional<std::string> text, bool 
     if (!text) return "UNKN_MNEMO";
     std::string result = NameSteps(std::move(*text));
     if (upperCase) result = ToUpperText(result);
-    return result.empty() ? "UNKN_MNEMO" : result;
+    // Returned by name, not through a conditional, so the text moves out instead of a copy.
+    if (result.empty()) return "UNKN_MNEMO";
+    return result;
 }
 
 std::string StringNormalizator::NormalizeGroupName(std::optional<std::string> text) {
@@ -109,7 +111,8 @@ std::string StringNormalizator::NormalizeEnumString(std::optional<std::string> t
     std::string result = NameSteps(std::move(*text));
     ReplaceChars(result, IsComma, ' ');
     CollapseBlanks(result);
-    return result.empty() ? "UNKN_MNEMO" : result;
+    if (result.empty()) return "UNKN_MNEMO";
+    return result;
 }
 
 std::string StringNormalizator::NormalizeDescString(std::optional<std::string> text) {

@@ -69,6 +69,8 @@ EnumeratedValues BindEnumeratedValues(SvdReader& r) {
     if (auto derived = r.Attribute("derivedFrom")) block.m_derivated(derived);
     r.Children([&] {
         if (r.IsNamed("enumeratedValue")) {
+            // Most blocks hold two to four values: room for them at once spares the regrowth.
+            if (block.m_enumeratedValue->empty()) block.m_enumeratedValue->reserve(4);
             block.m_enumeratedValue->push_back(BindEnumeratedValue(r));
         } else if (r.IsNamed("name")) {
             block.m_name(r.ReadText());
