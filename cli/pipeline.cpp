@@ -140,20 +140,26 @@ bool isPhFileName(const std::string& name) { return name.ends_with(".ph"); }
     throw std::runtime_error(text);
 }
 
+// The output folder, created when it is not there yet: the lock is taken inside it.
+std::filesystem::path createdOutputFolder(const std::string& outputDir) {
+    const std::filesystem::path folder = outputFolder(outputDir);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            throw std::runtime_error(outputDir +
+                                     ": cannot create the output directory: " + error.message());
+        }
+    }
+    return folder;
+}
+
 // Lets `write` compile into a staging folder and moves the finished set into place; a failure
 // before that leaves the previous set in the output folder as it was.
 void WriteAllOrNothing(const Options& options, const std::string& stem,
                        QuarlinXMLCompilationSettings& settings,
                        const std::function<void()>& write) {
-    const std::filesystem::path folder = outputFolder(options.outputDir);
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        std::filesystem::create_directories(folder, error);
-        if (error) {
-            throw std::runtime_error(options.outputDir +
-                                     ": cannot create the output directory: " + error.message());
-        }
-    }
+    const std::filesystem::path folder = createdOutputFolder(options.outputDir);
     const OutputLock lock(folder);
     RefuseToDeleteAnotherDevicesFiles(options, stem);
     StagedOutput staged(folder);
@@ -172,15 +178,7 @@ void WriteAllOrNothing(const Options& options, const std::string& stem,
 }  // namespace
 
 void WriteIntermediateDocuments(const IntermediateDocuments& docs, const Options& options) {
-    const std::filesystem::path folder = outputFolder(options.outputDir);
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        std::filesystem::create_directories(folder, error);
-        if (error) {
-            throw std::runtime_error(options.outputDir +
-                                     ": cannot create the output directory: " + error.message());
-        }
-    }
+    const std::filesystem::path folder = createdOutputFolder(options.outputDir);
     const OutputLock lock(folder);
     StagedOutput staged(folder);
     try {

@@ -38,6 +38,11 @@ std::size_t WellFormedLength(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
+std::size_t Utf8WellFormedLength(std::string_view text, std::size_t pos) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) return 1;
+    return WellFormedLength(text, pos);
+}
+
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
     if (static_cast<unsigned char>(text[pos]) < 0x80) return 1;
     const std::size_t length = WellFormedLength(text, pos);

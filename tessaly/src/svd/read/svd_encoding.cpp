@@ -5,14 +5,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
+#include "text/ascii_text.hpp"
 #include "text/number_text.hpp"
+#include "text/utf8_text.hpp"
 
 namespace tessaly {
 namespace {
@@ -74,59 +75,22 @@ std::size_t LineOf(std::string_view text, std::size_t offset) {
 
 std::string ByteText(unsigned char byte) { return "0x" + korvane::UpperHexDigits(byte, 2); }
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
 // The offset of the first byte that does not begin a well-formed UTF-8 sequence.
 std::optional<std::size_t> FirstNonUtf8(std::string_view text) {
-    const std::size_t size = text.size();
-    std::size_t i = 0;
+    // Plain ASCII, the bulk of every file, is passed over a block at a time.
     constexpr std::size_t kBlock = 64;
-    while (i < size) {
-        // Plain ASCII, the bulk of every file, is passed over a block at a time, with a test the
-        // compiler makes on many bytes at once; then eight bytes at a time up to the next
-        // character that is not ASCII.
-        if (i + kBlock <= size) {
-            unsigned char high = 0;
-            for (std::size_t k = i; k < i + kBlock; ++k) high |= static_cast<unsigned char>(text[k]);
-            if (high < 0x80) {
-                i += kBlock;
-                continue;
-            }
-        }
-        std::uint64_t word = 0;
-        while (i + sizeof word <= size &&
-               (std::memcpy(&word, text.data() + i, sizeof word), (word & kHighBits) == 0)) {
-            i += sizeof word;
-        }
-        if (i >= size) break;
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
+    for (std::size_t i = 0; i < text.size();) {
+        if (i + kBlock <= text.size() && korvane::IsAscii(text.substr(i, kBlock))) {
+            i += kBlock;
             continue;
         }
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;  // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-        } else {
-            return i;
+        // A block that holds other characters is walked once, sequence by sequence.
+        const std::size_t end = std::min(text.size(), i + kBlock);
+        while (i < end) {
+            const std::size_t length = korvane::Utf8WellFormedLength(text, i);
+            if (length == 0) return i;
+            i += length;
         }
-        if (i + length > size) return i;
-        const auto second = static_cast<unsigned char>(text[i + 1]);
-        if (second < low || second > high) return i;
-        for (std::size_t k = 2; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return i;
-        }
-        i += length;
     }
     return std::nullopt;
 }
