@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "render/body/utility.hpp"
 #include "pattern/compiled_pattern.hpp"
+#include "prepare/description/utility.hpp"
 
 namespace fs = std::filesystem;
 using korvane::Utility;

@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "korvane/exception.hpp"
-#include "render/body/field_values_compiler.hpp"
+#include "prepare/values/field_values_compiler.hpp"
 
 namespace korvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "render/body/utility.hpp"
+#include "prepare/description/utility.hpp"
 
 namespace korvane {
 namespace {

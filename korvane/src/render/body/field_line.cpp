@@ -2,8 +2,8 @@
 
 #include "korvane/double_stream_writer.hpp"
 #include "korvane/field.hpp"
+#include "prepare/description/utility.hpp"
 #include "render/body/line_text.hpp"
-#include "render/body/utility.hpp"
 #include "text/ascii_text.hpp"
 
 namespace korvane {

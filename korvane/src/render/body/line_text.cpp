@@ -1,7 +1,7 @@
 #include "render/body/line_text.hpp"
 
 #include "korvane/double_stream_writer.hpp"
-#include "render/body/utility.hpp"
+#include "prepare/description/utility.hpp"
 #include "text/utf8_text.hpp"
 
 namespace korvane {

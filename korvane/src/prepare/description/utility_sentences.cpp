@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <array>
 
-#include "render/body/plain_text.hpp"
-#include "render/body/utility.hpp"
+#include "prepare/description/plain_text.hpp"
+#include "prepare/description/utility.hpp"
 #include "text/utf8_text.hpp"
 
 namespace korvane {

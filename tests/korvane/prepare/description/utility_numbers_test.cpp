@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/body/utility.hpp"
+#include "prepare/description/utility.hpp"
 
 namespace korvane {
 namespace {

@@ -1,6 +1,6 @@
-#include "render/body/value_texts.hpp"
+#include "prepare/values/value_texts.hpp"
 
-#include "render/body/utility.hpp"
+#include "prepare/description/utility.hpp"
 #include "text/utf8_text.hpp"
 
 namespace korvane {

@@ -1,8 +1,8 @@
 #include <limits>
 #include <optional>
 
-#include "render/body/plain_text.hpp"
-#include "render/body/utility.hpp"
+#include "prepare/description/plain_text.hpp"
+#include "prepare/description/utility.hpp"
 
 namespace korvane {
 namespace {

@@ -6,9 +6,9 @@
 #include "korvane/exception.hpp"
 #include "korvane/register_fields.hpp"
 #include "korvane/settings.hpp"
-#include "render/body/field_values_compiler.hpp"
-#include "render/body/utility.hpp"
-#include "render/body/value_texts.hpp"
+#include "prepare/description/utility.hpp"
+#include "prepare/values/field_values_compiler.hpp"
+#include "prepare/values/value_texts.hpp"
 #include "text/number_text.hpp"
 #include "text/utf8_text.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "korvane/register_fields.hpp"
 #include "korvane/settings.hpp"
-#include "render/body/value_texts.hpp"
+#include "prepare/values/value_texts.hpp"
 
 namespace korvane {
 

@@ -2,9 +2,9 @@
 #include <array>
 #include <string>
 
-#include "render/body/plain_text.hpp"
-#include "render/body/state_markers.hpp"
-#include "render/body/utility.hpp"
+#include "prepare/description/plain_text.hpp"
+#include "prepare/description/state_markers.hpp"
+#include "prepare/description/utility.hpp"
 #include "text/utf8_text.hpp"
 
 namespace korvane {

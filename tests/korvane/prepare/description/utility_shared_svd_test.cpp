@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "render/body/state_markers.hpp"
-#include "render/body/utility.hpp"
+#include "prepare/description/state_markers.hpp"
+#include "prepare/description/utility.hpp"
 #include "text/ascii_text.hpp"
 #include "text/utf8_text.hpp"
 #include "support/shared_svd.hpp"

@@ -1,4 +1,4 @@
-#include "render/body/state_markers.hpp"
+#include "prepare/description/state_markers.hpp"
 
 #include "pattern/compiled_pattern.hpp"
 

@@ -1,4 +1,4 @@
-#include "render/body/value_texts.hpp"
+#include "prepare/values/value_texts.hpp"
 
 #include <gtest/gtest.h>
 

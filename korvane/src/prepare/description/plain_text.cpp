@@ -1,4 +1,4 @@
-#include "render/body/plain_text.hpp"
+#include "prepare/description/plain_text.hpp"
 
 namespace korvane {
 
