@@ -1,0 +1,43 @@
+#include "process_memory.hpp"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace korvane::cli {
+
+namespace {
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+}  // namespace
+
+void KeepFreedMemoryForTheRun() {
+    // Blocks below 64 MiB come from the heap, so a freed file text is reused rather than
+    // unmapped; the heap's top is given back only past 128 MiB free.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(64 * kMiB));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(128 * kMiB));
+
+    // A build touches tens of megabytes of fresh heap, one fault per 4 KiB page. The heap grows
+    // once by a reserve that is asked to be backed by huge pages where the system allows it
+    // (pages are still only taken when touched); past the reserve it grows as usual.
+    constexpr std::size_t kReserve = 64 * kMiB;
+    mallopt(M_TOP_PAD, static_cast<int>(kReserve));
+    const auto begin = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    // volatile: the compiler would drop an allocation that is freed unused.
+    void* volatile grow = std::malloc(256 * 1024);
+    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    std::free(grow);
+    mallopt(M_TOP_PAD, static_cast<int>(128 * 1024));
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    if (end > first) {
+        // Advice only: where huge pages are off the heap keeps its small pages.
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+}
+
+}  // namespace korvane::cli
