@@ -202,6 +202,9 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
             }
             m_XMLsIDs.push_back("xml" + std::to_string(index));
             m_XMLsNames.push_back(peripherals[index].m_name());
+            // Its module or document holds all that is needed of the block: freed now (when no
+            // derived peripheral still shares it), its memory serves the modules that follow.
+            peripheral.m_registers.reset();
         }
         if (target != nullptr) {
             target->LoadModel(std::move(subSystems), std::move(modules), m_TopXMLID.value_or(""));
