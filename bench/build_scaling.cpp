@@ -1,7 +1,8 @@
 // Times `korvane build` on synthetic SVD files of 1e3 registers up to a maximum (default 1e5;
 // give 1000000 for the whole range), laid out in a few big peripherals and in many small ones
 // whose names share one stem. Goal: cpu time per register stays within a factor of 1.5 from
-// 1e4 registers to the largest file.
+// 1e4 registers to the largest file that builds. A build that fails (a file above the
+// expansion limit of registers and fields is refused) is shown as failed and not counted.
 //
 //   bench_build_scaling [MAX_REGISTERS]
 #include <unistd.h>
@@ -56,25 +57,34 @@ int main(int argc, char** argv) {
     std::printf("%-10s %10s %12s %12s %14s\n", "layout", "registers", "peripherals", "cpu s",
                 "us/register");
     for (const bool many : {false, true}) {
+        const char* layout = many ? "many small" : "few big";
         double at1e4 = 0, atLargest = 0;
-        for (std::size_t n = 1000; n <= largest; n *= 10) {
+        std::size_t largestBuilt = 0;
+        // 250,000 registers of one field each is the most the expansion limit admits.
+        for (const std::size_t n : {1000, 10000, 100000, 250000, 1000000}) {
+            if (n > largest) break;
             const std::size_t peripherals = many ? n / 100 : 10;
             const fs::path svd = work / "scale.svd";
             writeSvd(svd, n, peripherals);
-            const double cpu = RunMeasured({KORVANE_BINARY, "build", svd.string(), "-q", "-o",
-                                            (work / "out").string()})
-                                   .cpuSeconds;
+            const auto usage = RunMeasured(
+                {KORVANE_BINARY, "build", svd.string(), "-q", "-o", (work / "out").string()});
             fs::remove_all(work / "out");
-            const double perRegister = cpu / static_cast<double>(n) * 1e6;
+            if (usage.status != 0) {
+                std::printf("%-10s %10zu %12zu   build failed (status %d), not counted\n", layout,
+                            n, peripherals, usage.status);
+                continue;
+            }
+            const double perRegister = usage.cpuSeconds / static_cast<double>(n) * 1e6;
             if (n == 10000) at1e4 = perRegister;
             atLargest = perRegister;
-            std::printf("%-10s %10zu %12zu %12.3f %14.2f\n", many ? "many small" : "few big", n,
-                        peripherals, cpu, perRegister);
+            largestBuilt = n;
+            std::printf("%-10s %10zu %12zu %12.3f %14.2f\n", layout, n, peripherals,
+                        usage.cpuSeconds, perRegister);
         }
         if (at1e4 > 0) {
             const double factor = atLargest / at1e4;
-            std::printf("%s: per register %.2fx from 1e4 to the largest (goal at most 1.5x) %s\n",
-                        many ? "many small" : "few big", factor, factor <= 1.5 ? "met" : "NOT met");
+            std::printf("%s: per register %.2fx from 1e4 to %zu (goal at most 1.5x) %s\n", layout,
+                        factor, largestBuilt, factor <= 1.5 ? "met" : "NOT met");
         }
     }
     fs::remove_all(work);

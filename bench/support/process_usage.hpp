@@ -51,6 +51,10 @@ inline void PrintFamilyHeading() {
 }
 
 inline void PrintFamilyRow(std::size_t devices, const ProcessUsage& u) {
+    if (u.status != 0) {
+        std::printf("%8zu   failed (status %d), not counted\n", devices, u.status);
+        return;
+    }
     const double peakMiB = static_cast<double>(u.peakKiB) / 1024.0;
     std::printf("%8zu %10.3f %14.3f %10.1f %16.2f\n", devices, u.cpuSeconds,
                 u.cpuSeconds / static_cast<double>(devices), peakMiB,
