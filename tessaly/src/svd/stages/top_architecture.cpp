@@ -50,13 +50,14 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
 
     std::string fileText = ReadSvdFileText(svdPath);
     const bool ownDoctype = PreCheckSvdText(fileText, svdPath);
-    const AssembledSvdText assembled = AssembleSvdText(std::move(fileText));
+    AssembledSvdText assembled = AssembleSvdText(std::move(fileText));
     m_lines = assembled.lines;
 
-    SvdReader reader(assembled.text, assembled.lines, svdPath, schema.get(),
-                     [this](xmlTextReaderPtr events, const xmlError& event) {
-                         return HandleValidationWarnings(events, event);
-                     });
+    std::optional<SvdReader> reader(std::in_place, assembled.text, assembled.lines, svdPath,
+                                    schema.get(),
+                                    [this](xmlTextReaderPtr events, const xmlError& event) {
+                                        return HandleValidationWarnings(events, event);
+                                    });
     try {
         if (ownDoctype) {
             // Our entity declarations come first; a second DOCTYPE could name external files.
@@ -64,15 +65,19 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
                 "The SVD file carries its own document type declaration, which is not allowed.");
         }
         try {
-            m_Top = BindDevice(reader);
+            m_Top = BindDevice(*reader);
         } catch (const std::invalid_argument& refused) {
-            const xmlNodePtr node = xmlTextReaderCurrentNode(reader.get());
-            const int line =
-                m_lines.FileLine(node != nullptr ? static_cast<int>(xmlGetLineNo(node))
-                                                 : xmlTextReaderGetParserLineNumber(reader.get()));
+            const xmlNodePtr node = xmlTextReaderCurrentNode(reader->get());
+            const int line = m_lines.FileLine(
+                node != nullptr ? static_cast<int>(xmlGetLineNo(node))
+                                : xmlTextReaderGetParserLineNumber(reader->get()));
             throw std::runtime_error(std::string(refused.what()) + " Line " + std::to_string(line) +
                                      ".");
         }
+        // The model holds all that was read: the parser and the file text go before the
+        // expansion, whose copies can then reuse their memory.
+        reader.reset();
+        std::string().swap(assembled.text);
         if (!m_Top->m_peripherals) {
             throw std::runtime_error("The device has no <peripherals> element.");
         }
