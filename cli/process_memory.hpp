@@ -2,10 +2,11 @@
 
 namespace korvane::cli {
 
-/// Tells the C library's allocator to keep freed memory for the process instead of handing it
-/// back to the system: the command lives for one run, and memory it frees (the read SVD text,
-/// the SVD model) is soon needed again, where each fresh page costs a fault. Called by main()
-/// only, before the run.
+/// Sets the C library's allocator up for one short run: freed memory is kept for the process
+/// instead of being handed back to the system, since what the run frees (the read SVD text, the
+/// SVD model) is soon needed again; and the heap grows once by a reserve that may be backed by
+/// huge pages, since each fresh small page costs a fault. Called by main() only, before the run,
+/// so hosts and tests that call run() keep their own settings.
 void KeepFreedMemoryForTheRun();
 
 }  // namespace korvane::cli
