@@ -16,7 +16,7 @@
 
 #include "error_text.hpp"
 #include "log_file.hpp"
-#include "message_kinds.hpp"
+#include "sarif_log.hpp"
 #include "pipeline.hpp"
 #include "run_report.hpp"
 #include "terminal.hpp"
@@ -116,6 +116,7 @@ void buildOne(Outcome& job, Options& mine, std::ostream& err, LogFile* log) {
         // Lines of parallel jobs would garble the bar; they are counted and listed per file at
         // the end, and printed as they come only with -v.
         if (!mine.verbose) pump->silence();
+        const DiagnosticCapture capture(pump->records());
         std::vector<IntermediateDocuments> devices(1);
         std::vector<QuarlinXML> models;
         models.push_back(ConvertSvdToModel(job.svd.string(), mine, *pump, devices.front()));
@@ -151,7 +152,7 @@ void printSummary(const std::vector<Outcome>& jobs, std::size_t failed, unsigned
         out << "  FAILED " << j.svd.string() << ": " << j.firstErrorLine << "\n";
         // What stopped the file, when the libraries said so before the failure.
         for (const auto& line : j.lines) {
-            if (KindOf(line.text) == MessageKind::Problem) out << "    " << line.text << "\n";
+            if (line.record.kind == DiagnosticKind::Error) out << "    " << line.text << "\n";
         }
     }
     bool any = false;
@@ -169,8 +170,8 @@ void printSummary(const std::vector<Outcome>& jobs, std::size_t failed, unsigned
     }
 }
 
-void report(const std::vector<Outcome>& jobs, const std::string& outputDir, int status,
-            const std::optional<std::string>& error, long long milliseconds, std::ostream& out) {
+RunReport report(const std::vector<Outcome>& jobs, const std::string& outputDir, int status,
+                 const std::optional<std::string>& error, long long milliseconds) {
     RunReport r;
     r.command = "batch";
     r.outputDir = outputDir;
@@ -183,12 +184,12 @@ void report(const std::vector<Outcome>& jobs, const std::string& outputDir, int 
         input.outputDir = (fs::path(outputDir) / j.outputName).string();
         input.built = j.built;
         if (!j.built) input.error = j.firstErrorLine;
-        for (const auto& line : j.lines) input.warnings.push_back(line.text);
+        for (const auto& line : j.lines) input.diagnostics.push_back(line.record);
         input.filesWritten = j.filesWritten;
         input.milliseconds = j.milliseconds;
         r.inputs.push_back(std::move(input));
     }
-    out << RunReportJson(r);
+    return r;
 }
 
 }  // namespace
@@ -272,11 +273,20 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
         error =
             unread.front().folder.string() + ": cannot read this folder: " + unread.front().reason;
     }
+    if (options.sarifFile) {
+        try {
+            WriteSarifFile(*options.sarifFile,
+                           SarifReport(report(jobs, options.outputDir, status, error, 0)));
+        } catch (...) {
+            err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
+            status = 1;
+        }
+    }
     if (options.json) {
         const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                                       std::chrono::steady_clock::now() - start)
                                       .count();
-        report(jobs, options.outputDir, status, error, milliseconds, out);
+        out << RunReportJson(report(jobs, options.outputDir, status, error, milliseconds));
     } else {
         printSummary(jobs, failed, warnings, options, out);
         for (const auto& u : unread) {

@@ -4,15 +4,15 @@
 #include <ostream>
 #include <vector>
 
-#include "message_kinds.hpp"
+#include "diagnostic_text.hpp"
 #include "terminal.hpp"
 
 namespace korvane::cli {
 
 namespace {
-// Queued in order with the lines, so a change of file applies exactly from where it was made.
-// No library line starts with this control character.
-constexpr char kSourceMark = '\x01';
+// Queued in order with the records, so a change of file applies exactly from where it was
+// made. No library record has this rule.
+constexpr const char* kSourceMark = "\x01";
 }  // namespace
 
 MessagePump::MessagePump(std::ostream& err, bool verbose, bool quiet, std::string prefix,
@@ -27,13 +27,13 @@ MessagePump::MessagePump(std::ostream& err, bool verbose, bool quiet, std::strin
 
 MessagePump::~MessagePump() { stop(); }
 
-bool MessagePump::IsWarning(const std::string& line) {
-    return KindOf(line) == MessageKind::Warning;
-}
-
 void MessagePump::setSource(const std::string& source) {
+    Diagnostic mark;
+    mark.kind = DiagnosticKind::Progress;
+    mark.rule = kSourceMark;
+    mark.file = source;
     std::lock_guard<std::mutex> lock(mMutex);
-    mQueue.push_back(kSourceMark + source);
+    mRecords.push_back(std::move(mark));
 }
 
 void MessagePump::show(const std::string& text) {
@@ -42,21 +42,23 @@ void MessagePump::show(const std::string& text) {
     Terminal::Write(mErr, mPrefix + text + "\n");
 }
 
-void MessagePump::print(const std::string& line) {
-    if (!line.empty() && line.front() == kSourceMark) {
-        mSource = line.substr(1);
+void MessagePump::print(Diagnostic& record) {
+    if (record.kind == DiagnosticKind::Progress && record.rule == kSourceMark) {
+        mSource = record.file;
         return;
     }
-    const MessageKind kind = KindOf(line);
-    const std::string text = kind == MessageKind::Progress ? line : NamedLine(mSource, line);
-    if (mLog) mLog(text);
-    if (kind == MessageKind::Progress) {
-        if (mVerbose) show(text);
+    if (record.kind == DiagnosticKind::Progress) {
+        if (mLog) mLog(record.message);
+        if (mVerbose) show(record.message);
         return;
     }
+    // The log keeps the libraries' own lines; the terminal shows the compiler form.
+    if (mLog) mLog(NamedLine(mSource, record.message));
+    std::string text = TerminalLine(record, mSource);
     ++mWarnings;
-    mReported.push_back({mSource, text});
-    if (kind == MessageKind::Warning && mQuiet) return;
+    const bool hidden = record.kind != DiagnosticKind::Error && mQuiet;
+    mReported.push_back({mSource, text, std::move(record)});
+    if (hidden) return;
     if (mVerbose) {
         show(text);
         return;
@@ -81,21 +83,25 @@ void MessagePump::showFloodCounts() {
 }
 
 void MessagePump::drain() {
-    std::vector<std::string> batch;
+    DiagnosticList batch;
+    MessageQueue lines;
     for (;;) {
         bool stopping = false;
         {
             std::unique_lock<std::mutex> lock(mMutex);
             // The libraries never notify; a short poll keeps lines live without a busy loop.
             mWake.wait_for(lock, std::chrono::milliseconds(20), [this] { return mStopping; });
-            batch.swap(mQueue);
+            batch.swap(mRecords);
+            // Every line comes with its record, which says what the line is.
+            lines.swap(mQueue);
             stopping = mStopping;
         }
-        for (const auto& line : batch) print(line);
+        for (auto& record : batch) print(record);
         batch.clear();
+        lines.clear();
         if (stopping) {
             std::lock_guard<std::mutex> lock(mMutex);
-            if (mQueue.empty()) return;
+            if (mRecords.empty()) return;
         }
     }
 }

@@ -9,19 +9,22 @@
 #include <thread>
 #include <vector>
 
+#include "korvane/diagnostic.hpp"
 #include "korvane/message_queue.hpp"
 
 namespace korvane::cli {
 
-/// One warning or problem line of a run, with the file it belongs to.
+/// One warning or problem of a run, with the file it belongs to.
 struct ReportedLine {
     std::string source;
-    /// The line as the user sees it (led by its file).
+    /// The line as the terminal shows it (TerminalLine).
     std::string text;
+    Diagnostic record;
 };
 
-/// Drains the libraries' message queue on a reader thread while the work runs and prints each
-/// line at once: warnings unless quiet, failure texts always, progress only when verbose.
+/// Drains the libraries' records on a reader thread while the work runs and prints each one at
+/// once: warnings and notes unless quiet, errors always, progress only when verbose. The thread
+/// that calls the libraries holds a DiagnosticCapture over records().
 /// Without verbose a flood of like warnings is shown once and counted. Stopping drains what is
 /// left and prints the flood counts.
 class MessagePump {
@@ -36,6 +39,8 @@ public:
 
     MessageQueue* queue() { return &mQueue; }
     std::mutex* mutex() { return &mMutex; }
+    /// The list to capture the libraries' records into, under mutex().
+    DiagnosticList* records() { return &mRecords; }
 
     /// Names the file that the lines sent from now on belong to ("" for none); lines already
     /// queued keep the file they were sent under.
@@ -45,17 +50,14 @@ public:
 
     /// Stops the reader after printing every line still queued; safe to call twice.
     void stop();
-    /// Number of warning and problem lines seen so far.
+    /// Number of warnings, notes and errors seen so far.
     unsigned warnings() const { return mWarnings; }
-    /// Every warning and problem line, in order; complete after stop().
+    /// Every warning, note and error, in order; complete after stop().
     const std::vector<ReportedLine>& reported() const { return mReported; }
-
-    /// True for the lines the libraries send as warnings.
-    static bool IsWarning(const std::string& line);
 
 private:
     void drain();
-    void print(const std::string& line);
+    void print(Diagnostic& record);
     void show(const std::string& text);
     void showFloodCounts();
 
@@ -66,6 +68,7 @@ private:
     std::string mPrefix;
     std::function<void(const std::string&)> mLog;
     MessageQueue mQueue;
+    DiagnosticList mRecords;
     std::mutex mMutex;
     std::condition_variable mWake;
     bool mStopping = false;

@@ -136,10 +136,18 @@ void AddLoggingOptions(CLI::App& app, Options& o, bool json) {
         ->group(kLoggingGroup);
     if (json) {
         app.add_flag("--json", o.json,
-                     "print a JSON summary on standard output: files written, warnings with "
-                     "line and column, failures, timings")
+                     "print a JSON summary on standard output: files written, diagnostics with "
+                     "file, line and column, failures, timings")
             ->group(kLoggingGroup);
     }
+}
+
+void AddSarifOption(CLI::App& app, Options& o) {
+    app.add_option("--sarif", o.sarifFile,
+                   "write the diagnostics as a SARIF 2.1.0 log to FILE, for code-scanning "
+                   "services and editors")
+        ->type_name("FILE")
+        ->group(kLoggingGroup);
 }
 
 void ApplyTo(const Options& o, QuarlinXMLCompilationSettings& s) {

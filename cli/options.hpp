@@ -45,8 +45,10 @@ struct Options {
     bool strict = false;
     /// More warnings than this make the exit status 1.
     std::optional<unsigned> maxWarnings;
-    /// Print one JSON document on standard output (build, batch, check).
+    /// Print one JSON document on standard output.
     bool json = false;
+    /// Write a SARIF log of the run's diagnostics to this file (build, batch, check).
+    std::optional<std::string> sarifFile;
     std::vector<std::string> devices;
     unsigned jobs = 0;
     /// The check's --rule settings, "ID=off|warning|error".
@@ -65,6 +67,8 @@ void AddConversionOptions(CLI::App& app, Options& options);
 void AddCompilationOptions(CLI::App& app, Options& options);
 /// -q, -v, --log, --strict and --max-warnings; `json` adds --json.
 void AddLoggingOptions(CLI::App& app, Options& options, bool json);
+/// --sarif FILE.
+void AddSarifOption(CLI::App& app, Options& options);
 
 /// The help groups, in the order they are listed.
 inline constexpr const char* kInputGroup = "Input";

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "batch.hpp"
@@ -18,6 +19,7 @@
 #include "models_at_exit.hpp"
 #include "pipeline.hpp"
 #include "run_report.hpp"
+#include "sarif_log.hpp"
 #include "warning_limits.hpp"
 
 namespace korvane::cli {
@@ -29,17 +31,17 @@ long long millisecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-// Hands each line's warnings to the input it belongs to; the rest belong to the whole run.
-void sortWarnings(const MessagePump& pump, RunReport& report) {
+// Hands each diagnostic to the input it belongs to; the rest belong to the whole run.
+void sortDiagnostics(const MessagePump& pump, RunReport& report) {
     for (const auto& line : pump.reported()) {
         bool placed = false;
         for (auto& input : report.inputs) {
             if (!placed && input.path == line.source) {
-                input.warnings.push_back(line.text);
+                input.diagnostics.push_back(line.record);
                 placed = true;
             }
         }
-        if (!placed) report.otherWarnings.push_back(line.text);
+        if (!placed) report.otherDiagnostics.push_back(line.record);
     }
 }
 
@@ -79,6 +81,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     std::unique_ptr<LogFile> log;
     std::unique_ptr<MessagePump> pump;
+    // The libraries' records of this thread go to the pump.
+    std::optional<DiagnosticCapture> capture;
     // The input being read when a failure comes; failures after reading name no input.
     std::size_t current = report.inputs.size();
     int status = 0;
@@ -87,6 +91,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         std::function<void(const std::string&)> sink;
         if (log) sink = [&log](const std::string& line) { log->add(line); };
         pump = std::make_unique<MessagePump>(err, o.verbose, o.quiet, std::string(), sink);
+        capture.emplace(pump->records());
         std::vector<IntermediateDocuments> devices;
         std::vector<QuarlinXML> models;
         for (current = 0; current < command.inputs.size(); ++current) {
@@ -128,9 +133,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (pump) pump->stop();
         err << "korvane: error: " << text << "\n";
     }
+    capture.reset();
     if (pump) {
         pump->stop();
-        sortWarnings(*pump, report);
+        sortDiagnostics(*pump, report);
         if (status == 0) {
             if (const auto refused = WarningLimitText(o, pump->warnings())) {
                 err << "korvane: error: " << *refused << "\n";
@@ -142,6 +148,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (log) {
         try {
             log->close();
+        } catch (...) {
+            err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
+            status = 1;
+        }
+    }
+    if (o.sarifFile) {
+        try {
+            WriteSarifFile(*o.sarifFile, SarifReport(report));
         } catch (...) {
             err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
             status = 1;

@@ -1,10 +1,10 @@
 #include "tessaly/svd_checker.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 
 #include "check/check_rules.hpp"
-#include "check/message_text.hpp"
 #include "check/rule_ids.hpp"
 #include "svd/read/svd_text.hpp"
 #include "svd/stages/top_architecture.hpp"
@@ -49,9 +49,13 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
     CheckRepeatedContainers(outline, findings);
 
     korvane::MessageQueue messages;
+    korvane::DiagnosticList records;
     std::mutex mutex;
+    // The derivation rules report by element, so the conversion's records at those elements
+    // are recognised without the names.
     std::set<std::string> flagged;
     TopArchitecture architecture(m_settings);
+    architecture.UseOutline(&outline);
     // Arrays and interrupts are judged as the file gives them, before the stages copy them.
     architecture.m_afterBinding = [&](const device& bound) {
         CheckArrays(bound, findings);
@@ -60,6 +64,7 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
     };
     try {
         const QuietLibxmlErrors quiet;
+        const korvane::DiagnosticCapture capture(&records);
         if (schemaIsText) {
             architecture.LoadArchitectureWithSchemaText(svdPath, schema, &messages, &mutex);
         } else {
@@ -67,14 +72,17 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
         }
     } catch (const SvdToXmlConverterException&) {
         throw;
+    } catch (const XmlError& failure) {
+        const auto line = static_cast<std::uint32_t>(std::max(failure.line, 0));
+        findings.AddAt(rule::kLoadFailed, line != 0 ? outline.LineOfParserLine(line) : 1,
+                       line != 0 && failure.column > 0 ? static_cast<std::uint32_t>(failure.column)
+                                                       : 1,
+                       std::string("the file could not be read: ") + failure.what());
     } catch (const std::exception& failure) {
-        const std::string what = failure.what();
-        const auto line = NumberAfter(what, " Line ");
-        findings.AddAt(rule::kLoadFailed, line.value_or(1),
-                       line ? NumberAfter(what, ", position ").value_or(1) : 1,
-                       "the file could not be read: " + what);
+        findings.AddAt(rule::kLoadFailed, 1, 1,
+                       std::string("the file could not be read: ") + failure.what());
     }
-    CheckLoadMessages(messages, outline, findings);
+    CheckConversionRecords(records, outline, findings);
 
     if (architecture.m_Top) {
         const device& expanded = *architecture.m_Top;
@@ -85,7 +93,7 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
         CheckAddressBlocks(expanded, findings);
         CheckNames(expanded, findings);
     }
-    CheckConversionNotes(architecture.m_Top.get(), messages, flagged, findings);
+    CheckViewLimits(architecture.m_Top.get(), findings);
     return findings.Finish(outline, m_severity);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 using Format = korvane::QuarlinXMLCompilationSettings::BitFieldValuesFormat;
 
-constexpr std::size_t kOversize = 4095;
+constexpr std::size_t kOversize = kLongestValueDescriptions;
 
 std::string FormattedValue(std::uint32_t value, std::uint32_t width, const WriterOptions& options) {
     switch (options.format) {
@@ -84,10 +84,11 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
         const bool oversize = descriptions > kOversize;
         bool namesOversize = false;
         if (oversize && options.queue != nullptr) {
-            korvane::SendMessage("Warning: Bitfield values oversizded! [file: " + options.fileName +
-                                     ", bitfield: " + field.m_name() +
-                                     ", register: " + reg.m_name().value_or("") + "]",
-                                 options.queue, options.mutex);
+            options.Warn("Warning: Bitfield values oversizded! [file: " + options.fileName +
+                             ", bitfield: " + field.m_name() +
+                             ", register: " + reg.m_name().value_or("") + "]",
+                         block.m_i_sourceElement != 0 ? block.m_i_sourceElement
+                                                      : field.m_i_sourceElement);
             namesOversize = names > kOversize;
         }
         // The block's entries by value; an entry with isDefault also stands for every value
@@ -111,8 +112,7 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
             if (value >= limit || written.test(value)) continue;
             written.set(value);
             if (oversize && namesOversize) {
-                korvane::SendMessage("\tWarrning: Value names are oversized!", options.queue,
-                                     options.mutex);
+                options.Warn("\tWarrning: Value names are oversized!", field.m_i_sourceElement);
             }
             const std::string& label =
                 oversize ? entry.mName()

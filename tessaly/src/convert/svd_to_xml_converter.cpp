@@ -10,6 +10,7 @@
 #include "convert/module_model_builder.hpp"
 #include "convert/top_model_builder.hpp"
 #include "convert/top_writer.hpp"
+#include "korvane/diagnostic.hpp"
 #include "korvane/exception.hpp"
 #include "svd/read/xml_error.hpp"
 #include "svd/stages/top_architecture.hpp"
@@ -122,9 +123,12 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
             m_TopXML = WriteTop(top);
         } else {
             // The same progress lines as loading the documents, so logs do not depend on the path.
-            korvane::SendMessage("Loading top architecture '" + top.m_name().value_or("") +
-                                     "' from intermediate format",
-                                 queue, mutex);
+            korvane::SendDiagnostic(
+                korvane::PlainDiagnostic(korvane::DiagnosticKind::Progress, "",
+                                         "Loading top architecture '" +
+                                             top.m_name().value_or("") +
+                                             "' from intermediate format"),
+                queue, mutex);
             subSystems = Built(top.m_name().value_or(""), [&] {
                 TopModelBuilder builder;
                 WriteTop(builder, top);
@@ -139,6 +143,8 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
         options.fileName = m_TopXMLFileName;
         options.queue = queue;
         options.mutex = mutex;
+        options.sourcePath = svdPath;
+        options.outline = architecture.outline();
         std::string room;
         options.room = &room;
         std::vector<korvane::Module> modules;
@@ -147,7 +153,7 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
         // the warnings its writing gave.
         struct BuiltBody {
             std::size_t module = 0;
-            korvane::MessageQueue warnings;
+            korvane::DiagnosticList warnings;
         };
         std::unordered_map<const Registers*, BuiltBody> bodies;
         for (std::size_t index = 0; index < peripherals.size(); ++index) {
@@ -159,12 +165,14 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
             if (target == nullptr) {
                 m_XMLs.push_back(WriteIPCore(peripheral, index, options));
             } else {
-                korvane::SendMessage(
-                    "Loading module '" + peripheral.m_name() + "' from intermediate format",
+                korvane::SendDiagnostic(
+                    korvane::PlainDiagnostic(korvane::DiagnosticKind::Progress, "",
+                                             "Loading module '" + peripheral.m_name() +
+                                                 "' from intermediate format"),
                     queue, mutex);
                 if (known != bodies.end()) {
-                    for (const std::string& warning : known->second.warnings) {
-                        korvane::SendMessage(warning, queue, mutex);
+                    for (const korvane::Diagnostic& warning : known->second.warnings) {
+                        korvane::SendDiagnostic(warning, queue, mutex);
                     }
                     korvane::Module module = Built(peripheral.m_name(), [&] {
                         ModuleModelBuilder builder;
@@ -176,16 +184,20 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
                 } else {
                     BuiltBody built;
                     built.module = modules.size();
+                    // The body's warnings are kept as records, to be sent again for every
+                    // peripheral that shares the body.
+                    korvane::MessageQueue lines;
                     std::mutex warningsMutex;
                     WriterOptions capturing = options;
-                    capturing.queue = &built.warnings;
+                    capturing.queue = &lines;
                     capturing.mutex = &warningsMutex;
                     const auto forward = [&] {
-                        for (const std::string& warning : built.warnings) {
-                            korvane::SendMessage(warning, queue, mutex);
+                        for (const korvane::Diagnostic& warning : built.warnings) {
+                            korvane::SendDiagnostic(warning, queue, mutex);
                         }
                     };
                     try {
+                        const korvane::DiagnosticCapture keep(&built.warnings);
                         modules.push_back(Built(peripheral.m_name(), [&] {
                             ModuleModelBuilder builder;
                             WriteIPCore(builder, peripheral, index,

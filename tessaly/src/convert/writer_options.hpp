@@ -4,8 +4,10 @@
 #include <mutex>
 #include <string>
 
+#include "korvane/diagnostic.hpp"
 #include "korvane/message_queue.hpp"
 #include "korvane/settings.hpp"
+#include "svd/read/source_outline.hpp"
 
 namespace tessaly {
 
@@ -20,6 +22,25 @@ struct WriterOptions {
     std::string fileName;
     korvane::MessageQueue* queue = nullptr;
     std::mutex* mutex = nullptr;
+    /// The SVD path as the host named it and where its elements start (may be null), to
+    /// place the records of warnings.
+    std::string sourcePath;
+    const SourceOutline* outline = nullptr;
+
+    /// Sends a warning of the writer about element `element` of the SVD file.
+    void Warn(std::string message, std::uint32_t element) const {
+        korvane::Diagnostic diagnostic;
+        diagnostic.rule = "conversion-note";
+        diagnostic.file = sourcePath;
+        diagnostic.element = element;
+        if (outline != nullptr && element != 0) {
+            diagnostic.line = outline->Line(element);
+            diagnostic.column = outline->Column(element);
+        }
+        diagnostic.text = message;
+        diagnostic.message = std::move(message);
+        korvane::SendDiagnostic(std::move(diagnostic), queue, mutex);
+    }
     /// Room the writer reuses from one document to the next; none gives each its own.
     std::string* room = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "korvane/exception.hpp"
+#include "korvane/diagnostic.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "model/load/builtin_schemas.hpp"
 #include "model/load/header_texts.hpp"
@@ -45,8 +46,10 @@ void LoadDocuments(QuarlinXML& model, std::size_t moduleCount, ModuleText&& modu
 
     xmlSchemaPtr topSchema = model::TopSchema();
     std::vector<SubSystem> subSystems = ReadDocument(TopXMLID, [&] {
-        SendMessage("Loading top architecture '" + TopXMLID + "' from intermediate format",
-                    messageQueue, messageQueueMutex);
+        SendDiagnostic(PlainDiagnostic(DiagnosticKind::Progress, "",
+                                       "Loading top architecture '" + TopXMLID +
+                                           "' from intermediate format"),
+                       messageQueue, messageQueueMutex);
         const model::DocumentHandle doc = ParseText(topText, topSchema);
         return model::ReadTop(doc.get());
     });
@@ -60,8 +63,9 @@ void LoadDocuments(QuarlinXML& model, std::size_t moduleCount, ModuleText&& modu
         const std::string name =
             i < XMLsNames.size() ? XMLsNames[i] : "IPCore document " + std::to_string(i + 1);
         Module module = ReadDocument(name, [&] {
-            SendMessage("Loading module '" + name + "' from intermediate format", messageQueue,
-                        messageQueueMutex);
+            SendDiagnostic(PlainDiagnostic(DiagnosticKind::Progress, "",
+                                           "Loading module '" + name + "' from intermediate format"),
+                           messageQueue, messageQueueMutex);
             const model::DocumentHandle doc =
                 ParseText([&]() -> decltype(auto) { return moduleText(i); }, moduleSchema);
             return model::ReadIPCore(doc.get());

@@ -33,7 +33,8 @@ std::optional<std::vector<std::string>> IndexTexts(const Cluster& cluster,
         return ArrayIndexTexts(cluster.m_dimIndex, cluster.m_i_dim, name);
     } catch (const std::runtime_error& failure) {
         site.warnings.Send("Peripheral: '" + site.peripheralName + "', Cluster: '" + name + "'",
-                           std::string(failure.what()) + "; the cluster is kept as one cluster");
+                           std::string(failure.what()) + "; the cluster is kept as one cluster",
+                           cluster.m_i_sourceElement);
         return std::nullopt;
     }
 }

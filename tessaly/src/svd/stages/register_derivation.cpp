@@ -91,10 +91,12 @@ void ResolveBlocks(TopArchitecture& architecture, std::vector<Register>& registe
                 return;
             }
             architecture.SendMessage(where + ref.name + "' but enumerated value '" + ref.name +
-                                     "' cannot be found");
+                                         "' cannot be found",
+                                     blocks[ref.position].m_i_sourceElement, "derived-unknown");
         },
         [&](const NotedReference& ref) {
-            architecture.SendMessage(where + ref.name + "' but the references form a cycle");
+            architecture.SendMessage(where + ref.name + "' but the references form a cycle",
+                                     blocks[ref.position].m_i_sourceElement, "derived-cycle");
         },
         [&](std::size_t derived, std::size_t base) {
             blocks[derived].m_enumeratedValue = blocks[base].m_enumeratedValue;
@@ -113,7 +115,8 @@ void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registe
             architecture.SendMessage(Where(scopeLabel, registerName) + "Field '" +
                                      fields[j].m_name() + "' cannot be entered as '" +
                                      fields[j].m_name() + std::to_string(j) +
-                                     "', which another field holds; no derivedFrom can name it");
+                                         "', which another field holds; no derivedFrom can name it",
+                                     fields[j].m_i_sourceElement);
         }
         if (fields[j].m_p_derivated) noted.push_back({j, *fields[j].m_p_derivated});
         if (!fields[j].m_enumeratedValues->empty()) {
@@ -128,12 +131,14 @@ void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registe
         [&](const NotedReference& ref) {
             architecture.SendMessage(where + "Field '" + fields[ref.position].m_name() +
                                      "' is claimed to be derived from field '" + ref.name +
-                                     "' but field '" + ref.name + "' cannot be found");
+                                         "' but field '" + ref.name + "' cannot be found",
+                                     fields[ref.position].m_i_sourceElement, "derived-unknown");
         },
         [&](const NotedReference& ref) {
             architecture.SendMessage(where + "Field '" + fields[ref.position].m_name() +
-                                     "' is claimed to be derived from field '" + ref.name +
-                                     "' but the references form a cycle");
+                                         "' is claimed to be derived from field '" + ref.name +
+                                         "' but the references form a cycle",
+                                     fields[ref.position].m_i_sourceElement, "derived-cycle");
         },
         [&](std::size_t derived, std::size_t base) {
             fields[derived].m_enumeratedValues = fields[base].m_enumeratedValues;
@@ -151,12 +156,14 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
         // A register that cannot be entered stays out of the table; the others resolve as usual.
         if (!reg.m_p_name) {
             architecture.SendMessage(Where(scopeLabel, "") +
-                                     "A register has no name; no derivedFrom can name it");
+                                         "A register has no name; no derivedFrom can name it",
+                                     reg.m_i_sourceElement);
         } else if (!table.Enter(*reg.m_p_name, i)) {
             architecture.SendMessage(Where(scopeLabel, *reg.m_p_name) +
                                      "Register cannot be entered as '" + *reg.m_p_name +
                                      std::to_string(i) +
-                                     "', which another register holds; no derivedFrom can name it");
+                                         "', which another register holds; no derivedFrom can name it",
+                                     reg.m_i_sourceElement);
         }
         if (reg.m_p_derivated) noted.push_back({i, *reg.m_p_derivated});
         if (reg.m_fields && !reg.m_fields->m_field.empty()) {
@@ -169,12 +176,14 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
             architecture.SendMessage(Where(scopeLabel, NameOf(registers[ref.position])) +
                                      "Register is claimed to be derived from register '" +
                                      ref.name + "' but register '" + ref.name +
-                                     "' cannot be found");
+                                         "' cannot be found",
+                                     registers[ref.position].m_i_sourceElement, "derived-unknown");
         },
         [&](const NotedReference& ref) {
             architecture.SendMessage(Where(scopeLabel, NameOf(registers[ref.position])) +
                                      "Register is claimed to be derived from register '" +
-                                     ref.name + "' but the references form a cycle");
+                                         ref.name + "' but the references form a cycle",
+                                     registers[ref.position].m_i_sourceElement, "derived-cycle");
         },
         [&](std::size_t derived, std::size_t base) {
             Register& to = registers[derived];

@@ -1,4 +1,4 @@
-#include "check/source_outline.hpp"
+#include "svd/read/source_outline.hpp"
 
 #include <gtest/gtest.h>
 
