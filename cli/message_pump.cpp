@@ -63,7 +63,19 @@ void MessagePump::print(Diagnostic& record) {
         show(text);
         return;
     }
-    auto [flood, first] = mFloods.try_emplace(FloodKey(text), text, 0u);
+    // The count line names the rule last, as every line does.
+    Diagnostic like = mReported.back().record;
+    like.text = like.text.substr(0, like.text.find(". Expected is "));
+    while (!like.text.empty() && (like.text.back() == '.' || like.text.back() == ' ')) {
+        like.text.pop_back();
+    }
+    like.rule.clear();
+    auto [flood, first] = mFloods.try_emplace(
+        FloodKey(text), TerminalLine(like, mSource) + " ... and # more like it; --log for all" +
+                            (mReported.back().record.rule.empty()
+                                 ? std::string()
+                                 : " [" + mReported.back().record.rule + "]"),
+        0u);
     if (first) {
         mFloodOrder.push_back(flood->first);
         show(text);
@@ -74,11 +86,11 @@ void MessagePump::print(Diagnostic& record) {
 
 void MessagePump::showFloodCounts() {
     for (const auto& key : mFloodOrder) {
-        const auto& [text, more] = mFloods.at(key);
+        const auto& [line, more] = mFloods.at(key);
         if (more == 0) continue;
-        std::string like = text.substr(0, text.find(". Expected is "));
-        while (!like.empty() && (like.back() == '.' || like.back() == ' ')) like.pop_back();
-        show(like + " ... and " + std::to_string(more) + " more like it; --log for all");
+        std::string text = line;
+        text.replace(text.rfind(" # more like it"), 2, " " + std::to_string(more));
+        show(text);
     }
 }
 

@@ -76,7 +76,7 @@ private:
     unsigned mWarnings = 0;
     std::string mSource;
     std::vector<ReportedLine> mReported;
-    // Per flood key: the first line shown and how many like it were held back.
+    // Per flood key: its count line ("#" for the count) and how many like it were held back.
     std::map<std::string, std::pair<std::string, unsigned>> mFloods;
     std::vector<std::string> mFloodOrder;
     std::thread mReader;

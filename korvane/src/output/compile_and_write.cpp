@@ -81,17 +81,20 @@ void checkDistinct(const std::vector<fs::path>& paths) {
 
 void warnUnnamed(const SubSystem& sub, MessageQueue* queue, std::mutex* mutex) {
     if (sub.Items.empty()) {
-        SendDiagnostic(PlainDiagnostic(DiagnosticKind::Warning, "module-name-empty",
-                                       "Warning: Empty name for module. Skipped."),
-                       queue, mutex);
+        Diagnostic unnamed = PlainDiagnostic(DiagnosticKind::Warning, "module-name-empty",
+                                             "Warning: Empty name for module. Skipped.");
+        unnamed.text = "a subsystem without a name is left out";
+        SendDiagnostic(std::move(unnamed), queue, mutex);
         return;
     }
     if (const auto* instance =
             std::get_if<std::unique_ptr<SubSystemContainer>>(&sub.Items.front())) {
-        SendDiagnostic(PlainDiagnostic(DiagnosticKind::Warning, "module-name-empty",
-                                       "Warning: Empty name for module (sub name: " +
-                                           (*instance)->ShortName().value_or("") + "). Skipped."),
-                       queue, mutex);
+        const std::string instanceName = (*instance)->ShortName().value_or("");
+        Diagnostic unnamed = PlainDiagnostic(
+            DiagnosticKind::Warning, "module-name-empty",
+            "Warning: Empty name for module (sub name: " + instanceName + "). Skipped.");
+        unnamed.text = "the subsystem of instance '" + instanceName + "' has no name and is left out";
+        SendDiagnostic(std::move(unnamed), queue, mutex);
     }
 }
 

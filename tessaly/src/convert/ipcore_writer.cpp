@@ -84,9 +84,13 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
         const bool oversize = descriptions > kOversize;
         bool namesOversize = false;
         if (oversize && options.queue != nullptr) {
-            options.Warn("Warning: Bitfield values oversizded! [file: " + options.fileName +
-                             ", bitfield: " + field.m_name() +
-                             ", register: " + reg.m_name().value_or("") + "]",
+            const std::string where = "[file: " + options.fileName + ", bitfield: " +
+                                      field.m_name() + ", register: " +
+                                      reg.m_name().value_or("") + "]";
+            options.Warn("Warning: Bitfield values oversizded! " + where,
+                         "the value descriptions of field '" + field.m_name() + "' of register '" +
+                             reg.m_name().value_or("") + "' exceed " + std::to_string(kOversize) +
+                             " characters; its values are labelled by name",
                          block.m_i_sourceElement != 0 ? block.m_i_sourceElement
                                                       : field.m_i_sourceElement);
             namesOversize = names > kOversize;
@@ -112,7 +116,10 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
             if (value >= limit || written.test(value)) continue;
             written.set(value);
             if (oversize && namesOversize) {
-                options.Warn("\tWarrning: Value names are oversized!", field.m_i_sourceElement);
+                options.Warn("\tWarrning: Value names are oversized!",
+                             "the value names of field '" + field.m_name() + "' of register '" +
+                                 reg.m_name().value_or("") + "' are oversized",
+                             field.m_i_sourceElement);
             }
             const std::string& label =
                 oversize ? entry.mName()

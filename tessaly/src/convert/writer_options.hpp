@@ -27,8 +27,9 @@ struct WriterOptions {
     std::string sourcePath;
     const SourceOutline* outline = nullptr;
 
-    /// Sends a warning of the writer about element `element` of the SVD file.
-    void Warn(std::string message, std::uint32_t element) const {
+    /// Sends a warning of the writer about element `element` of the SVD file: `message` is the
+    /// queue's line, `text` what it says without its lead.
+    void Warn(std::string message, std::string text, std::uint32_t element) const {
         korvane::Diagnostic diagnostic;
         diagnostic.rule = "conversion-note";
         diagnostic.file = sourcePath;
@@ -37,7 +38,7 @@ struct WriterOptions {
             diagnostic.line = outline->Line(element);
             diagnostic.column = outline->Column(element);
         }
-        diagnostic.text = message;
+        diagnostic.text = std::move(text);
         diagnostic.message = std::move(message);
         korvane::SendDiagnostic(std::move(diagnostic), queue, mutex);
     }
