@@ -6,8 +6,10 @@
 #include <ostream>
 #include <sstream>
 
+#include "diagnostics_json.hpp"
 #include "json_writer.hpp"
 #include "pipeline.hpp"
+#include "sarif_log.hpp"
 #include "tessaly/builtin_schema.hpp"
 
 namespace korvane::cli {
@@ -45,26 +47,59 @@ void PrintText(const FileResult& file, std::ostream& out) {
 }
 
 void PrintJson(const std::vector<FileResult>& files, unsigned errors, unsigned warnings,
-               std::ostream& out) {
-    out << "{\n  \"files\": [";
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const FileResult& file = files[i];
-        out << (i == 0 ? "\n" : ",\n") << "    {\"path\": " << JsonWriter::Quote(file.path)
-            << ", \"errors\": " << file.errors << ", \"warnings\": " << file.warnings
-            << ", \"findings\": [";
-        for (std::size_t k = 0; k < file.findings.size(); ++k) {
-            const CheckFinding& f = file.findings[k];
-            out << (k == 0 ? "\n" : ",\n") << "      {\"line\": " << f.line
-                << ", \"column\": " << f.column << ", \"severity\": \""
-                << SvdChecker::SeverityName(f.severity)
-                << "\", \"rule\": " << JsonWriter::Quote(f.rule)
-                << ", \"message\": " << JsonWriter::Quote(f.message) << ", \"count\": " << f.count
-                << "}";
+               int status, std::ostream& out) {
+    JsonWriter json;
+    BeginJsonDocument(json, "check");
+    json.key("exit_status");
+    json.value(status);
+    json.key("inputs");
+    json.beginArray();
+    for (const FileResult& file : files) {
+        json.beginObject();
+        json.key("path");
+        json.value(file.path);
+        json.key("errors");
+        json.value(file.errors);
+        json.key("warnings");
+        json.value(file.warnings);
+        json.key("diagnostics");
+        json.beginArray();
+        for (const CheckFinding& f : file.findings) {
+            WriteJsonDiagnostic(json, file.path, f.line, f.column,
+                                std::string(SvdChecker::SeverityName(f.severity)), f.rule,
+                                f.message, f.count);
         }
-        out << (file.findings.empty() ? "]}" : "\n    ]}");
+        json.endArray();
+        json.endObject();
     }
-    out << (files.empty() ? "]" : "\n  ]") << ",\n  \"errors\": " << errors
-        << ",\n  \"warnings\": " << warnings << "\n}\n";
+    json.endArray();
+    json.key("totals");
+    json.beginObject();
+    json.key("inputs");
+    json.value(files.size());
+    json.key("errors");
+    json.value(errors);
+    json.key("warnings");
+    json.value(warnings);
+    json.endObject();
+    json.endObject();
+    out << json.text();
+}
+
+std::string SarifOf(const std::vector<FileResult>& files) {
+    std::vector<SarifRule> rules;
+    for (const auto& rule : SvdChecker::Rules()) {
+        rules.push_back({std::string(rule.id), std::string(rule.finds),
+                         std::string(SvdChecker::SeverityName(rule.severity))});
+    }
+    std::vector<SarifResult> results;
+    for (const FileResult& file : files) {
+        for (const CheckFinding& f : file.findings) {
+            results.push_back({f.rule, std::string(SvdChecker::SeverityName(f.severity)),
+                               MessageWithCount(f), file.path, f.line, f.column});
+        }
+    }
+    return SarifLog(std::move(rules), results);
 }
 
 }  // namespace
@@ -127,8 +162,17 @@ int RunCheck(const std::vector<std::string>& files, const Options& options, std:
         errors += r.errors;
         warnings += r.warnings;
     }
-    if (options.json) PrintJson(results, errors, warnings, out);
-    return errors > 0 || (options.strict && warnings > 0) ? 1 : 0;
+    int status = errors > 0 || (options.strict && warnings > 0) ? 1 : 0;
+    if (options.sarifFile) {
+        try {
+            WriteSarifFile(*options.sarifFile, SarifOf(results));
+        } catch (...) {
+            err << "korvane: error: " << CurrentErrorText() << "\n";
+            status = 1;
+        }
+    }
+    if (options.json) PrintJson(results, errors, warnings, status, out);
+    return status;
 }
 
 }  // namespace korvane::cli

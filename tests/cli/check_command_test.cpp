@@ -97,13 +97,17 @@ TEST(CheckCommand, JsonHoldsEveryFindingOfEveryFile) {
     const Result r = check({fixture("registers.svd"), fixture("places.svd"), "--json"});
     EXPECT_EQ(r.status, 1);
     const auto doc = ParseJson(r.out);
-    ASSERT_EQ(doc["files"].size(), 2u);
-    EXPECT_EQ(doc["errors"].number(), 3);
-    EXPECT_EQ(doc["warnings"].number(), 0);
-    const auto& places = doc["files"][1];
+    EXPECT_EQ(doc["format"].number(), 1);
+    EXPECT_EQ(doc["command"].text(), "check");
+    EXPECT_EQ(doc["exit_status"].number(), 1);
+    ASSERT_EQ(doc["inputs"].size(), 2u);
+    EXPECT_EQ(doc["totals"]["errors"].number(), 3);
+    EXPECT_EQ(doc["totals"]["warnings"].number(), 0);
+    const auto& places = doc["inputs"][1];
     EXPECT_EQ(places["path"].text(), fixture("places.svd"));
-    ASSERT_EQ(places["findings"].size(), 2u);
-    const auto& second = places["findings"][1];
+    ASSERT_EQ(places["diagnostics"].size(), 2u);
+    const auto& second = places["diagnostics"][1];
+    EXPECT_EQ(second["file"].text(), fixture("places.svd"));
     EXPECT_EQ(second["line"].number(), 26);
     EXPECT_EQ(second["column"].number(), 105);
     EXPECT_EQ(second["severity"].text(), "error");
@@ -130,9 +134,9 @@ TEST(CheckCommand, JsonIsAsciiAndEscapesWhatItMust) {
     EXPECT_NE(r.out.find("R\\\"\\u00c4\\\\"), std::string::npos) << r.out;
     korvane::test::JsonValue doc;
     ASSERT_NO_THROW(doc = ParseJson(r.out)) << r.out;
-    EXPECT_EQ(doc["files"][0]["path"].text(), path.string());
+    EXPECT_EQ(doc["inputs"][0]["path"].text(), path.string());
     bool named = false;
-    const auto& findings = doc["files"][0]["findings"];
+    const auto& findings = doc["inputs"][0]["diagnostics"];
     for (std::size_t i = 0; i < findings.size(); ++i) {
         named = named ||
                 findings[i]["message"].text().find("register name 'R\"?\\'") != std::string::npos;
@@ -155,8 +159,8 @@ TEST_P(VendorCheck, FinishesWithFindings) {
     EXPECT_EQ(json.status, text.status);
     korvane::test::JsonValue doc;
     ASSERT_NO_THROW(doc = ParseJson(json.out)) << json.out.substr(0, 2000);
-    ASSERT_EQ(doc["files"].size(), 1u);
-    const auto& findings = doc["files"][0]["findings"];
+    ASSERT_EQ(doc["inputs"].size(), 1u);
+    const auto& findings = doc["inputs"][0]["diagnostics"];
     for (std::size_t i = 0; i < findings.size(); ++i) {
         EXPECT_GE(findings[i]["line"].number(), 1);
         EXPECT_GE(findings[i]["column"].number(), 1);
@@ -179,15 +183,15 @@ TEST_P(VendorCheck, FinishesWithFindings) {
         {"interrupt-names", {"interrupt"}},
         {"interrupt-numbers", {"interrupt"}},
         {"container-repeated", {"peripherals", "registers", "fields"}}};
-    // Lines end at a line feed, a carriage return and line feed, or a lone carriage return,
-    // as an editor shows them.
+    // Lines end at a line feed (a carriage return before it belongs to the line end), as grep
+    // and sed count them; a lone carriage return is no line end.
     std::vector<std::string> lines(1);
     {
         std::ifstream in(path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-            if (bytes[i] == '\n' || bytes[i] == '\r') {
+            if (bytes[i] == '\n') {
                 lines.emplace_back();
             } else {
                 lines.back() += bytes[i];
@@ -255,10 +259,10 @@ TEST_P(VendorFault, IsFound) {
 INSTANTIATE_TEST_SUITE_P(
     SharedSvd, VendorFault,
     ::testing::Values(
-        // The second registers block of a peripheral (lines counted with the file's lone
-        // carriage returns as line ends).
+        // The second registers block of a peripheral (lines counted by line feeds: the file's
+        // lone carriage returns end no line).
         KnownFault{"quirks/MSP432P401M.svd",
-                   ":35860:9: error: a second <registers> block in one <peripheral> (line 35777)"},
+                   ":35797:9: error: a second <registers> block in one <peripheral> (line 35715)"},
         // A field given twice in one register.
         KnownFault{"LPC176x5x_v0.2.svd",
                    ":1226:5: error: field name 'RESERVED' is given twice in register 'IER' of "

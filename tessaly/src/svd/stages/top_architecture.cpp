@@ -75,6 +75,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         m_ownOutline = std::make_unique<SourceOutline>(fileText);
         m_outline = m_ownOutline.get();
     }
+    MendLoneCarriageReturns(fileText);
     const bool ownDoctype = PreCheckSvdText(fileText, svdPath);
     AssembledSvdText assembled = AssembleSvdText(std::move(fileText));
     m_lines = assembled.lines;
@@ -132,6 +133,11 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
     }
 }
 
+std::uint32_t TopArchitecture::ParserLine(int line) const {
+    const auto counted = static_cast<std::uint32_t>(std::max(line, 1));
+    return m_outline != nullptr ? m_outline->LineOfParserLine(counted) : counted;
+}
+
 void TopArchitecture::SendLoadException(const std::string& text, int line, int column) const {
     korvane::Diagnostic diagnostic;
     diagnostic.kind = korvane::DiagnosticKind::Error;
@@ -139,9 +145,7 @@ void TopArchitecture::SendLoadException(const std::string& text, int line, int c
     diagnostic.text = korvane::MessageLine(text);
     diagnostic.message = LoadExceptionMessage(text);
     if (line > 0) {
-        diagnostic.line = m_outline != nullptr
-                              ? m_outline->LineOfParserLine(static_cast<std::uint32_t>(line))
-                              : static_cast<std::uint32_t>(line);
+        diagnostic.line = ParserLine(line);
         // The element that holds the refused text starts on that line.
         const std::uint32_t tag =
             m_outline != nullptr ? m_outline->ColumnOfTag(diagnostic.line, "") : 0;
@@ -172,14 +176,13 @@ bool TopArchitecture::HandleValidationWarnings(xmlTextReaderPtr reader, const xm
     diagnostic.text = message;
     diagnostic.message = "Warning (" + std::to_string(m_lines.FileLine(line)) + ", " +
                          std::to_string(column) + ") in " + source + ": " + message;
-    if (m_outline != nullptr) {
-        diagnostic.line = m_outline->LineOfParserLine(static_cast<std::uint32_t>(m_lines.FileLine(line)));
-        // The validator's column is where its parser stood; the start tag of the element it
-        // names (its node is not reliable while streaming), on that line, is the better place.
-        const std::string_view named = ElementNamedBy(message);
-        const std::uint32_t tag = named.empty() ? 0 : m_outline->ColumnOfTag(diagnostic.line, named);
-        diagnostic.column = tag != 0 ? tag : static_cast<std::uint32_t>(std::max(column, 1));
-    }
+    diagnostic.line = ParserLine(m_lines.FileLine(line));
+    // The validator's column is where its parser stood; the start tag of the element it names
+    // (its node is not reliable while streaming), on that line, is the better place.
+    const std::string_view named = ElementNamedBy(message);
+    const std::uint32_t tag =
+        named.empty() || m_outline == nullptr ? 0 : m_outline->ColumnOfTag(diagnostic.line, named);
+    diagnostic.column = tag != 0 ? tag : static_cast<std::uint32_t>(std::max(column, 1));
     Send(std::move(diagnostic));
     return false;
 }

@@ -71,6 +71,8 @@ public:
     std::function<void(const device&)> m_afterBinding;
 
 private:
+    // The file's line, counted by line feeds, of the parser's line `line`.
+    std::uint32_t ParserLine(int line) const;
     // "Load architecture exception: " for `text`, at the file's `line` (parser count; 0: none)
     // and `column` (0: the first start tag on that line).
     void SendLoadException(const std::string& text, int line, int column) const;
