@@ -103,7 +103,8 @@ void drawProgress(std::ostream& err, std::size_t done, std::size_t total, std::s
 }
 
 // Converts and compiles one file; every failure ends up in the outcome, never in the caller.
-void buildOne(Outcome& job, Options& mine, std::ostream& err, LogFile* log) {
+void buildOne(Outcome& job, Options& mine, const QuarlinXMLCompilationSettings& settings,
+              std::ostream& err, LogFile* log) {
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::string> logLines;
     std::unique_ptr<MessagePump> pump;
@@ -119,9 +120,10 @@ void buildOne(Outcome& job, Options& mine, std::ostream& err, LogFile* log) {
         const DiagnosticCapture capture(pump->records());
         std::vector<IntermediateDocuments> devices(1);
         std::vector<QuarlinXML> models;
-        models.push_back(ConvertSvdToModel(job.svd.string(), mine, *pump, devices.front()));
+        models.push_back(
+            ConvertSvdToModel(job.svd.string(), mine, settings, *pump, devices.front()));
         if (!mine.stem) mine.stem = StemFor(devices.front().deviceName);
-        CompileModels(models, devices, mine, *pump);
+        CompileModels(models, devices, mine, settings, *pump);
         job.built = true;
         job.filesWritten = WrittenFiles(mine, *mine.stem);
     } catch (...) {
@@ -211,6 +213,9 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
     }
     std::unique_ptr<LogFile> log;
     if (options.logFile) log = std::make_unique<LogFile>(*options.logFile);
+    // One settings object for every job: the special-registers file is read once.
+    QuarlinXMLCompilationSettings settings;
+    ApplyTo(options, settings);
     std::vector<fs::path> files;
     std::vector<UnreadFolder> unread;
     findSvdFiles(inputDir, files, unread);
@@ -234,7 +239,7 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
             Outcome& job = jobs[order[i]];
             Options mine = options;
             mine.outputDir = (fs::path(options.outputDir) / job.outputName).string();
-            buildOne(job, mine, err, log.get());
+            buildOne(job, mine, settings, err, log.get());
             std::lock_guard<std::mutex> lock(progressMutex);
             ++done;
             failed += job.built ? 0 : 1;

@@ -90,11 +90,9 @@ std::string StemOf(const std::vector<IntermediateDocuments>& devices, const Opti
 }  // namespace
 
 IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& options,
-                                 MessagePump& pump) {
+                                 const QuarlinXMLCompilationSettings& settings, MessagePump& pump) {
     RefuseDirectory(svdPath);
     pump.setSource(svdPath);
-    QuarlinXMLCompilationSettings settings;
-    ApplyTo(options, settings);
     tessaly::SvdToXmlConverter converter(settings);
     if (options.schemaFile) {
         converter.convertToXML(svdPath, *options.schemaFile, pump.queue(), pump.mutex(),
@@ -191,12 +189,11 @@ void WriteIntermediateDocuments(const IntermediateDocuments& docs, const Options
     staged.commit({{"", IsModuleDocumentName, "module document"}});
 }
 
-QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options, MessagePump& pump,
+QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options,
+                             const QuarlinXMLCompilationSettings& settings, MessagePump& pump,
                              IntermediateDocuments& device) {
     RefuseDirectory(svdPath);
     pump.setSource(svdPath);
-    QuarlinXMLCompilationSettings settings;
-    ApplyTo(options, settings);
     tessaly::SvdToXmlConverter converter(settings);
     QuarlinXML model;
     if (options.schemaFile) {
@@ -233,7 +230,8 @@ Options WithDeviceHeaderTexts(const Options& options,
 }
 
 std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
-                           const Options& options, MessagePump& pump) {
+                           const Options& options, const QuarlinXMLCompilationSettings& settings,
+                           MessagePump& pump) {
     if (devices.empty()) throw std::invalid_argument("no device to compile");
     const std::string pFile = "per" + StemOf(devices, options) + ".p";
     const std::tm now = HeaderTime();
@@ -259,19 +257,20 @@ std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
             throw std::runtime_error(PlainErrorText(e.Message, d.source));
         }
     }
-    std::string stem = CompileModels(models, devices, options, pump);
+    std::string stem = CompileModels(models, devices, options, settings, pump);
     ModelsAtExit::Keep(models);
     return stem;
 }
 
 std::string CompileModels(std::vector<QuarlinXML>& models,
                           const std::vector<IntermediateDocuments>& devices, const Options& options,
-                          MessagePump& pump) {
+                          const QuarlinXMLCompilationSettings& runSettings, MessagePump& pump) {
     if (models.empty() || models.size() != devices.size()) {
         throw std::invalid_argument("no device to compile");
     }
-    QuarlinXMLCompilationSettings settings;
-    ApplyTo(options, settings);
+    // The run's settings with this compilation's file names and folder.
+    QuarlinXMLCompilationSettings settings = runSettings;
+    settings.outputPath = options.outputDir;
     const std::string stem = StemOf(devices, options);
     settings.outputQuarlinname = "per" + stem + ".per";
     settings.outputPFilename = "per" + stem + ".p";

@@ -92,6 +92,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (log) sink = [&log](const std::string& line) { log->add(line); };
         pump = std::make_unique<MessagePump>(err, o.verbose, o.quiet, std::string(), sink);
         capture.emplace(pump->records());
+        // One settings object for the run: the special-registers file is read once.
+        QuarlinXMLCompilationSettings settings;
+        ApplyTo(o, settings);
         std::vector<IntermediateDocuments> devices;
         std::vector<QuarlinXML> models;
         for (current = 0; current < command.inputs.size(); ++current) {
@@ -103,10 +106,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             } else if (command.name == "build") {
                 // Straight from the converted SVD model: no intermediate text.
                 IntermediateDocuments device;
-                models.push_back(ConvertSvdToModel(command.inputs[current], o, *pump, device));
+                models.push_back(
+                    ConvertSvdToModel(command.inputs[current], o, settings, *pump, device));
                 devices.push_back(std::move(device));
             } else {
-                devices.push_back(ConvertSvd(command.inputs[current], o, *pump));
+                devices.push_back(ConvertSvd(command.inputs[current], o, settings, *pump));
             }
             report.inputs[current].milliseconds = millisecondsSince(inputStart);
         }
@@ -114,8 +118,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             WriteIntermediateDocuments(devices.front(), o);
         } else {
             const std::string stem = command.name == "build"
-                                         ? CompileModels(models, devices, o, *pump)
-                                         : CompileDevices(devices, o, *pump);
+                                         ? CompileModels(models, devices, o, settings, *pump)
+                                         : CompileDevices(devices, o, settings, *pump);
             ModelsAtExit::Keep(models);
             report.filesWritten = WrittenFiles(o, stem);
         }
