@@ -17,7 +17,6 @@
 #include "output_folder_guard.hpp"
 #include "output_lock.hpp"
 #include "staged_output.hpp"
-#include "svd_vendor.hpp"
 #include "tessaly/builtin_schema.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
@@ -109,7 +108,7 @@ IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& opti
     docs.names = std::move(converter.m_XMLsNames);
     docs.ids = std::move(converter.m_XMLsIDs);
     docs.source = svdPath;
-    docs.vendor = ReadSvdVendor(svdPath);
+    docs.vendor = converter.m_Vendor;
     return docs;
 }
 
@@ -209,7 +208,7 @@ QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options,
     device.names = std::move(converter.m_XMLsNames);
     device.ids = std::move(converter.m_XMLsIDs);
     device.source = svdPath;
-    device.vendor = ReadSvdVendor(svdPath);
+    device.vendor = converter.m_Vendor;
     return model;
 }
 

@@ -72,6 +72,9 @@ public:
     std::string m_TopXML;
     /// The device's name; absent when the SVD file gives none.
     std::optional<std::string> m_TopXMLID;
+    /// The device's `vendor` text, its white space folded into single blanks; absent when the
+    /// SVD file gives none (or only white space).
+    std::optional<std::string> m_Vendor;
     /// The file-name part of the SVD path.
     std::string m_TopXMLFileName;
     /// Empty; kept for hosts that read it.

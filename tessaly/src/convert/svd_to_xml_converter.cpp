@@ -30,6 +30,23 @@ auto Built(const std::string& name, Build&& build) {
     }
 }
 
+// A header line must stay one line.
+std::optional<std::string> FoldedVendor(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    std::string out;
+    for (const char c : *text) {
+        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (!blank) {
+            out += c;
+        } else if (!out.empty() && out.back() != ' ') {
+            out += ' ';
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
 }  // namespace
 
 SvdToXmlConverter::SvdToXmlConverter(const korvane::QuarlinXMLCompilationSettings& settings)
@@ -84,6 +101,7 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
     m_XMLsNames.clear();
     m_TopXML.clear();
     m_TopXMLID = std::string();
+    m_Vendor.reset();
     const auto cut = svdPath.find_last_of("/\\");
     m_TopXMLFileName = cut == std::string::npos ? svdPath : svdPath.substr(cut + 1);
 
@@ -118,6 +136,7 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
         }
 
         m_TopXMLID = top.m_name();
+        m_Vendor = FoldedVendor(top.m_vendor);
         std::vector<korvane::SubSystem> subSystems;
         if (target == nullptr) {
             m_TopXML = WriteTop(top);
