@@ -3,19 +3,14 @@
 #include <charconv>
 #include <string>
 
+#include "text/replace_all.hpp"
+
 namespace korvane::cli {
 namespace {
 
 // The column setting that asks for a count computed per register block, so no fixed count
 // may take it.
 constexpr unsigned kAutomaticColumnsCode = 6;
-
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-}
 
 }  // namespace
 
@@ -193,7 +188,7 @@ std::string FillHeader(std::string header, const Options& o) {
         {"<title>", &o.title}, {"<author>", &o.author}, {"<manufacturer>", &o.manufacturer},
         {"<doc>", &o.doc},     {"<cores>", &o.core},    {"<chips>", &o.chip}};
     for (const auto& [placeholder, value] : fills) {
-        if (*value) replaceAll(header, placeholder, **value);
+        if (*value) ReplaceAll(header, placeholder, **value);
     }
     return header;
 }

@@ -20,6 +20,7 @@
 #include "tessaly/builtin_schema.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
+#include "text/replace_all.hpp"
 
 namespace korvane::cli {
 
@@ -128,12 +129,7 @@ bool isPhFileName(const std::string& name) { return name.ends_with(".ph"); }
 [[noreturn]] void rethrowInOutputFolder(const StagedOutput& staged,
                                         const std::filesystem::path& folder) {
     std::string text = CurrentErrorText();
-    const std::string from = staged.path().string();
-    const std::string to = folder.string();
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
+    ReplaceAll(text, staged.path().string(), folder.string());
     throw std::runtime_error(text);
 }
 
