@@ -14,10 +14,10 @@ constexpr unsigned kAutomaticColumnsCode = 6;
 
 }  // namespace
 
-int Options::valueLabelMode() const {
-    if (valueLabel == "name") return static_cast<int>(ValueLabel::Name);
-    if (valueLabel == "description") return static_cast<int>(ValueLabel::Description);
-    return static_cast<int>(ValueLabel::Longer);
+tessaly::ValueLabel Options::valueLabelKind() const {
+    if (valueLabel == "name") return tessaly::ValueLabel::Name;
+    if (valueLabel == "description") return tessaly::ValueLabel::Description;
+    return tessaly::ValueLabel::Longer;
 }
 
 void AddValuesFormatOption(CLI::App& app, Options& o) {

@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "korvane/settings.hpp"
+#include "tessaly/svd_to_xml_converter.hpp"
 
 namespace korvane::cli {
-
-/// Which text labels a bit-field value in the converter's output.
-enum class ValueLabel { Name = 1, Description = 2, Longer = 0 };
 
 /// Everything the options of the korvane command can set; turned into the libraries' settings
 /// by ApplyTo.
@@ -54,8 +52,10 @@ struct Options {
     /// The check's --rule settings, "ID=off|warning|error".
     std::vector<std::string> ruleSettings;
 
+    /// Which text labels a bit-field value in the converter's output.
+    tessaly::ValueLabel valueLabelKind() const;
     /// The value-label mode number the converter takes.
-    int valueLabelMode() const;
+    std::int32_t valueLabelMode() const { return static_cast<std::int32_t>(valueLabelKind()); }
 };
 
 /// `--values`: the number format of bit-field values, which the conversion writes into the

@@ -48,8 +48,8 @@ struct ValueBuffers {
 
 const std::string& Label(const EnumeratedValue& entry, const LabelLengths& lengths,
                          const WriterOptions& options) {
-    if (options.labelMode == 1) return entry.mName();
-    if (options.labelMode == 2) return entry.mDescription();
+    if (options.label == ValueLabel::Name) return entry.mName();
+    if (options.label == ValueLabel::Description) return entry.mDescription();
     return lengths.description > lengths.name ? entry.mDescription() : entry.mName();
 }
 

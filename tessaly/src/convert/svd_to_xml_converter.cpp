@@ -157,7 +157,7 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
 
         WriterOptions options;
         options.upperCase = regUpperCase;
-        options.labelMode = labelMode;
+        options.label = ValueLabelOf(labelMode);
         options.format = m_settings.bitfieldValuesFormat;
         options.fileName = m_TopXMLFileName;
         options.queue = queue;

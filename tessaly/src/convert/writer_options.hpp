@@ -8,14 +8,14 @@
 #include "korvane/message_queue.hpp"
 #include "korvane/settings.hpp"
 #include "svd/read/source_outline.hpp"
+#include "tessaly/svd_to_xml_converter.hpp"
 
 namespace tessaly {
 
 /// What the intermediate XML writers need from the converter.
 struct WriterOptions {
     bool upperCase = false;
-    /// 1 value name, 2 value description, anything else the longer of the two.
-    std::int32_t labelMode = 0;
+    ValueLabel label = ValueLabel::Longer;
     korvane::QuarlinXMLCompilationSettings::BitFieldValuesFormat format =
         korvane::QuarlinXMLCompilationSettings::BitFieldValuesFormat::Decimal;
     /// The SVD file name, for warnings.
