@@ -16,9 +16,9 @@
 
 #include "error_text.hpp"
 #include "log_file.hpp"
-#include "sarif_log.hpp"
 #include "pipeline.hpp"
 #include "run_report.hpp"
+#include "sarif_log.hpp"
 #include "terminal.hpp"
 #include "warning_limits.hpp"
 

@@ -46,8 +46,8 @@ void PrintText(const FileResult& file, std::ostream& out) {
         << Counted(file.warnings, "warning") << "\n";
 }
 
-void PrintJson(const std::vector<FileResult>& files, unsigned errors, unsigned warnings,
-               int status, std::ostream& out) {
+void PrintJson(const std::vector<FileResult>& files, unsigned errors, unsigned warnings, int status,
+               std::ostream& out) {
     JsonWriter json;
     BeginJsonDocument(json, "check");
     json.key("exit_status");

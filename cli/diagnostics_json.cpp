@@ -16,9 +16,8 @@ void BeginJsonDocument(JsonWriter& json, const std::string& command) {
 }
 
 void WriteJsonDiagnostic(JsonWriter& json, const std::string& file, std::uint32_t line,
-                         std::uint32_t column, const std::string& severity,
-                         const std::string& rule, const std::string& message,
-                         std::optional<unsigned> count) {
+                         std::uint32_t column, const std::string& severity, const std::string& rule,
+                         const std::string& message, std::optional<unsigned> count) {
     json.beginObject();
     json.key("file");
     if (file.empty()) {

@@ -71,10 +71,10 @@ void MessagePump::print(Diagnostic& record) {
     }
     like.rule.clear();
     auto [flood, first] = mFloods.try_emplace(
-        FloodKey(text), TerminalLine(like, mSource) + " ... and # more like it; --log for all" +
-                            (mReported.back().record.rule.empty()
-                                 ? std::string()
-                                 : " [" + mReported.back().record.rule + "]"),
+        FloodKey(text),
+        TerminalLine(like, mSource) + " ... and # more like it; --log for all" +
+            (mReported.back().record.rule.empty() ? std::string()
+                                                  : " [" + mReported.back().record.rule + "]"),
         0u);
     if (first) {
         mFloodOrder.push_back(flood->first);

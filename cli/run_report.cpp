@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "json_writer.hpp"
 #include "diagnostic_rules.hpp"
 #include "diagnostic_text.hpp"
 #include "diagnostics_json.hpp"
+#include "json_writer.hpp"
 
 namespace korvane::cli {
 namespace fs = std::filesystem;

@@ -138,11 +138,10 @@ std::vector<std::string> SarifFaults(const JsonValue& log) {
                           physical["artifactLocation"]["uriBaseId"].text()))) {
                     fault(at + "uriBaseId without originalUriBaseIds");
                 }
-                if (has(physical, "region") &&
-                    (!has(physical["region"], "startLine") ||
-                     !isCount(physical["region"]["startLine"]) ||
-                     (has(physical["region"], "startColumn") &&
-                      !isCount(physical["region"]["startColumn"])))) {
+                if (has(physical, "region") && (!has(physical["region"], "startLine") ||
+                                                !isCount(physical["region"]["startLine"]) ||
+                                                (has(physical["region"], "startColumn") &&
+                                                 !isCount(physical["region"]["startColumn"])))) {
                     fault(at + "region without a start line and column from 1");
                 }
             }
@@ -251,7 +250,8 @@ TEST(Diagnostics, BothSarifLogsAreValidAndLocateTheElement) {
         run({"check", svd, "--sarif", checkLog.string()});
         for (const fs::path& path : {buildLog, checkLog}) {
             const JsonValue log = ParseJson(ReadFile(path));
-            for (const std::string& fault : SarifFaults(log)) ADD_FAILURE() << path << ": " << fault;
+            for (const std::string& fault : SarifFaults(log))
+                ADD_FAILURE() << path << ": " << fault;
             EXPECT_TRUE(Locates(log, "schema", c.file, c.line, c.column)) << ReadFile(path);
         }
     }
@@ -263,10 +263,10 @@ TEST(Diagnostics, ABatchFailureIsInItsSarifLogWithItsCause) {
     fs::create_directories(in);
     fs::copy_file(fixture("cli", "refused_number.svd"), in / "refused_number.svd");
     const auto path = dir.path() / "batch.sarif";
-    EXPECT_EQ(run({"batch", in.string(), "-o", (dir.path() / "out").string(), "--sarif",
-                   path.string()})
-                  .status,
-              1);
+    EXPECT_EQ(
+        run({"batch", in.string(), "-o", (dir.path() / "out").string(), "--sarif", path.string()})
+            .status,
+        1);
     const JsonValue log = ParseJson(ReadFile(path));
     for (const std::string& fault : SarifFaults(log)) ADD_FAILURE() << fault;
     EXPECT_TRUE(Locates(log, "load-failed", "refused_number.svd", 15, 11)) << ReadFile(path);

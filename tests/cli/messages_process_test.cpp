@@ -92,7 +92,8 @@ TEST(CommandMessages, AFloodIsShownOnceWithItsCountUnlessVerbose) {
               std::string::npos)
         << quiet.output;
     // A warning of another kind is not swallowed by the flood.
-    EXPECT_NE(quiet.output.find(svd + ":2:1: warning: Warning (Device: 'FLOOD')"), std::string::npos)
+    EXPECT_NE(quiet.output.find(svd + ":2:1: warning: Warning (Device: 'FLOOD')"),
+              std::string::npos)
         << quiet.output;
 
     const auto verbose = RunKorvane("build " + svd + " -v -o " + out.path().string());
@@ -124,9 +125,9 @@ TEST(CommandMessages, OversizedValueNamesAreWarningsWithoutVerbose) {
         << r.output;
     // The log keeps the libraries' own lines.
     const auto log = out.path() / "all.log";
-    ASSERT_EQ(RunKorvane("build " + svd + " -o " + out.path().string() + " --log " + log.string())
-                  .status,
-              0);
+    ASSERT_EQ(
+        RunKorvane("build " + svd + " -o " + out.path().string() + " --log " + log.string()).status,
+        0);
     EXPECT_NE(ReadFile(log).find(svd + ": Warning: Bitfield values oversizded! [file: "),
               std::string::npos);
     EXPECT_EQ(countOf(ReadFile(log), svd + ": Warrning: Value names are oversized!\n"), 64u);
@@ -277,8 +278,9 @@ TEST(CommandMessages, JsonReportOfABuildNamesEveryWarning) {
     EXPECT_NE(listing.find("input " + a + " True\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("input " + flood + " True\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("format 1 str\n"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("warning " + a + " 16 11 schema Element 'adressOffset': This element "
-                                            "is not expected."),
+    EXPECT_NE(listing.find("warning " + a +
+                           " 16 11 schema Element 'adressOffset': This element "
+                           "is not expected."),
               std::string::npos)
         << listing;
     EXPECT_NE(listing.find("warning " + flood + " 2 1 conversion-note Warning (Device: 'FLOOD')"),

@@ -24,8 +24,8 @@ void LeaveOutIn(const std::string& peripheral, Register& reg, MessageQueue* queu
             DiagnosticKind::Warning, "field-beyond-register",
             "Warning: Field '" + Text(field.ShortName) + "' of register '" + Text(reg.ShortName) +
                 "' in peripheral '" + peripheral + "' lies beyond " + "the register's " +
-                std::to_string(bits) + " bits (bits " + std::to_string(field.mLowerRange) +
-                " to " + std::to_string(field.mUpperRange) + "); it is left out.");
+                std::to_string(bits) + " bits (bits " + std::to_string(field.mLowerRange) + " to " +
+                std::to_string(field.mUpperRange) + "); it is left out.");
         left.text = left.message.substr(std::string("Warning: ").size());
         left.peripheral = peripheral;
         left.registerName = Text(reg.ShortName);

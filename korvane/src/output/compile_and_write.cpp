@@ -93,7 +93,8 @@ void warnUnnamed(const SubSystem& sub, MessageQueue* queue, std::mutex* mutex) {
         Diagnostic unnamed = PlainDiagnostic(
             DiagnosticKind::Warning, "module-name-empty",
             "Warning: Empty name for module (sub name: " + instanceName + "). Skipped.");
-        unnamed.text = "the subsystem of instance '" + instanceName + "' has no name and is left out";
+        unnamed.text =
+            "the subsystem of instance '" + instanceName + "' has no name and is left out";
         SendDiagnostic(std::move(unnamed), queue, mutex);
     }
 }
@@ -103,9 +104,9 @@ void warnUnnamed(const SubSystem& sub, MessageQueue* queue, std::mutex* mutex) {
 void CompileAndWrite(QuarlinXML& model, const QuarlinXMLCompilationSettings& settings,
                      OutputSink& sink, MessageQueue* messageQueue, std::mutex* messageQueueMutex,
                      const std::string& requestor) {
-    SendDiagnostic(PlainDiagnostic(DiagnosticKind::Progress, "",
-                                   "Validating modules...[" + requestor + "]"),
-                   messageQueue, messageQueueMutex);
+    SendDiagnostic(
+        PlainDiagnostic(DiagnosticKind::Progress, "", "Validating modules...[" + requestor + "]"),
+        messageQueue, messageQueueMutex);
     const PreparedModel prepared = Prepare(model, settings, messageQueue, messageQueueMutex);
 
     const MenuFileNames menuNames = DeriveMenuFileNames(settings);

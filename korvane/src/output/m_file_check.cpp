@@ -113,10 +113,10 @@ std::string AlignedText(const std::string& text, MessageQueue* queue, std::mutex
         }
         const std::size_t command = line.find('"', *end);
         if (command == std::string::npos) {
-            SendDiagnostic(PlainDiagnostic(DiagnosticKind::Error, "m-file-menu-item",
-                                           "There is an Error in .m file, menu item is empty: " +
-                                               line),
-                           queue, mutex);
+            SendDiagnostic(
+                PlainDiagnostic(DiagnosticKind::Error, "m-file-menu-item",
+                                "There is an Error in .m file, menu item is empty: " + line),
+                queue, mutex);
         } else {
             if (written.size() < column) written.append(column - written.size(), ' ');
             written.append(line, command);
@@ -187,4 +187,3 @@ void ParseMFile(const std::string& mfile_name_path, MessageQueue* messageQueue,
 }
 
 }  // namespace korvane
-

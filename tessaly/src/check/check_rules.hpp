@@ -6,8 +6,8 @@
 
 #include "check/finding_list.hpp"
 #include "korvane/diagnostic.hpp"
-#include "svd/read/source_outline.hpp"
 #include "svd/model/device.hpp"
+#include "svd/read/source_outline.hpp"
 
 namespace tessaly {
 

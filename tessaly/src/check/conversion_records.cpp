@@ -15,8 +15,7 @@ void CheckConversionRecords(const korvane::DiagnosticList& records, const Source
             const bool placed = record.line != 0;
             findings.AddAt(rule::kLoadFailed, placed ? record.line : outline.Line(1),
                            placed ? record.column : outline.Column(1),
-                           "the file could not be read as the conversion reads it: " +
-                               record.text);
+                           "the file could not be read as the conversion reads it: " + record.text);
         } else if (record.element != 0 && findings.Has(record.rule, record.element)) {
             // The derivation rules have judged this reference already.
             continue;

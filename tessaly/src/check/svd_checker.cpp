@@ -7,8 +7,8 @@
 #include "check/check_rules.hpp"
 #include "check/rule_ids.hpp"
 #include "svd/read/svd_text.hpp"
-#include "svd/stages/top_architecture.hpp"
 #include "svd/read/xml_error.hpp"
+#include "svd/stages/top_architecture.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 
 namespace tessaly {
@@ -74,10 +74,10 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
         throw;
     } catch (const XmlError& failure) {
         const auto line = static_cast<std::uint32_t>(std::max(failure.line, 0));
-        findings.AddAt(rule::kLoadFailed, line != 0 ? outline.LineOfParserLine(line) : 1,
-                       line != 0 && failure.column > 0 ? static_cast<std::uint32_t>(failure.column)
-                                                       : 1,
-                       std::string("the file could not be read: ") + failure.what());
+        findings.AddAt(
+            rule::kLoadFailed, line != 0 ? outline.LineOfParserLine(line) : 1,
+            line != 0 && failure.column > 0 ? static_cast<std::uint32_t>(failure.column) : 1,
+            std::string("the file could not be read: ") + failure.what());
     } catch (const std::exception& failure) {
         findings.AddAt(rule::kLoadFailed, 1, 1,
                        std::string("the file could not be read: ") + failure.what());

@@ -39,9 +39,9 @@ void TextDocuments::Add(Peripheral& peripheral, std::size_t index, const WriterO
 
 void ModelDocuments::Top(const device& top, const WriterOptions& options) {
     // The same progress lines as loading the documents, so logs do not depend on the path.
-    SendProgress("Loading top architecture '" + top.m_name().value_or("") +
-                     "' from intermediate format",
-                 options);
+    SendProgress(
+        "Loading top architecture '" + top.m_name().value_or("") + "' from intermediate format",
+        options);
     m_subSystems = Built(top.m_name().value_or(""), [&] {
         TopModelBuilder builder;
         WriteTop(builder, top);

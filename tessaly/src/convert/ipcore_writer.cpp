@@ -84,15 +84,15 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
         const bool oversize = descriptions > kOversize;
         bool namesOversize = false;
         if (oversize && options.queue != nullptr) {
-            const std::string where = "[file: " + options.fileName + ", bitfield: " +
-                                      field.m_name() + ", register: " +
-                                      reg.m_name().value_or("") + "]";
-            options.Warn("Warning: Bitfield values oversizded! " + where,
-                         "the value descriptions of field '" + field.m_name() + "' of register '" +
-                             reg.m_name().value_or("") + "' exceed " + std::to_string(kOversize) +
-                             " characters; its values are labelled by name",
-                         block.m_i_sourceElement != 0 ? block.m_i_sourceElement
-                                                      : field.m_i_sourceElement);
+            const std::string where = "[file: " + options.fileName +
+                                      ", bitfield: " + field.m_name() +
+                                      ", register: " + reg.m_name().value_or("") + "]";
+            options.Warn(
+                "Warning: Bitfield values oversizded! " + where,
+                "the value descriptions of field '" + field.m_name() + "' of register '" +
+                    reg.m_name().value_or("") + "' exceed " + std::to_string(kOversize) +
+                    " characters; its values are labelled by name",
+                block.m_i_sourceElement != 0 ? block.m_i_sourceElement : field.m_i_sourceElement);
             namesOversize = names > kOversize;
         }
         // The block's entries by value; an entry with isDefault also stands for every value

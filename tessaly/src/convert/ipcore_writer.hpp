@@ -23,8 +23,7 @@ std::string WriteIPCore(const Peripheral& peripheral, std::size_t index,
                         const WriterOptions& options);
 /// The same document, sent to `out`; without the body, `Slices` is left empty.
 void WriteIPCore(DocumentSink& out, const Peripheral& peripheral, std::size_t index,
-                 const WriterOptions& options,
-                 bool withBody = true);
+                 const WriterOptions& options, bool withBody = true);
 
 /// The slices of one register (`CreateXML`).
 void WriteRegisterSlices(DocumentSink& xml, const Register& reg, const WriterOptions& options);

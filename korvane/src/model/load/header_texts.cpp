@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "text/replace_all.hpp"
 #include "korvane/exception.hpp"
+#include "text/replace_all.hpp"
 
 namespace korvane::resources {
 extern const std::string_view svnheader;

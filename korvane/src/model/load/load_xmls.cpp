@@ -1,5 +1,5 @@
-#include "korvane/exception.hpp"
 #include "korvane/diagnostic.hpp"
+#include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "model/load/builtin_schemas.hpp"
 #include "model/load/header_texts.hpp"
@@ -46,10 +46,10 @@ void LoadDocuments(QuarlinXML& model, std::size_t moduleCount, ModuleText&& modu
 
     xmlSchemaPtr topSchema = model::TopSchema();
     std::vector<SubSystem> subSystems = ReadDocument(TopXMLID, [&] {
-        SendDiagnostic(PlainDiagnostic(DiagnosticKind::Progress, "",
-                                       "Loading top architecture '" + TopXMLID +
-                                           "' from intermediate format"),
-                       messageQueue, messageQueueMutex);
+        SendDiagnostic(
+            PlainDiagnostic(DiagnosticKind::Progress, "",
+                            "Loading top architecture '" + TopXMLID + "' from intermediate format"),
+            messageQueue, messageQueueMutex);
         const model::DocumentHandle doc = ParseText(topText, topSchema);
         return model::ReadTop(doc.get());
     });
@@ -63,9 +63,10 @@ void LoadDocuments(QuarlinXML& model, std::size_t moduleCount, ModuleText&& modu
         const std::string name =
             i < XMLsNames.size() ? XMLsNames[i] : "IPCore document " + std::to_string(i + 1);
         Module module = ReadDocument(name, [&] {
-            SendDiagnostic(PlainDiagnostic(DiagnosticKind::Progress, "",
-                                           "Loading module '" + name + "' from intermediate format"),
-                           messageQueue, messageQueueMutex);
+            SendDiagnostic(
+                PlainDiagnostic(DiagnosticKind::Progress, "",
+                                "Loading module '" + name + "' from intermediate format"),
+                messageQueue, messageQueueMutex);
             const model::DocumentHandle doc =
                 ParseText([&]() -> decltype(auto) { return moduleText(i); }, moduleSchema);
             return model::ReadIPCore(doc.get());

@@ -29,7 +29,8 @@ SourceOutline::SourceOutline(std::string text) : m_text(std::move(text)) {
     if (HasLoneCarriageReturn(t)) {
         // The parser's lines start after each line feed and after each lone carriage return.
         for (std::size_t at = 0; at < t.size(); ++at) {
-            const bool ends = t[at] == '\n' || (t[at] == '\r' && (at + 1 == t.size() || t[at + 1] != '\n'));
+            const bool ends =
+                t[at] == '\n' || (t[at] == '\r' && (at + 1 == t.size() || t[at + 1] != '\n'));
             if (!ends) continue;
             const auto lf = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), at + 1);
             m_parserLines.push_back(static_cast<std::uint32_t>(lf - m_lineStarts.begin()));

@@ -1,6 +1,6 @@
+#include "svd/model/register_copy.hpp"
 #include "svd/stages/derivation.hpp"
 #include "svd/stages/derivation_order.hpp"
-#include "svd/model/register_copy.hpp"
 
 namespace tessaly {
 

@@ -1,10 +1,10 @@
 #include <stdexcept>
 
-#include "svd/stages/array_naming.hpp"
 #include "svd/model/cluster.hpp"
+#include "svd/model/register_copy.hpp"
+#include "svd/stages/array_naming.hpp"
 #include "svd/stages/expansion_limit.hpp"
 #include "svd/stages/expansion_warnings.hpp"
-#include "svd/model/register_copy.hpp"
 
 namespace tessaly {
 

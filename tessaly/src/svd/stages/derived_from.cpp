@@ -70,7 +70,8 @@ void ResolvePeripherals(TopArchitecture& architecture, std::vector<Peripheral>& 
         peripherals.size(), noted, table,
         [&](const NotedReference& ref) {
             architecture.SendMessage(where(ref) + "peripheral '" + ref.name + "' cannot be found",
-                                     peripherals[ref.position].m_i_sourceElement, "derived-unknown");
+                                     peripherals[ref.position].m_i_sourceElement,
+                                     "derived-unknown");
         },
         [&](const NotedReference& ref) {
             architecture.SendMessage(where(ref) + "the references form a cycle",

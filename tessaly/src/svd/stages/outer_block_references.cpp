@@ -39,7 +39,8 @@ void OuterBlockReferences::Resolve(const TopArchitecture& architecture) {
     for (std::size_t i = 0; i < m_noted.size(); ++i) {
         if (plan.onCycle[i]) {
             architecture.SendMessage(m_noted[i].cycleWarning,
-                                     m_index.Block(m_noted[i].deriving).m_i_sourceElement, "derived-cycle");
+                                     m_index.Block(m_noted[i].deriving).m_i_sourceElement,
+                                     "derived-cycle");
         }
     }
     std::vector<Entries> taken(m_noted.size());

@@ -6,7 +6,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "text/message_line.hpp"
 #include "svd/read/svd_binding.hpp"
 #include "svd/read/svd_pre_check.hpp"
 #include "svd/read/svd_reader.hpp"
@@ -16,6 +15,7 @@
 #include "svd/stages/expansion_size.hpp"
 #include "svd/stages/stages.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
+#include "text/message_line.hpp"
 
 namespace tessaly {
 namespace {
@@ -97,9 +97,9 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
             m_Top = BindDevice(*reader);
         } catch (const std::invalid_argument& refused) {
             const xmlNodePtr node = xmlTextReaderCurrentNode(reader->get());
-            const int line = m_lines.FileLine(
-                node != nullptr ? static_cast<int>(xmlGetLineNo(node))
-                                : xmlTextReaderGetParserLineNumber(reader->get()));
+            const int line =
+                m_lines.FileLine(node != nullptr ? static_cast<int>(xmlGetLineNo(node))
+                                                 : xmlTextReaderGetParserLineNumber(reader->get()));
             failureLine = line;
             throw std::runtime_error(std::string(refused.what()) + " Line " + std::to_string(line) +
                                      ".");
@@ -209,8 +209,7 @@ void TopArchitecture::Send(korvane::Diagnostic diagnostic) const {
         diagnostic.line = m_outline->Line(diagnostic.element);
         diagnostic.column = m_outline->Column(diagnostic.element);
     }
-    korvane::SendDiagnostic(std::move(diagnostic), messageQueueInternal,
-                            messageQueueMutexInternal);
+    korvane::SendDiagnostic(std::move(diagnostic), messageQueueInternal, messageQueueMutexInternal);
 }
 
 std::string LoadExceptionMessage(const std::string& text) {
