@@ -1,11 +1,10 @@
-#include "options.hpp"
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "command_line.hpp"
+#include "options.hpp"
 #include "pipeline.hpp"
 
 namespace korvane::cli {
@@ -33,68 +32,41 @@ Settings settingsOf(std::vector<std::string> args, Options* options = nullptr) {
 
 TEST(CommandOptions, EachOptionReachesItsSetting) {
     const OptionCase cases[] = {
-        {{},
-         [](const Settings& s, const Options& o) {
+        {{}, [](const Settings& s, const Options& o) {
              return s.outputPath == "out" && s.outputPhDirectory == "ph" && s.createPER &&
                     s.createPandPHs && s.columnsCountInRow() == 3 && s.sortFields &&
                     s.sortModeDescending && s.extractStatesFromDescriptions &&
                     o.valueLabelMode() == 0 && !o.upperCase;
          }},
         {{"-o", "x/y"}, [](const Settings& s, const Options&) { return s.outputPath == "x/y"; }},
-        {{"--ph-dir", "phs"},
-         [](const Settings& s, const Options&) { return s.outputPhDirectory == "phs"; }},
-        {{"--no-per"},
-         [](const Settings& s, const Options&) { return !s.createPER && s.createPandPHs; }},
-        {{"--no-p"},
-         [](const Settings& s, const Options&) { return s.createPER && !s.createPandPHs; }},
-        {{"--memory-class", "SD"},
-         [](const Settings& s, const Options&) { return s.memoryClassString() == "SD:"; }},
-        {{"--values", "hex"},
-         [](const Settings& s, const Options&) {
-             return s.bitfieldValuesFormat == Format::Hexadecimal;
-         }},
-        {{"--values", "bin"},
-         [](const Settings& s, const Options&) {
-             return s.bitfieldValuesFormat == Format::Binary;
-         }},
-        {{"--values", "dec"},
-         [](const Settings& s, const Options&) {
-             return s.bitfieldValuesFormat == Format::Decimal;
-         }},
-        {{"--value-label", "name"},
-         [](const Settings&, const Options& o) { return o.valueLabelMode() == 1; }},
-        {{"--value-label", "description"},
-         [](const Settings&, const Options& o) { return o.valueLabelMode() == 2; }},
+        {{"--ph-dir", "phs"}, [](const Settings& s, const Options&) { return s.outputPhDirectory == "phs"; }},
+        {{"--no-per"}, [](const Settings& s, const Options&) { return !s.createPER && s.createPandPHs; }},
+        {{"--no-p"}, [](const Settings& s, const Options&) { return s.createPER && !s.createPandPHs; }},
+        {{"--memory-class", "SD"}, [](const Settings& s, const Options&) { return s.memoryClassString() == "SD:"; }},
+        {{"--values", "hex"}, [](const Settings& s, const Options&) { return s.bitfieldValuesFormat == Format::Hexadecimal; }},
+        {{"--values", "bin"}, [](const Settings& s, const Options&) { return s.bitfieldValuesFormat == Format::Binary; }},
+        {{"--values", "dec"}, [](const Settings& s, const Options&) { return s.bitfieldValuesFormat == Format::Decimal; }},
+        {{"--value-label", "name"}, [](const Settings&, const Options& o) { return o.valueLabelMode() == 1; }},
+        {{"--value-label", "description"}, [](const Settings&, const Options& o) { return o.valueLabelMode() == 2; }},
         {{"--upper-case"}, [](const Settings&, const Options& o) { return o.upperCase; }},
-        {{"--columns", "1"},
-         [](const Settings& s, const Options&) { return s.columnsCountInRow() == 1; }},
-        {{"--columns", "auto"},
-         [](const Settings& s, const Options&) { return s.columnsCountInRow() == 6; }},
+        {{"--columns", "1"}, [](const Settings& s, const Options&) { return s.columnsCountInRow() == 1; }},
+        {{"--columns", "auto"}, [](const Settings& s, const Options&) { return s.columnsCountInRow() == 6; }},
         {{"--repeat"}, [](const Settings& s, const Options&) { return s.useRepeatCommands; }},
         {{"--open-trees"}, [](const Settings& s, const Options&) { return s.openNestedTrees; }},
         {{"--simple-menu"}, [](const Settings& s, const Options&) { return s.simpleMenu; }},
         {{"--sort-top"}, [](const Settings& s, const Options&) { return s.sortTopModules; }},
         {{"--no-sort-fields"}, [](const Settings& s, const Options&) { return !s.sortFields; }},
-        {{"--ascending-fields"},
-         [](const Settings& s, const Options&) { return !s.sortModeDescending; }},
+        {{"--ascending-fields"}, [](const Settings& s, const Options&) { return !s.sortModeDescending; }},
         {{"--secure-menu"}, [](const Settings& s, const Options&) { return s.addSecureToMen; }},
-        {{"--no-states"},
-         [](const Settings& s, const Options&) { return !s.extractStatesFromDescriptions; }},
-        {{"--empty-values"},
-         [](const Settings& s, const Options&) {
-             return s.leaveEmptyValuesInteadOfDefaultInBitFields;
-         }},
-        {{"--numbers-only"},
-         [](const Settings& s, const Options&) { return s.DontUseFieldsValuesName; }},
+        {{"--no-states"}, [](const Settings& s, const Options&) { return !s.extractStatesFromDescriptions; }},
+        {{"--empty-values"}, [](const Settings& s, const Options&) { return s.leaveEmptyValuesInteadOfDefaultInBitFields; }},
+        {{"--numbers-only"}, [](const Settings& s, const Options&) { return s.DontUseFieldsValuesName; }},
         {{"--name", "fam"}, [](const Settings&, const Options& o) { return o.stem == "fam"; }},
         {{"-v"}, [](const Settings&, const Options& o) { return o.verbose && !o.quiet; }},
         {{"-q"}, [](const Settings&, const Options& o) { return o.quiet; }},
-        {{"--log", "l/x.log"},
-         [](const Settings&, const Options& o) { return o.logFile == "l/x.log"; }},
-        {{"--strict"},
-         [](const Settings&, const Options& o) { return o.strict && !o.maxWarnings; }},
-        {{"--max-warnings", "0"},
-         [](const Settings&, const Options& o) { return o.maxWarnings == 0u; }},
+        {{"--log", "l/x.log"}, [](const Settings&, const Options& o) { return o.logFile == "l/x.log"; }},
+        {{"--strict"}, [](const Settings&, const Options& o) { return o.strict && !o.maxWarnings; }},
+        {{"--max-warnings", "0"}, [](const Settings&, const Options& o) { return o.maxWarnings == 0u; }},
         {{"--json"}, [](const Settings&, const Options& o) { return o.json; }},
     };
     for (const auto& c : cases) {
@@ -108,8 +80,8 @@ TEST(CommandOptions, EachOptionReachesItsSetting) {
 
 TEST(CommandOptions, HeaderPlaceholdersAreFilled) {
     Options o;
-    settingsOf({"--title", "T", "--author", "A", "--manufacturer", "M", "--doc", "D", "--core", "C",
-                "--chip", "X"},
+    settingsOf({"--title", "T", "--author", "A", "--manufacturer", "M", "--doc", "D", "--core",
+                "C", "--chip", "X"},
                &o);
     EXPECT_EQ(FillHeader("<title>|<author>|<manufacturer>|<doc>|<cores>|<chips>|<author>", o),
               "T|A|M|D|C|X|A");

@@ -1,8 +1,8 @@
-#include "text/trim.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string_view>
+
+#include "text/trim.hpp"
 
 namespace korvane {
 namespace {

@@ -4,14 +4,14 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "korvane/double_stream_writer.hpp"
-#include "korvane/exception.hpp"
-#include "korvane/module.hpp"
-#include "prepare/module_fields.hpp"
 #include "render/body/bracketed_name.hpp"
 #include "render/body/line_text.hpp"
 #include "render/body/module_body_render.hpp"
 #include "render/body/repeat_offsets.hpp"
+#include "korvane/double_stream_writer.hpp"
+#include "korvane/exception.hpp"
+#include "korvane/module.hpp"
+#include "prepare/module_fields.hpp"
 #include "render/indented_writer.hpp"
 #include "render/tree/condition_blocks.hpp"
 #include "text/condition_terms.hpp"
