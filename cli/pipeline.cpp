@@ -178,10 +178,12 @@ void WriteAllOrNothing(const Options& options, const std::string& stem,
     if (settings.createPandPHs) {
         replaced.push_back({options.phDir, isPhFileName, "PH file", ManifestName(stem)});
     }
-    const auto finishing = InterruptCleanup::HoldOff();
-    staged.commit(replaced, [&pump](const std::string& line) {
+    // Told before the commit, as every other warning of the set.
+    for (const std::string& line : staged.keptOldFiles(replaced)) {
         SendMessage(line, pump.queue(), pump.mutex());
-    });
+    }
+    const auto finishing = InterruptCleanup::HoldOff();
+    staged.commit(replaced);
 }
 
 }  // namespace

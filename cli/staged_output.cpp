@@ -146,19 +146,66 @@ StagedOutput::StagedOutput(const FolderHandle& output, const fs::path& outputDir
 
 StagedOutput::~StagedOutput() { InterruptCleanup::RemoveNow(mStaging); }
 
-void StagedOutput::commit(const std::vector<ReplacedFiles>& replaced,
-                          const std::function<void(const std::string&)>& warn) {
+namespace {
+
+// The files of `r` that the new set in `staging` holds, as a record lists them.
+std::set<std::string> newFilesOf(const fs::path& staging, const ReplacedFiles& r) {
+    std::set<std::string> files;
+    std::error_code error;
+    for (fs::directory_iterator it(staging / r.folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (r.belongs(name)) files.insert(PlainRelative(r.folder / name));
+    }
+    return files;
+}
+
+// The old files in `folder` that the new set does not replace: those the record of `r` names
+// (or, without a record, all of them) go, the others stay. A link or a folder stands for none.
+void sortOldFiles(const FolderHandle& folder, const ReplacedFiles& r,
+                  const std::set<std::string>& newFiles, const std::set<std::string>& recorded,
+                  std::vector<std::string>* removed, std::vector<std::string>* kept) {
+    for (const std::string& name : folder.names()) {
+        const std::string entry = PlainRelative(r.folder / name);
+        if (!r.belongs(name) || newFiles.count(entry) != 0) continue;
+        const mode_t kind = kindAt(folder, name);
+        if (kind != S_IFREG && kind != S_IFLNK) continue;
+        auto* list = r.manifest.empty() || recorded.count(entry) != 0 ? removed : kept;
+        if (list != nullptr) list->push_back(name);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> StagedOutput::keptOldFiles(
+    const std::vector<ReplacedFiles>& replaced) const {
+    std::vector<std::string> lines;
+    for (const ReplacedFiles& r : replaced) {
+        if (r.manifest.empty()) continue;
+        // Reached as the commit reaches it; a folder that is a link is refused there.
+        std::optional<FolderHandle> folder = mOutput.again();
+        for (const auto& part : fs::path(PlainRelative(r.folder))) {
+            if (folder) folder = folder->child(part.string());
+        }
+        if (!folder) continue;
+        std::vector<std::string> kept;
+        sortOldFiles(*folder, r, newFilesOf(mStaging, r), ReadManifest(mOutput, r.manifest),
+                     nullptr, &kept);
+        for (const std::string& name : kept) {
+            lines.push_back("Warning: " + folder->shown(name) +
+                            " was not written by korvane into " + mOutputDir.string() +
+                            ", so it is kept; remove it if no P file includes it any more");
+        }
+    }
+    return lines;
+}
+
+void StagedOutput::commit(const std::vector<ReplacedFiles>& replaced) {
     // The records of the new set are part of it: they arrive with its files.
     std::vector<std::set<std::string>> newFiles(replaced.size());
     for (std::size_t k = 0; k < replaced.size(); ++k) {
         const ReplacedFiles& r = replaced[k];
-        const fs::path staged = mStaging / r.folder;
-        std::error_code error;
-        for (fs::directory_iterator it(staged, error), end; !error && it != end;
-             it.increment(error)) {
-            const std::string name = it->path().filename().string();
-            if (r.belongs(name)) newFiles[k].insert(PlainRelative(r.folder / name));
-        }
+        newFiles[k] = newFilesOf(mStaging, r);
         if (!r.manifest.empty()) {
             writeFileAt(*mStagingHandle, r.manifest, ManifestText(newFiles[k]));
         }
@@ -248,19 +295,11 @@ void StagedOutput::commit(const std::vector<ReplacedFiles>& replaced,
         const FolderHandle& folder = targetAt(plain);
         const std::set<std::string> recorded =
             r.manifest.empty() ? std::set<std::string>() : ReadManifest(mOutput, r.manifest);
-        for (const std::string& name : folder.names()) {
-            const std::string entry = PlainRelative(r.folder / name);
-            if (!r.belongs(name) || newFiles[k].count(entry) != 0) continue;
-            const mode_t kind = kindAt(folder, name);
-            if (kind != S_IFREG && kind != S_IFLNK) continue;
-            if (r.manifest.empty() || recorded.count(entry) != 0) {
-                old.emplace_back(&folder, name);
-                labels.push_back(r.label);
-            } else if (warn) {
-                warn("Warning: " + folder.shown(name) + " was not written by korvane into " +
-                     mOutputDir.string() + ", so it is kept; remove it if the " + r.label +
-                     "s no longer need it");
-            }
+        std::vector<std::string> names;
+        sortOldFiles(folder, r, newFiles[k], recorded, &names, nullptr);
+        for (const std::string& name : names) {
+            old.emplace_back(&folder, name);
+            labels.push_back(r.label);
         }
     }
 

@@ -48,10 +48,12 @@ public:
     /// folder swapped for a link meanwhile cannot redirect a move or a deletion. Refuses, before
     /// anything is moved, a folder of the set that is a link or not a folder, and a file place
     /// where something other than a file or a link stands. A move that fails puts back what was
-    /// moved before it, and the message says what state the folder is in. `warn` receives a
-    /// warning line for each old file that is kept because no record names it.
-    void commit(const std::vector<ReplacedFiles>& replaced,
-                const std::function<void(const std::string&)>& warn = {});
+    /// moved before it, and the message says what state the folder is in.
+    void commit(const std::vector<ReplacedFiles>& replaced);
+
+    /// A warning line for each old file that the commit will keep because no record names it;
+    /// call once the new set is written, before the commit.
+    std::vector<std::string> keptOldFiles(const std::vector<ReplacedFiles>& replaced) const;
 
 private:
     const FolderHandle& mOutput;
