@@ -104,8 +104,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     AddLoggingOptions(*compile, o, false);
     compile->footer(kCompileExamples);
 
-    auto* batch =
-        app.add_subcommand("batch", "build every *.svd file below a directory on its own");
+    auto* batch = app.add_subcommand(
+        "batch", "build every *.svd file (or *.SVD) below a directory on its own");
     batch->add_option("dir", inputs, "directory to search")
         ->required()
         ->expected(1)

@@ -85,22 +85,23 @@ struct Move {
 bool moveIntoPlace(Move& move, bool occupied, std::size_t index) {
     const char* name = move.name.c_str();
     const int from = move.staged->fd(), to = move.target->fd();
+    move.how = Move::IntoEmptyPlace;
     if (occupied) {
         if (::renameat2(from, name, to, name, RENAME_EXCHANGE) == 0) {
             move.how = Move::Exchanged;
             return true;
         }
-        // Nothing to exchange with, or a file system that cannot exchange.
+        // Nothing to exchange with (gone meanwhile), or a file system that cannot exchange.
         if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) return false;
         if (errno != ENOENT) {
-            // The old file keeps a second name in the staging folder, so it can be put back.
+            // The old file keeps a second name in the staging folder, so it can be put back;
+            // without one it cannot.
+            move.how = Move::OverOldFile;
             const std::string kept = ".korvane-old-" + std::to_string(index);
             if (::linkat(to, name, from, kept.c_str(), 0) == 0) move.keptOld = kept;
         }
     }
-    if (::renameat(from, name, to, name) != 0) return false;
-    move.how = occupied && !move.keptOld.empty() ? Move::OverOldFile : Move::IntoEmptyPlace;
-    return true;
+    return ::renameat(from, name, to, name) == 0;
 }
 
 // Takes one move back; whether the place holds what it held before.
@@ -111,7 +112,7 @@ bool takeBack(const Move& move) {
         case Move::Exchanged:
             return ::renameat2(from, name, to, name, RENAME_EXCHANGE) == 0;
         case Move::OverOldFile:
-            return ::renameat(to, name, from, name) == 0 &&
+            return !move.keptOld.empty() && ::renameat(to, name, from, name) == 0 &&
                    ::renameat(from, move.keptOld.c_str(), to, name) == 0;
         case Move::IntoEmptyPlace:
             return ::renameat(to, name, from, name) == 0;
