@@ -14,6 +14,7 @@ const std::vector<SarifRule>& ConversionRules() {
          "warning"},
         {"module-name-empty", "a subsystem without a name is left out", "warning"},
         {"m-file-menu-item", "a menu item of the M file is broken", "error"},
+        {"skipped", "an entry below the batch folder that is not built", "warning"},
         {"failed", "an input or the run failed", "error"},
     };
     return rules;

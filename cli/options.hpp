@@ -14,6 +14,9 @@ namespace korvane::cli {
 /// by ApplyTo.
 struct Options {
     std::string outputDir = "out";
+    /// The output folder is one the run names itself (a batch job's), so a link standing
+    /// there is refused; a folder the user names may be reached through a link.
+    bool outputDirIsOwn = false;
     std::optional<std::string> stem;
     std::string phDir = "ph";
     bool noPer = false;
