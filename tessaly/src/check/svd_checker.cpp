@@ -51,11 +51,14 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
     korvane::MessageQueue messages;
     std::mutex mutex;
     std::set<std::string> flagged;
+    WrittenNames written;
     TopArchitecture architecture(m_settings);
     // Arrays and interrupts are judged as the file gives them, before the stages copy them.
     architecture.m_afterBinding = [&](const device& bound) {
         CheckArrays(bound, findings);
+        CollectArrayNames(bound, written);
         CheckInterrupts(bound, findings);
+        CheckCpu(bound, findings);
         CheckDerivations(bound, findings, flagged);
     };
     try {
@@ -79,11 +82,14 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
     if (architecture.m_Top) {
         const device& expanded = *architecture.m_Top;
         CheckRegisterOverlaps(expanded, findings);
+        CheckRegisterArrays(expanded, written, findings);
+        CheckAlternates(expanded, findings);
         CheckFieldLayout(expanded, findings);
         CheckEnumeratedValues(expanded, findings);
         CheckResetValues(expanded, findings);
         CheckAddressBlocks(expanded, findings);
-        CheckNames(expanded, findings);
+        CheckNames(expanded, written, findings);
+        CheckDescriptions(expanded, findings);
     }
     CheckConversionNotes(architecture.m_Top.get(), messages, flagged, findings);
     return findings.Finish(outline, m_severity);
