@@ -148,14 +148,23 @@ TEST(SvdChecker, EveryRuleHasAFixture) {
     }
 }
 
-TEST(SvdChecker, TheReadmeTableListsEveryRule) {
+// The README's rule table is the rule list, row for row; on a change the failure prints the
+// table to paste.
+TEST(SvdChecker, TheReadmeTableIsTheRuleList) {
     std::ifstream in(fs::path(KORVANE_SOURCE_DIR) / "README.md");
     const std::string readme((std::istreambuf_iterator<char>(in)), {});
+    const std::string head = "| Identifier | Severity | What it finds | How to fix the file |\n";
+    std::string want = head + "|---|---|---|---|\n";
     for (const CheckRule& rule : SvdChecker::Rules()) {
-        const std::string row = "| `" + std::string(rule.id) + "` | " +
-                                std::string(SvdChecker::SeverityName(rule.severity)) + " | ";
-        EXPECT_NE(readme.find(row), std::string::npos) << row;
+        want += "| `" + std::string(rule.id) + "` | " +
+                std::string(SvdChecker::SeverityName(rule.severity)) + " | " +
+                std::string(rule.finds) + " | " + std::string(rule.fix) + " |\n";
     }
+    const auto from = readme.find(head);
+    ASSERT_NE(from, std::string::npos);
+    auto to = readme.find("\n\n", from);
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(readme.substr(from, to + 1 - from), want);
 }
 
 TEST(SvdChecker, MessagesNameTheElements) {
