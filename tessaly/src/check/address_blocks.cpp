@@ -12,6 +12,8 @@ namespace tessaly {
 namespace {
 
 constexpr std::uint64_t kAddressSpace = std::uint64_t{1} << 32;
+// Numbers above this are held at it, so that sums cannot wrap.
+constexpr std::uint64_t kLargest = std::uint64_t{1} << 48;
 
 struct Block {
     std::uint64_t begin;
@@ -20,8 +22,7 @@ struct Block {
     std::uint32_t element;
 };
 
-// The blocks with an offset and a size above zero; numbers too large to add up count as
-// reaching beyond the address space.
+// The blocks with an offset and a size above zero.
 std::vector<Block> BlocksOf(const Peripheral& peripheral) {
     std::vector<Block> blocks;
     for (const AddressBlock& block : peripheral.m_addressBlock) {
@@ -33,8 +34,8 @@ std::vector<Block> BlocksOf(const Peripheral& peripheral) {
         }
         const bool reserved =
             block.m_usage && korvane::TrimXmlWhiteSpace(*block.m_usage) == "reserved";
-        offset = std::min(offset, kAddressSpace);
-        size = std::min(size, kAddressSpace);
+        offset = std::min(offset, kLargest);
+        size = std::min(size, kLargest);
         blocks.push_back({offset, offset + size, reserved, block.m_i_sourceElement});
     }
     return blocks;
@@ -149,7 +150,7 @@ void CheckAddressBlocks(const device& expanded, FindingList& findings) {
         for (const Block& block : blocks) {
             // Blocks taken from a base are placed at the derived peripheral's element.
             const std::uint32_t element = own ? block.element : peripheral.m_i_sourceElement;
-            const std::uint64_t base = std::min(peripheral.m_i_baseaddr, kAddressSpace);
+            const std::uint64_t base = std::min(peripheral.m_i_baseaddr, kLargest);
             const std::uint64_t begin = base + block.begin;
             const std::uint64_t end = base + block.end;
             if (end > kAddressSpace) {
