@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
@@ -116,8 +116,8 @@ std::vector<std::pair<std::string, CheckSeverity>> ParseRuleSettings(
         if (!known) throw CLI::ValidationError("--rule", "no rule is named '" + id + "'");
         CheckSeverity severity;
         if (!SvdChecker::SeverityNamed(level, severity)) {
-            throw CLI::ValidationError(
-                "--rule", "expects ID=off|note|warning|error, not '" + setting + "'");
+            throw CLI::ValidationError("--rule",
+                                       "expects ID=off|note|warning|error, not '" + setting + "'");
         }
         parsed.emplace_back(id, severity);
     }

@@ -52,7 +52,8 @@ std::string CheckFooter() {
     const std::size_t indent = width + 4;
     constexpr std::size_t kLineWidth = 100;
     for (const auto& rule : tessaly::SvdChecker::Rules()) {
-        std::string line = "  " + std::string(rule.id) + std::string(width + 2 - rule.id.size(), ' ') +
+        std::string line = "  " + std::string(rule.id) +
+                           std::string(width + 2 - rule.id.size(), ' ') +
                            std::string(tessaly::SvdChecker::SeverityName(rule.severity)) + ":";
         std::istringstream words{std::string(rule.finds)};
         for (std::string word; words >> word;) {

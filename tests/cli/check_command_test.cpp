@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "run.hpp"
-#include "tessaly/svd_checker.hpp"
 #include "support/json_value.hpp"
 #include "support/shared_svd.hpp"
 #include "support/temp_dir.hpp"
+#include "tessaly/svd_checker.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -295,7 +295,8 @@ TEST_P(VendorCheck, FinishesWithFindings) {
     std::size_t printed = 0;
     std::size_t notes = 0;
     for (char c : text.out) printed += c == '\n';
-    for (std::size_t i = 0; i < findings.size(); ++i) notes += findings[i]["severity"].text() == "note";
+    for (std::size_t i = 0; i < findings.size(); ++i)
+        notes += findings[i]["severity"].text() == "note";
     EXPECT_EQ(printed, findings.size() - notes + 1);
     EXPECT_EQ(doc["files"][0]["notes"].number(), static_cast<double>(notes));
 }

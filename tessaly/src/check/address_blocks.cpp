@@ -49,8 +49,9 @@ void CheckEmptyBlocks(const Peripheral& peripheral, FindingList& findings) {
         const bool hasOffset = block.m_offset && ReadNumber(*block.m_offset, offset);
         const bool hasSize = block.m_size && ReadNumber(*block.m_size, size);
         if (hasOffset && hasSize && size != 0) continue;
-        const std::string what = !hasOffset ? "has no offset" : !hasSize ? "has no size"
-                                                                         : "has size zero";
+        const std::string what = !hasOffset ? "has no offset"
+                                 : !hasSize ? "has no size"
+                                            : "has size zero";
         findings.Add(rule::kBlockEmpty, block.m_i_sourceElement, 0,
                      "an address block of peripheral '" + peripheral.m_name() + "' " + what);
     }
@@ -66,8 +67,8 @@ void CheckOwnOverlaps(const Peripheral& peripheral, std::vector<Block> blocks,
             const Block& later = iFirst ? blocks[j] : blocks[i];
             const Block& earlier = iFirst ? blocks[i] : blocks[j];
             findings.Add(rule::kBlockOverlapOwn, later.element, earlier.element,
-                         "address block at offset " + Hex(later.begin) + ".." +
-                             Hex(later.end - 1) + " of peripheral '" + peripheral.m_name() +
+                         "address block at offset " + Hex(later.begin) + ".." + Hex(later.end - 1) +
+                             " of peripheral '" + peripheral.m_name() +
                              "' overlaps its block at offset " + Hex(earlier.begin) + ".." +
                              Hex(earlier.end - 1));
         }

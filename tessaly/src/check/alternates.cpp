@@ -54,16 +54,15 @@ void CheckAlternateRegisters(const Peripheral& peripheral, FindingList& findings
             if (!reg.m_alternateRegister) continue;
             const std::string target = AlternateTarget(reg, copies[reg.m_i_sourceElement]++);
             if (target.empty()) continue;
-            const std::string where =
-                "alternateRegister '" + target + "' of register '" + RegisterName(reg) + "' of " +
-                ScopeText(peripheral, cluster);
+            const std::string where = "alternateRegister '" + target + "' of register '" +
+                                      RegisterName(reg) + "' of " + ScopeText(peripheral, cluster);
             if (reg.m_p_name && target == *reg.m_p_name) {
                 findings.Add(rule::kAlternateUnknown, reg.m_i_sourceElement, 0,
                              where + " names the register itself");
             } else if (names.count(target) == 0) {
-                findings.Add(rule::kAlternateUnknown, reg.m_i_sourceElement, 0,
-                             where + " names no register of peripheral '" + peripheral.m_name() +
-                                 "'");
+                findings.Add(
+                    rule::kAlternateUnknown, reg.m_i_sourceElement, 0,
+                    where + " names no register of peripheral '" + peripheral.m_name() + "'");
             }
         }
     });

@@ -159,7 +159,8 @@ void CollectArrayNames(const device& bound, WrittenNames& names) {
     const auto fields = [&](const Register& reg) {
         enter(reg.m_p_name, reg.m_i_sourceElement);
         if (!reg.m_fields) return;
-        for (const Field& field : reg.m_fields->m_field) enter(field.m_p_name, field.m_i_sourceElement);
+        for (const Field& field : reg.m_fields->m_field)
+            enter(field.m_p_name, field.m_i_sourceElement);
     };
     for (const Peripheral& peripheral : bound.m_peripherals->m_peripheral) {
         enter(peripheral.m_name(), peripheral.m_i_sourceElement);
@@ -173,8 +174,7 @@ void CollectArrayNames(const device& bound, WrittenNames& names) {
     }
 }
 
-void CheckRegisterArrays(const device& expanded, const WrittenNames& names,
-                         FindingList& findings) {
+void CheckRegisterArrays(const device& expanded, const WrittenNames& names, FindingList& findings) {
     if (!expanded.m_peripherals) return;
     for (const Peripheral& peripheral : expanded.m_peripherals->m_peripheral) {
         // Every copy carries its array's dim; one look per array and peripheral.
@@ -183,8 +183,7 @@ void CheckRegisterArrays(const device& expanded, const WrittenNames& names,
             const Register& reg = *place.reg;
             if (reg.m_i_dim < 2 || !seen.insert(reg.m_i_sourceElement).second) continue;
             const auto written = names.find(reg.m_i_sourceElement);
-            const std::string name =
-                written != names.end() ? written->second : RegisterName(reg);
+            const std::string name = written != names.end() ? written->second : RegisterName(reg);
             CheckIncrement(reg.m_i_dim, reg.m_i_dimIncrement, RegisterBytes(reg), "bytes",
                            "register '" + name + "' of " + ScopeText(peripheral, place.cluster),
                            reg.m_i_sourceElement, findings);

@@ -48,8 +48,7 @@ void CheckArrays(const device& bound, FindingList& findings);
 void CollectArrayNames(const device& bound, WrittenNames& names);
 /// Register arrays whose dimIncrement is smaller than the register, with the size the
 /// conversion gives each register (inherited or taken from a base).
-void CheckRegisterArrays(const device& expanded, const WrittenNames& names,
-                         FindingList& findings);
+void CheckRegisterArrays(const device& expanded, const WrittenNames& names, FindingList& findings);
 /// One interrupt number with two names, one name with two numbers; interrupts without a
 /// number, beyond the cpu's count, or with a core exception's name.
 void CheckInterrupts(const device& bound, FindingList& findings);

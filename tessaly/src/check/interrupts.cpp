@@ -56,8 +56,8 @@ void CheckInterrupts(const device& bound, FindingList& findings) {
         for (const Interrupt& interrupt : peripheral.m_interrupt) {
             const std::string name(
                 korvane::TrimXmlWhiteSpace(interrupt.m_name.value_or(std::string())));
-            const std::string where = "interrupt '" + name + "' of peripheral '" +
-                                      peripheral.m_name() + "'";
+            const std::string where =
+                "interrupt '" + name + "' of peripheral '" + peripheral.m_name() + "'";
             if (IsCoreExceptionName(name)) {
                 findings.Add(rule::kInterruptCoreName, interrupt.m_i_sourceElement, 0,
                              where + " has the name of a core exception");
@@ -104,10 +104,10 @@ void CheckCpu(const device& bound, FindingList& findings) {
     const Cpu& cpu = *bound.m_cpu;
     // The names the format lists for cpu/name.
     static constexpr std::string_view kNames[] = {
-        "CM0",   "CM0PLUS", "CM0+", "CM1",    "CM3",      "CM4",      "CM7",       "CM23",
-        "CM33",  "CM35P",   "CM55", "CM85",   "SC000",    "SC300",    "ARMV8MML",  "ARMV8MBL",
-        "ARMV81MML", "CA5", "CA7",  "CA8",    "CA9",      "CA15",     "CA17",      "CA53",
-        "CA57",  "CA72",    "SMC1", "other"};
+        "CM0",      "CM0PLUS",  "CM0+",      "CM1",  "CM3",  "CM4",   "CM7",
+        "CM23",     "CM33",     "CM35P",     "CM55", "CM85", "SC000", "SC300",
+        "ARMV8MML", "ARMV8MBL", "ARMV81MML", "CA5",  "CA7",  "CA8",   "CA9",
+        "CA15",     "CA17",     "CA53",      "CA57", "CA72", "SMC1",  "other"};
     if (cpu.m_name) {
         const std::string_view name = korvane::TrimXmlWhiteSpace(*cpu.m_name);
         bool listed = false;

@@ -128,8 +128,7 @@ void CheckNames(const device& expanded, const WrittenNames& written, FindingList
                           peripheral.m_i_sourceElement);
         ForEachRegisterList(peripheral,
                             [&](const std::vector<Register>& registers, const Cluster* cluster) {
-                                CheckRegisters(registers, peripheral, cluster, written,
-                                               findings);
+                                CheckRegisters(registers, peripheral, cluster, written, findings);
                             });
         if (peripheral.m_registers) {
             CheckClusters(peripheral.m_registers->m_cluster, peripheral, nullptr, written,

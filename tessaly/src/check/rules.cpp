@@ -56,8 +56,7 @@ const std::vector<CheckRule>& SvdChecker::Rules() {
          "overlap rules)",
          "correct the block's size or the peripheral's baseAddress"},
         {rule::kPeripheralUnaligned, S::Warning,
-         "a peripheral's baseAddress is not a multiple of 4",
-         "correct baseAddress"},
+         "a peripheral's baseAddress is not a multiple of 4", "correct baseAddress"},
         {rule::kNameRepeated, S::Error,
          "a name is given twice among the peripherals, the registers of one peripheral or "
          "cluster, the clusters of one level, or the fields of one register",
@@ -92,7 +91,8 @@ const std::vector<CheckRule>& SvdChecker::Rules() {
         {rule::kInterruptCoreName, S::Warning,
          "a vendor interrupt takes the name of a core exception (such as SysTick or HardFault)",
          "rename the interrupt; core exceptions are not listed in the file"},
-        {rule::kCpuNameUnknown, S::Warning, "the cpu's name is none of the format's processor names",
+        {rule::kCpuNameUnknown, S::Warning,
+         "the cpu's name is none of the format's processor names",
          "use one of the names the format lists (CM0, CM0PLUS, CM3, CM4, CM33, ...; or other)"},
         {rule::kCpuIncomplete, S::Warning, "the cpu element lacks revision, endian or nvicPrioBits",
          "add the missing elements"},
@@ -101,11 +101,9 @@ const std::vector<CheckRule>& SvdChecker::Rules() {
          "fields wider than 6 bits, forced access, registers split into 64-bit parts, very "
          "long value descriptions",
          "read the note; mend the file where the view should show more"},
-        {rule::kDescriptionMissing, S::Note,
-         "a peripheral, register or field has no description",
+        {rule::kDescriptionMissing, S::Note, "a peripheral, register or field has no description",
          "describe the element; the view shows the description beside the name"},
-        {rule::kDescriptionRepeatsName, S::Note,
-         "a description only repeats the element's name",
+        {rule::kDescriptionRepeatsName, S::Note, "a description only repeats the element's name",
          "say what the element is for"},
         {rule::kSchema, S::Warning, "the SVD schema does not accept the file here",
          "follow the schema: spelling, order and count of elements"},
@@ -134,8 +132,8 @@ std::string_view SvdChecker::SeverityName(CheckSeverity severity) {
 }
 
 bool SvdChecker::SeverityNamed(std::string_view name, CheckSeverity& severity) {
-    for (const CheckSeverity s : {CheckSeverity::Off, CheckSeverity::Note, CheckSeverity::Warning,
-                                  CheckSeverity::Error}) {
+    for (const CheckSeverity s :
+         {CheckSeverity::Off, CheckSeverity::Note, CheckSeverity::Warning, CheckSeverity::Error}) {
         if (SeverityName(s) == name) {
             severity = s;
             return true;

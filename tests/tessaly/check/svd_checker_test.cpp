@@ -29,12 +29,12 @@ fs::path Fixture(const std::string& name) {
 
 // The rules that the fixtures of other rules, written without descriptions or address blocks,
 // would set off everywhere; each has a fixture of its own.
-const std::vector<std::string> kQuietByDefault = {"description-missing",
-                                                  "description-repeats-name", "block-missing"};
+const std::vector<std::string> kQuietByDefault = {"description-missing", "description-repeats-name",
+                                                  "block-missing"};
 
-std::vector<CheckFinding> CheckFixture(
-    const std::string& name, const korvane::QuarlinXMLCompilationSettings& settings = {},
-    const std::vector<std::string>& off = kQuietByDefault) {
+std::vector<CheckFinding> CheckFixture(const std::string& name,
+                                       const korvane::QuarlinXMLCompilationSettings& settings = {},
+                                       const std::vector<std::string>& off = kQuietByDefault) {
     SvdChecker checker(settings);
     for (const std::string& id : off) checker.SetSeverity(id, CheckSeverity::Off);
     return checker.CheckWithSchemaText(Fixture(name).string(), BuiltinSvdSchema());
@@ -153,8 +153,7 @@ const Case kCases[] = {
      {{16, 13, S::Warning, "schema", 1},
       {28, 13, S::Error, "container-repeated", 1},
       {28, 13, S::Warning, "schema", 1}}},
-    {"unreadable.svd",
-     {{16, 13, S::Error, "load-failed", 1}, {16, 13, S::Warning, "schema", 1}}},
+    {"unreadable.svd", {{16, 13, S::Error, "load-failed", 1}, {16, 13, S::Warning, "schema", 1}}},
     // Comments, CDATA, processing instructions, skipped elements with children and
     // multi-byte characters before a tag leave every place right.
     {"places.svd",
