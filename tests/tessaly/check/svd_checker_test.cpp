@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -116,16 +117,15 @@ const Case kCases[] = {
      {{32, 11, S::Warning, "alternate-unknown", 1},
       {37, 11, S::Warning, "alternate-unknown", 1},
       {51, 11, S::Warning, "alternate-unknown", 1}}},
-    // The schema finds the same faults of the cpu element in its own words.
+    // The schema's own findings about the cpu name (line 7) and the interrupt value (line 37)
+    // are left to these rules; the element after the missing revision is still the schema's.
     {"cpu.svd",
      {{6, 3, S::Warning, "cpu-incomplete", 1},
       {6, 3, S::Warning, "cpu-name-unknown", 1},
-      {7, 5, S::Warning, "schema", 1},
       {8, 5, S::Warning, "schema", 1},
       {27, 7, S::Warning, "interrupt-beyond-count", 1},
       {31, 7, S::Warning, "interrupt-core-name", 1},
-      {35, 7, S::Warning, "interrupt-number-missing", 1},
-      {37, 9, S::Warning, "schema", 1}}},
+      {35, 7, S::Warning, "interrupt-number-missing", 1}}},
     // UART1 derives from UART0: its findings are counted at UART0's elements.
     {"descriptions.svd",
      {{20, 11, S::Note, "description-repeats-name", 2},
@@ -258,6 +258,20 @@ TEST(SvdChecker, ForcedAccessIsANote) {
     EXPECT_EQ(findings[0].message,
               "the special-registers file forces register 'B' of peripheral 'UART0' to hidden");
     EXPECT_EQ(findings[1].rule, "register-overlap");
+}
+
+TEST(SvdChecker, ARuleTurnedOffLeavesItsCauseToTheSchema) {
+    const korvane::QuarlinXMLCompilationSettings settings;
+    SvdChecker checker(settings);
+    for (const char* id : {"cpu-name-unknown", "description-missing"}) {
+        checker.SetSeverity(id, S::Off);
+    }
+    const auto findings =
+        checker.CheckWithSchemaText(Fixture("cpu.svd").string(), BuiltinSvdSchema());
+    const auto at = std::find_if(findings.begin(), findings.end(),
+                                 [](const CheckFinding& f) { return f.line == 7; });
+    ASSERT_NE(at, findings.end());
+    EXPECT_EQ(at->rule, "schema");
 }
 
 TEST(SvdChecker, AMissingFileIsALoadFailure) {
