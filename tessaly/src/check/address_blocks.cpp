@@ -57,22 +57,35 @@ void CheckEmptyBlocks(const Peripheral& peripheral, FindingList& findings) {
     }
 }
 
+// One finding per peripheral, at its first overlap in the file: a file that repeats its blocks
+// repeats them all.
 void CheckOwnOverlaps(const Peripheral& peripheral, std::vector<Block> blocks,
                       FindingList& findings) {
     std::stable_sort(blocks.begin(), blocks.end(),
                      [](const Block& a, const Block& b) { return a.begin < b.begin; });
+    const Block* later = nullptr;
+    const Block* earlier = nullptr;
+    std::size_t overlaps = 0;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         for (std::size_t j = i + 1; j < blocks.size() && blocks[j].begin < blocks[i].end; ++j) {
             const bool iFirst = blocks[i].element < blocks[j].element;
-            const Block& later = iFirst ? blocks[j] : blocks[i];
-            const Block& earlier = iFirst ? blocks[i] : blocks[j];
-            findings.Add(rule::kBlockOverlapOwn, later.element, earlier.element,
-                         "address block at offset " + Hex(later.begin) + ".." + Hex(later.end - 1) +
-                             " of peripheral '" + peripheral.m_name() +
-                             "' overlaps its block at offset " + Hex(earlier.begin) + ".." +
-                             Hex(earlier.end - 1));
+            const Block& second = iFirst ? blocks[j] : blocks[i];
+            ++overlaps;
+            if (later == nullptr || second.element < later->element) {
+                later = &second;
+                earlier = iFirst ? &blocks[i] : &blocks[j];
+            }
         }
     }
+    if (later == nullptr) return;
+    std::string message = "address block at offset " + Hex(later->begin) + ".." +
+                          Hex(later->end - 1) + " of peripheral '" + peripheral.m_name() +
+                          "' overlaps its block at offset " + Hex(earlier->begin) + ".." +
+                          Hex(earlier->end - 1);
+    if (overlaps > 1) {
+        message += " (and " + std::to_string(overlaps - 1) + " more overlaps among its blocks)";
+    }
+    findings.Add(rule::kBlockOverlapOwn, later->element, earlier->element, std::move(message));
 }
 
 // A derived peripheral without blocks of its own has its base's, at its own address.

@@ -44,7 +44,8 @@ const std::vector<CheckRule>& SvdChecker::Rules() {
          "address blocks of two peripherals overlap (a derived peripheral or an "
          "alternatePeripheral at its base's own address aside)",
          "correct baseAddress or the blocks, or name the alternatePeripheral"},
-        {rule::kBlockOverlapOwn, S::Warning, "address blocks of one peripheral overlap each other",
+        {rule::kBlockOverlapOwn, S::Warning,
+         "address blocks of one peripheral overlap each other (one finding per peripheral)",
          "join the blocks or correct their offset and size"},
         {rule::kBlockMissing, S::Warning,
          "a peripheral has no addressBlock, neither its own nor its base's",

@@ -90,15 +90,15 @@ const Case kCases[] = {
       {23, 11, S::Error, "register-outside-block", 2},
       {32, 7, S::Warning, "block-overlap", 1},
       {52, 7, S::Warning, "block-overlap", 1}}},
-    // A block that ends beyond 4 GB is one finding and overlaps nothing; blocks of one
-    // peripheral that overlap, of size zero, or none at all (a derived peripheral's are its
-    // base's); a base address off the 4-byte grid.
+    // A block that ends beyond 4 GB is one finding and overlaps nothing; three blocks of one
+    // peripheral that overlap (one finding); a block of size zero; no block at all (a derived
+    // peripheral's are its base's); a base address off the 4-byte grid.
     {"address_space.svd",
      {{13, 7, S::Warning, "block-beyond-address-space", 1},
       {33, 7, S::Warning, "block-overlap-own", 1},
-      {48, 7, S::Warning, "block-empty", 1},
-      {60, 5, S::Warning, "block-missing", 1},
-      {60, 5, S::Warning, "peripheral-unaligned", 1}},
+      {53, 7, S::Warning, "block-empty", 1},
+      {65, 5, S::Warning, "block-missing", 1},
+      {65, 5, S::Warning, "peripheral-unaligned", 1}},
      {"description-missing"}},
     // The names RESERVED of one register, and of one peripheral, make one finding each.
     {"reserved.svd",
@@ -225,6 +225,17 @@ TEST(SvdChecker, MessagesNameTheElements) {
     EXPECT_EQ(findings[0].message,
               "register 'B' (bytes 0x2..0x5) overlaps register 'A' (bytes 0x0..0x3) in "
               "peripheral 'UART0'");
+}
+
+TEST(SvdChecker, OverlapsAmongOnePeripheralsBlocksAreOneFinding) {
+    const auto findings = CheckFixture("address_space.svd");
+    const auto own = std::find_if(findings.begin(), findings.end(), [](const CheckFinding& f) {
+        return f.rule == "block-overlap-own";
+    });
+    ASSERT_NE(own, findings.end());
+    EXPECT_EQ(own->message,
+              "address block at offset 0x80..0x17F of peripheral 'UART0' overlaps its block at "
+              "offset 0x0..0xFF (and 2 more overlaps among its blocks)");
 }
 
 TEST(SvdChecker, SeveritiesChangeAndRulesTurnOff) {
