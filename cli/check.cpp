@@ -66,17 +66,6 @@ void PrintText(const FileResult& file, const Options& options, std::ostream& out
     if (log != nullptr) log->add(summary);
 }
 
-// Every rule with its default level and what it finds; the README table comes from these.
-void PrintRules(std::ostream& out) {
-    std::size_t width = 0;
-    for (const auto& rule : SvdChecker::Rules()) width = std::max(width, rule.id.size());
-    for (const auto& rule : SvdChecker::Rules()) {
-        const std::string_view level = SvdChecker::SeverityName(rule.severity);
-        out << rule.id << std::string(width + 2 - rule.id.size(), ' ') << level
-            << std::string(9 - level.size(), ' ') << rule.finds << "\n";
-    }
-}
-
 void PrintJson(const std::vector<FileResult>& files, unsigned errors, unsigned warnings,
                unsigned notes, std::ostream& out) {
     out << "{\n  \"files\": [";
@@ -102,7 +91,15 @@ void PrintJson(const std::vector<FileResult>& files, unsigned errors, unsigned w
 
 }  // namespace
 
-void PrintCheckRules(std::ostream& out) { PrintRules(out); }
+void PrintCheckRules(std::ostream& out) {
+    std::size_t width = 0;
+    for (const auto& rule : SvdChecker::Rules()) width = std::max(width, rule.id.size());
+    for (const auto& rule : SvdChecker::Rules()) {
+        const std::string_view level = SvdChecker::SeverityName(rule.severity);
+        out << rule.id << std::string(width + 2 - rule.id.size(), ' ') << level
+            << std::string(9 - level.size(), ' ') << rule.finds << "\n";
+    }
+}
 
 std::vector<std::pair<std::string, CheckSeverity>> ParseRuleSettings(
     const std::vector<std::string>& settings) {
