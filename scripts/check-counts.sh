@@ -2,11 +2,14 @@
 # Runs `korvane check --json` over every *.svd file below a folder and prints how many findings
 # each rule and each level gave, and how many files had none.
 # Usage: scripts/check-counts.sh [FOLDER] [KORVANE-BINARY]
-# Defaults: ../shared/svd and build/release/bin/korvane. A missing folder is no failure.
+# Defaults: ../shared/svd and build/release/bin/korvane of the project. A missing folder is no
+# failure.
 set -euo pipefail
+folder=${1:+$(realpath -m "$1")}
+korvane=${2:+$(realpath -m "$2")}
 cd "$(dirname "$0")/.."
-folder=${1:-../shared/svd}
-korvane=${2:-build/release/bin/korvane}
+folder=${folder:-../shared/svd}
+korvane=${korvane:-build/release/bin/korvane}
 if [ ! -d "$folder" ]; then echo "no $folder: nothing to count"; exit 0; fi
 command -v jq >/dev/null || { echo "check-counts.sh needs jq" >&2; exit 2; }
 files=()
@@ -24,6 +27,7 @@ jq -r '
   | "per rule:",
     ($all | group_by(.rule) | map("  \(.[0].rule) \(length)") | .[]),
     "per level:",
-    ($all | group_by(.severity) | map("  \(.[0].severity) \(length)") | .[]),
+    ($all | map(.level = (.severity // .level)) | group_by(.level)
+          | map("  \(.[0].level) \(length)") | .[]),
     "files without a finding: \([.files[] | select(.findings | length == 0)] | length)"
 ' "$json"
