@@ -200,7 +200,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         ApplyTo(probe, check);
         CheckOptionValues(o, inputs,
                           build->parsed() || convert->parsed() || checkCommand->parsed());
-        for (auto* sub : {build, convert, compile, batch}) {
+        for (auto* sub : {build, convert, compile, batch, checkCommand}) {
             if (sub->parsed()) CheckLogPlace(o, inputs, sub->get_name());
         }
         ParseRuleSettings(o.ruleSettings);

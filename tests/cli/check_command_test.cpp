@@ -85,6 +85,16 @@ TEST(CheckCommand, QuietVerboseAndLogChooseTheLines) {
     EXPECT_EQ(check({path, "-q", "-v"}).status, 2);
 }
 
+TEST(CheckCommand, TheLogMayNotReplaceAFileItChecks) {
+    korvane::test::TempDir dir;
+    const fs::path copy = dir.path() / "chip.svd";
+    fs::copy_file(fixture("reset.svd"), copy);
+    const Result r = check({copy.string(), "--log", copy.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("the log would replace it"), std::string::npos) << r.err;
+    EXPECT_EQ(fs::file_size(copy), fs::file_size(fixture("reset.svd")));
+}
+
 TEST(CheckCommand, ListRulesPrintsEveryRuleOnce) {
     const Result r = check({"--list-rules"});
     EXPECT_EQ(r.status, 0) << r.err;
