@@ -26,6 +26,8 @@ Register::Register(const Register& source) {
     m_alternateGroup = source.m_alternateGroup;
     m_i_sourceElement = source.m_i_sourceElement;
     m_s_defaultAccess = source.m_s_defaultAccess;
+    m_b_sizeInherited = source.m_b_sizeInherited;
+    m_b_accessInherited = source.m_b_accessInherited;
 }
 
 void Register::m_dimIncrement(const std::string& text) {

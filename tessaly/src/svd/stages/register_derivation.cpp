@@ -1,6 +1,7 @@
 #include <stdexcept>
 
 #include "svd/stages/derivation.hpp"
+#include "svd/stages/derived_content.hpp"
 #include "svd/stages/derivation_order.hpp"
 
 namespace tessaly {
@@ -18,7 +19,10 @@ void TakeAccess(Register& to, const Register& from) {
     if (to.m_s_access) return;
     const std::optional<std::string>& access =
         from.m_s_access ? from.m_s_access : from.m_s_defaultAccess;
-    if (access) to.InheritAccess(*access);
+    if (access) {
+        to.InheritAccess(*access);
+        to.m_b_accessInherited = true;
+    }
 }
 
 std::vector<std::string> SplitPath(const std::string& path) {
@@ -179,7 +183,11 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
         [&](std::size_t derived, std::size_t base) {
             Register& to = registers[derived];
             const Register& from = registers[base];
-            if (!to.m_fields) to.m_fields = from.m_fields;
+            if (!to.m_fields) {
+                to.m_fields = from.m_fields;
+            } else if (from.m_fields && to.m_fields != from.m_fields) {
+                to.m_fields = MergedFields(*from.m_fields, *to.m_fields);
+            }
             if (!to.m_p_description) to.m_p_description = from.m_p_description;
             TakeAccess(to, from);
             if (to.m_i_size == 0) {
