@@ -135,22 +135,31 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
     xml.EndElement();
 }
 
-void WriteField(DocumentSink& xml, const Field& field, const Register& reg, bool readWriteSlice,
-                const WriterOptions& options, ValueBuffers& buffers) {
+// The bits of a field that one slice shows, counted from the slice's first bit.
+struct FieldPart {
+    const Field* field;
+    std::uint32_t msb;
+    std::uint32_t lsb;
+    bool whole;
+};
+
+void WriteField(DocumentSink& xml, const Field& field, const FieldPart& part, const Register& reg,
+                bool readWriteSlice, const WriterOptions& options, ValueBuffers& buffers) {
     xml.StartElement("Field");
-    xml.Attribute("range", std::to_string(field.m_i_msb) + ":" + std::to_string(field.m_i_lsb));
+    xml.Attribute("range", std::to_string(part.msb) + ":" + std::to_string(part.lsb));
     if (options.upperCase) {
         xml.ElementMoved("ShortName", ToUpperText(field.m_name()));
     } else {
         xml.Element("ShortName", field.m_name());
     }
     xml.Element("LongName", OrEmpty(field.m_description()));
-    xml.Element("Access", FieldAccessText(field.m_e_access, field.m_i_msb, field.m_i_lsb));
+    xml.Element("Access", FieldAccessText(field.m_e_access, part.msb, part.lsb));
     xml.Element("RGAccess", RGAccessText(readWriteSlice, field.m_e_access));
     if (field.m_e_modifiedWriteValues == Field::ModifiedWriteValuesType::OneToClear) {
         xml.Element("modifiedWriteValues", OrEmpty(field.m_modifiedWriteValues()));
     }
-    if (field.m_i_msb >= field.m_i_lsb) {
+    // A part of a field cannot show the values of the whole.
+    if (part.whole && field.m_i_msb >= field.m_i_lsb) {
         const std::uint32_t width = field.m_i_msb - field.m_i_lsb + 1;
         if (!field.m_enumeratedValues->empty() && width >= 1 && width <= kWidestValueList) {
             WriteValues(xml, field, reg, width, options, buffers);
@@ -184,12 +193,40 @@ void WriteSlices(DocumentSink& xml, const Register& reg, const WriterOptions& op
                                                     : unknown;
     const std::string upper = options.upperCase ? ToUpperText(stored) : std::string();
     const std::string& name = options.upperCase ? upper : stored;
+    const bool split = layout.count > 1;
+    std::vector<FieldPart> parts;
+    std::uint64_t first = 0;
     for (std::uint32_t k = 0; k < layout.count; ++k) {
-        const bool split = layout.count > 1;
-        const std::string size =
-            std::to_string(k + 1 == layout.count ? layout.lastByteSize : layout.byteSize);
+        const std::uint32_t bytes = layout.byteSizes[k];
+        const std::string size = std::to_string(bytes);
+        const bool last = k + 1 == layout.count;
+        // Each slice shows the fields whose bits lie in it; bits beyond the register stay with
+        // the last slice, where the compilation reports them.
+        parts.clear();
+        if (reg.m_fields) {
+            for (const Field& field : reg.m_fields->m_field) {
+                const std::uint64_t end = first + 8ull * bytes;
+                if (!split) {
+                    parts.push_back({&field, field.m_i_msb, field.m_i_lsb, true});
+                } else if (field.m_i_lsb > field.m_i_msb) {
+                    // Left for the compilation to refuse, in the slice of its lsb.
+                    if (field.m_i_lsb >= first && (last || field.m_i_lsb < end)) {
+                        parts.push_back({&field, static_cast<std::uint32_t>(field.m_i_msb - first),
+                                         static_cast<std::uint32_t>(field.m_i_lsb - first), true});
+                    }
+                } else if (field.m_i_msb >= first && (last || field.m_i_lsb < end)) {
+                    const std::uint64_t lsb = std::max<std::uint64_t>(field.m_i_lsb, first);
+                    const std::uint64_t msb =
+                        last ? field.m_i_msb : std::min<std::uint64_t>(field.m_i_msb, end - 1);
+                    parts.push_back({&field, static_cast<std::uint32_t>(msb - first),
+                                     static_cast<std::uint32_t>(lsb - first),
+                                     lsb == field.m_i_lsb && msb == field.m_i_msb});
+                }
+            }
+        }
         xml.StartElement("Slice");
-        xml.Attribute("offset", ToHexText(std::uint64_t{reg.m_i_offset} + (split ? 8ull * k : 0)));
+        xml.Attribute("offset", ToHexText(std::uint64_t{reg.m_i_offset} + first / 8));
+        first += 8ull * bytes;
         xml.Attribute("access", access.text);
         xml.Attribute("size", size);
         xml.StartElement("Registers");
@@ -204,11 +241,11 @@ void WriteSlices(DocumentSink& xml, const Register& reg, const WriterOptions& op
             xml.Element("ShortName", name);
             xml.Element("LongName", OrEmpty(reg.m_description()));
         }
-        if (reg.m_fields && !reg.m_fields->m_field.empty()) {
+        if (!parts.empty()) {
             xml.StartElement("Fields");
-            xml.ExpectChildren(reg.m_fields->m_field.size());
-            for (const Field& field : reg.m_fields->m_field) {
-                WriteField(xml, field, reg, access.readWrite, options, buffers);
+            xml.ExpectChildren(parts.size());
+            for (const FieldPart& part : parts) {
+                WriteField(xml, *part.field, part, reg, access.readWrite, options, buffers);
             }
             xml.EndElement();
         }

@@ -3,17 +3,17 @@
 namespace tessaly {
 
 SliceLayout LayoutForRegisterSize(std::uint32_t sizeBits) {
-    const auto widened = [](std::uint32_t bytes) { return bytes >= 5 && bytes <= 7 ? 8 : bytes; };
-    const std::uint32_t bytes = sizeBits / 8 + (sizeBits % 8 != 0 ? 1 : 0);
+    std::uint32_t bytes = sizeBits / 8 + (sizeBits % 8 != 0 ? 1 : 0);
     SliceLayout layout;
-    if (bytes <= 8) {
-        layout.byteSize = widened(bytes);
-        layout.lastByteSize = layout.byteSize;
-        return layout;
+    // A slice wider than its register would show bytes of the registers next to it.
+    if (bytes == 0) layout.byteSizes.push_back(0);
+    for (; bytes >= 8; bytes -= 8) layout.byteSizes.push_back(8);
+    if (bytes > 4) {
+        layout.byteSizes.push_back(4);
+        bytes -= 4;
     }
-    layout.byteSize = 8;
-    layout.count = bytes / 8 + (bytes % 8 != 0 ? 1 : 0);
-    layout.lastByteSize = bytes % 8 != 0 ? widened(bytes % 8) : 8;
+    if (bytes != 0) layout.byteSizes.push_back(bytes);
+    layout.count = static_cast<std::uint32_t>(layout.byteSizes.size());
     return layout;
 }
 
