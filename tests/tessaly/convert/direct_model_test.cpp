@@ -216,6 +216,7 @@ TEST(DirectModel, PeripheralsSharingABlockGiveEveryModuleAndEveryWarning) {
                                          "Loading module 'COPY' from intermediate format",
                                          warning,
                                          "Loading module 'OWN' from intermediate format",
+                                         warning,
                                          "Loading module 'ARR[0]' from intermediate format",
                                          warning,
                                          "Loading module 'ARR[1]' from intermediate format",

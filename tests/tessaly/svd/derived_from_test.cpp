@@ -82,8 +82,46 @@ TEST(PeripheralDerivation, TakesRegistersDescriptionAndGroup) {
     EXPECT_EQ(uart1.m_groupName(), "UART");
     EXPECT_EQ(uart1.m_baseaddr(), "0x2000");
     EXPECT_EQ(uart1.m_name(), "UART1");
-    EXPECT_EQ(Layout(arch.Get(2).m_registers->m_register), (Placed{{"OWN", 0}}));
+    // Mend: a derived peripheral with registers of its own keeps its base's too.
+    EXPECT_EQ(Layout(arch.Get(2).m_registers->m_register), (Placed{{"DR", 0}, {"OWN", 0}}));
+    EXPECT_NE(arch.Get(2).m_registers, arch.Get(0).m_registers);
+    EXPECT_EQ(Layout(arch.Get(0).m_registers->m_register), (Placed{{"DR", 0}}));
     EXPECT_TRUE(arch.messages.empty());
+}
+
+// Mend: what a derived element states itself replaces the base's element of the same name, in
+// its place, or is added after the base's; the base keeps its own.
+TEST(PeripheralDerivation, OwnRegistersReplaceOrAddToTheBase) {
+    Peripheral base = MakePeripheral("TMR10", {MakeRegister("CTRL1", 0), MakeRegister("CNT", 0x24)});
+    Peripheral derived =
+        MakePeripheral("TMR14", {MakeRegister("RMP", 0x50), MakeRegister("CNT", 0x28)});
+    derived.m_derivated(std::string("TMR10"));
+    Architecture arch({std::move(derived), std::move(base)});
+    InheritsComponents(arch.top);
+    EXPECT_EQ(Layout(arch.Get(0).m_registers->m_register),
+              (Placed{{"CTRL1", 0}, {"CNT", 0x28}, {"RMP", 0x50}}));
+    EXPECT_EQ(Layout(arch.Get(1).m_registers->m_register), (Placed{{"CTRL1", 0}, {"CNT", 0x24}}));
+    EXPECT_TRUE(arch.messages.empty());
+}
+
+// Mend: a derived peripheral's own size reaches the registers it takes over that gave none;
+// without a size of its own it shares its base's block.
+TEST(PeripheralDerivation, OwnSizeReachesInheritedRegisters) {
+    Peripheral base = MakePeripheral("A", {MakeRegister("R", 0), MakeRegister("W", 4, 16)});
+    Peripheral sized = DerivedPeripheral("B", "A");
+    sized.m_size("8");
+    Architecture arch({std::move(base), std::move(sized), DerivedPeripheral("C", "A")});
+    CheckAndUpdateRegistersSizes(arch.top);
+    GenerateArrayRegister(arch.top);
+    InheritsComponents(arch.top);
+    const auto sizes = [](const Peripheral& p) {
+        std::vector<std::uint32_t> out;
+        for (const Register& reg : p.m_registers->m_register) out.push_back(reg.m_i_size);
+        return out;
+    };
+    EXPECT_EQ(sizes(arch.Get(0)), (std::vector<std::uint32_t>{32, 16}));
+    EXPECT_EQ(sizes(arch.Get(1)), (std::vector<std::uint32_t>{8, 16}));
+    EXPECT_EQ(arch.Get(2).m_registers, arch.Get(0).m_registers);
 }
 
 TEST(RegisterDerivation, TakesFieldsDescriptionAndSizeWhereMissing) {
@@ -101,6 +139,11 @@ TEST(RegisterDerivation, TakesFieldsDescriptionAndSizeWhereMissing) {
     EXPECT_EQ(regs[1].m_i_offset, 4u);
     EXPECT_NE(regs[2].m_fields, regs[0].m_fields);
     EXPECT_EQ(regs[2].m_i_size, 32u);
+    // Mend: fields of its own come beside the base's.
+    ASSERT_EQ(regs[2].m_fields->m_field.size(), 2u);
+    EXPECT_EQ(regs[2].m_fields->m_field[0].m_name(), "EN");
+    EXPECT_EQ(regs[2].m_fields->m_field[1].m_name(), "X");
+    EXPECT_EQ(regs[0].m_fields->m_field.size(), 1u);
 }
 
 TEST(FieldDerivation, TakesTheBaseBlocksAndKeepsItsPosition) {
@@ -351,6 +394,43 @@ TEST(ClusterDerivation, DerivedClusterLiesAtItsOwnAddressMended) {
     ASSERT_EQ(nested.size(), 2u);
     EXPECT_EQ(Layout(nested[1].m_register), (Placed{{"Y", 0x440}}));
     EXPECT_EQ(out[1].m_register[0].m_i_size, 32u);
+}
+
+// Mend: a derived cluster with registers of its own keeps its base's too, at its own address;
+// its own size and access reach the registers it takes over that gave none themselves.
+TEST(ClusterDerivation, OwnRegistersSizeAndAccessMended) {
+    Register sized = MakeRegister("SIZED", 8, 32);
+    sized.m_access("read-only");
+    Cluster base = MakeCluster("CA", 0, {MakeRegister("R", 0), MakeRegister("S", 4), std::move(sized)});
+    base.m_size("16");
+    Cluster derived = MakeCluster("CB", 0x10, {MakeRegister("S", 6), MakeRegister("T", 0xC)});
+    derived.m_derivated = "CA";
+    derived.m_size("8");
+    derived.m_access("write-only");
+    std::vector<Cluster> clusters;
+    clusters.push_back(std::move(base));
+    clusters.push_back(std::move(derived));
+    Architecture arch({MakePeripheral("P", {}, std::move(clusters))});
+    CheckAndUpdateRegistersSizes(arch.top);
+    GenerateArrayRegister(arch.top);
+    InheritsComponents(arch.top);
+    EXPECT_TRUE(arch.messages.empty());
+    const auto& out = arch.Get(0).m_registers->m_cluster;
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(Layout(out[0].m_register), (Placed{{"R", 0}, {"S", 4}, {"SIZED", 8}}));
+    EXPECT_EQ(Layout(out[1].m_register),
+              (Placed{{"R", 0x10}, {"S", 0x16}, {"SIZED", 0x18}, {"T", 0x1C}}));
+    std::vector<std::uint32_t> sizes;
+    std::vector<Register::AccessType> access;
+    for (const Register& reg : out[1].m_register) {
+        sizes.push_back(reg.m_i_size);
+        access.push_back(reg.m_e_access);
+    }
+    using A = Register::AccessType;
+    EXPECT_EQ(sizes, (std::vector<std::uint32_t>{8, 8, 32, 8}));
+    EXPECT_EQ(access, (std::vector<A>{A::WriteOnly, A::WriteOnly, A::ReadOnly, A::WriteOnly}));
+    EXPECT_EQ(out[0].m_register[0].m_i_size, 16u);
+    EXPECT_EQ(out[0].m_register[0].m_e_access, A::Unknown);
 }
 
 // Mend: a derived register without a size of its own takes its base's size rather than the

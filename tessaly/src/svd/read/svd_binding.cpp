@@ -86,6 +86,7 @@ EnumeratedValues BindEnumeratedValues(SvdReader& r) {
 Field BindField(SvdReader& r) {
     Field field;
     field.m_i_sourceElement = r.ElementNumber();
+    field.m_i_sourceLine = static_cast<std::uint32_t>(r.Line());
     if (auto derived = r.Attribute("derivedFrom")) field.m_derivated(derived);
     bool offsetGiven = false;
     bool widthGiven = false;
