@@ -53,8 +53,8 @@ void SizeRegisters(std::vector<Register>& registers, const Inherited& inherited,
                    bool& usedFallback) {
     for (Register& reg : registers) {
         // A derived register takes its base's access first; the inherited one waits until then.
+        if (!reg.m_s_access) reg.m_b_accessInherited = true;
         if (!reg.m_s_access && inherited.access) {
-            reg.m_b_accessInherited = true;
             if (reg.m_p_derivated) {
                 reg.m_s_defaultAccess = inherited.access;
             } else {
