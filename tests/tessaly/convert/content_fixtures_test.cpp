@@ -277,18 +277,108 @@ DMA[1] 0x60000100 ''
     SW 1:0 {0: HSI, 1: RESERVED, 2: PLL, 3: RESERVED}
     DIV 4:4 {0: ANY, 1: ANY}
 )"},
-    // 9, 12 and 15 bytes: an 8-byte slice and a last slice of 1, 4 and 8 bytes.
+    // A derived peripheral, cluster or register keeps its base's registers or fields beside its
+    // own; its own of the same name take their place.
+    {"derived_own_children",
+     {},
+     R"(TMR10 0x40001000 ''
+  0x40001000 CTRL1 4 read-write
+    EN 0:0
+    MODE 2:1
+  0x40001004 CTRL2 4 read-write
+    EN 0:0
+    MODE 5:4
+    EN2 8:8
+  0x40001024 CNT 4 read-write
+  [CA]
+  0x40001040 R 4 read-write
+  [CB]
+  0x40001060 R 4 read-write
+  0x40001068 T 4 read-write
+TMR14 0x40002000 ''
+  0x40002000 CTRL1 4 read-write
+    EN 0:0
+    MODE 2:1
+  0x40002004 CTRL2 4 read-write
+    EN 0:0
+    MODE 5:4
+    EN2 8:8
+  0x40002028 CNT 4 read-write
+  0x40002050 RMP 4 read-write
+  [CA]
+  0x40002040 R 4 read-write
+  [CB]
+  0x40002060 R 4 read-write
+  0x40002068 T 4 read-write
+)"},
+    // A derived cluster's and peripheral's own size and access reach what they inherit.
+    {"derived_own_size",
+     {},
+     R"(P 0x40000000 ''
+  0x40000020 S 4 read-write
+  0x40000024 W 4 read-write
+  [CA]
+  0x40000000 R 2 read-write
+  [CB]
+  0x40000010 R 1 write-only
+Q 0x40001000 ''
+  0x40001020 S 2 read-write
+  0x40001024 W 4 read-write
+  [CA]
+  0x40001000 R 2 read-write
+  [CB]
+  0x40001010 R 1 write-only
+)"},
+    // A dimIndex range of letters.
+    {"dim_index_letters",
+     {},
+     R"(P 0x40000000 ''
+  0x40000000 RC 4 read-write
+  0x40000004 RD 4 read-write
+  0x40000008 RE 4 read-write
+)"},
+    // Reversed ends read the right way round, with a warning naming the field and its line.
+    {"reversed_ends",
+     {"Warning (Peripheral: 'P', Register: 'R'): Field 'F' (line 17) gives its lsb 11 above its "
+      "msb 8; it is read as bits 8 to 11",
+      "Warning (Peripheral: 'P', Register: 'R'): Field 'G' (line 18) gives its lsb 5 above its "
+      "msb 4; it is read as bits 4 to 5"},
+     R"(P 0x40000000 ''
+  0x40000000 R 4 read-write
+    F 11:8
+    G 5:4
+    H 0:0
+)"},
+    // Access texts the format does not know, read as their plain meaning with a warning.
+    {"short_access",
+     {"Warning (Peripheral: 'RTC', Register: 'CTL'): The register has the access 'write', which "
+      "the format does not know; it is read as 'write-only'",
+      "Warning (Peripheral: 'RTC', Register: 'CTL'): Field 'F' has the access 'read', which the "
+      "format does not know; it is read as 'read-only'",
+      "Warning (Peripheral: 'RTC', Register: 'CNT'): The register has the access 'read', which "
+      "the format does not know; it is read as 'read-only'"},
+     R"(RTC 0x40000000 ''
+  0x40000000 CTL 4 write-only
+    F 0:0
+  0x40000004 CNT 4 read-only
+)"},
+    // 9, 12 and 15 bytes: 8 + 1, 8 + 4 and 8 + 4 + 3, never a byte of the next register; each
+    // slice shows the fields whose bits lie in it, MID in both of its slices with its part.
     {"wide_registers",
      {},
      R"(KEY 0x40030000 ''
   0x40030000 K720 8 read-write
     LOW 7:0
   0x40030008 K721 1 read-write
-    LOW 7:0
+    HI 7:0
   0x40030010 K960 8 read-write
+    MID 63:60
   0x40030018 K961 4 read-write
+    MID 3:0
+    TOP 31:31
   0x40030020 K1200 8 read-only
-  0x40030028 K1201 8 read-only
+  0x40030028 K1201 4 read-only
+  0x4003002C K1202 3 read-only
 )"},
     // The arrays that cannot be expanded and the clashing XR stay as they are, with warnings;
     // GOOD%s, DEVICEID[%s], ALIAS and the derived peripheral COPY are complete.
