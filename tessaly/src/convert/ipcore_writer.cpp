@@ -11,6 +11,7 @@
 #include "korvane/register_fields.hpp"
 #include "svd/model/number_parsing.hpp"
 #include "svd/model/string_normalizator.hpp"
+#include "text/trim.hpp"
 #include "text/utf8_text.hpp"
 
 namespace tessaly {
@@ -53,10 +54,40 @@ const std::string& Label(const EnumeratedValue& entry, const LabelLengths& lengt
     return lengths.description > lengths.name ? entry.mDescription() : entry.mName();
 }
 
+bool HasUsage(const EnumeratedValues& block, std::string_view usage) {
+    return block.m_usage && korvane::TrimXmlWhiteSpace(*block.m_usage) == usage;
+}
+
+// A field may describe what it reads and what is written in two blocks; a value that the two
+// name differently shows both names, the read one first.
+struct ReadWritePair {
+    const EnumeratedValues* read = nullptr;
+    const EnumeratedValues* write = nullptr;
+
+    explicit ReadWritePair(const Field& field) {
+        for (const EnumeratedValues& block : *field.m_enumeratedValues) {
+            if (read == nullptr && HasUsage(block, "read")) read = &block;
+            if (write == nullptr && HasUsage(block, "write")) write = &block;
+        }
+        if (read == nullptr || write == nullptr) read = write = nullptr;
+    }
+
+    // The entry of the other block of the pair that names `value` itself.
+    const EnumeratedValue* Partner(const EnumeratedValues& block, std::uint32_t value) const {
+        const EnumeratedValues* other = &block == read ? write : &block == write ? read : nullptr;
+        if (other == nullptr) return nullptr;
+        for (const EnumeratedValue& entry : *other->m_enumeratedValue) {
+            if (!entry.mIsDefaultValue && entry.GetIntValue() == value) return &entry;
+        }
+        return nullptr;
+    }
+};
+
 void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std::uint32_t width,
                  const WriterOptions& options, ValueBuffers& buffers) {
     const std::uint64_t limit = std::uint64_t{1} << width;
     if (!HasValueBelow(field, limit)) return;
+    const ReadWritePair pair(field);
 
     xml.StartElement("Values");
     std::bitset<64> written;
@@ -114,16 +145,28 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
                 korvane::SendMessage("\tWarrning: Value names are oversized!", options.queue,
                                      options.mutex);
             }
-            const std::string& label =
-                oversize ? entry.mName()
-                         : Label(entry, lengths[static_cast<std::size_t>(item - entries.data())],
-                                 options);
+            const std::string* label =
+                &(oversize ? entry.mName()
+                           : Label(entry, lengths[static_cast<std::size_t>(item - entries.data())],
+                                   options));
+            std::string joined;
+            if (const EnumeratedValue* partner =
+                    pair.read != nullptr ? pair.Partner(block, value) : nullptr) {
+                const LabelLengths partnerLengths{korvane::CodePointCount(partner->mName()),
+                                                  korvane::CodePointCount(partner->mDescription())};
+                const std::string& other =
+                    oversize ? partner->mName() : Label(*partner, partnerLengths, options);
+                if (other != *label) {
+                    joined = &block == pair.read ? *label + "/" + other : other + "/" + *label;
+                    label = &joined;
+                }
+            }
             std::string description = FormattedValue(value, width, options);
             description += ": ";
             if (options.upperCase) {
-                description += ToUpperText(label);
+                description += ToUpperText(*label);
             } else {
-                description += label;
+                description += *label;
             }
             xml.StartElement("Entry");
             xml.Element("Value", value == entry.GetIntValue() ? OrEmpty(entry.mSValue)

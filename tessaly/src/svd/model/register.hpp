@@ -90,6 +90,8 @@ public:
     std::optional<std::string> m_s_defaultAccess;
     /// True when the size or the access text came from an outer level or a base, not from the
     /// register itself, so that a derived level's own may replace it.
+    /// Element "modifiedWriteValues", as read; the fields that give none take it.
+    std::optional<std::string> m_s_modifiedWriteValues;
     bool m_b_sizeInherited = false;
     bool m_b_accessInherited = false;
 };

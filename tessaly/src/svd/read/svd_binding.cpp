@@ -178,10 +178,20 @@ Register BindRegister(SvdReader& r) {
             reg.m_alternateRegister = r.ReadText();
         } else if (r.IsNamed("alternateGroup")) {
             reg.m_alternateGroup = r.ReadText();
+        } else if (r.IsNamed("modifiedWriteValues")) {
+            reg.m_s_modifiedWriteValues = r.ReadText();
         } else {
             r.Skip();
         }
     });
+    // The register's modifiedWriteValues is its fields' where they give none.
+    if (reg.m_s_modifiedWriteValues && reg.m_fields) {
+        for (Field& field : reg.m_fields->m_field) {
+            if (!field.m_s_modifiedWriteValues) {
+                field.m_modifiedWriteValues(*reg.m_s_modifiedWriteValues);
+            }
+        }
+    }
     return reg;
 }
 

@@ -1,6 +1,3 @@
-#include <utility>
-
-#include "svd/model/access_tables.hpp"
 #include "svd/stages/stages.hpp"
 
 namespace tessaly {
@@ -18,36 +15,6 @@ struct Inherited {
         return {ownSize != 0 ? ownSize : size, ownAccess ? ownAccess : access};
     }
 };
-
-// Ends given the wrong way round («[8:11]», lsb above msb) still name the same bits; one such
-// field must not cost the whole device.
-void OrderFieldEnds(TopArchitecture& architecture, const std::string& peripheral, Register& reg) {
-    const std::string where =
-        "Warning (Peripheral: '" + peripheral + "', Register: '" + reg.m_p_name.value_or("") + "'): ";
-    const auto shortAccess = [&](const std::optional<std::string>& text, const std::string& what) {
-        if (!text) return;
-        if (const auto meaning = ShortAccessMeaning(*text)) {
-            architecture.SendMessage(where + what + " has the access '" + *text +
-                                     "', which the format does not know; it is read as '" +
-                                     std::string(*meaning) + "'");
-        }
-    };
-    if (!reg.m_b_accessInherited) shortAccess(reg.m_s_access, "The register");
-    if (!reg.m_fields) return;
-    for (Field& field : reg.m_fields->m_field) {
-        shortAccess(field.m_s_access, "Field '" + field.m_name() + "'");
-        if (field.m_i_bitWidth != 0 || field.m_i_lsb <= field.m_i_msb) continue;
-        architecture.SendMessage(
-            "Warning (Peripheral: '" + peripheral + "', Register: '" + reg.m_p_name.value_or("") +
-            "'): Field '" + field.m_name() + "'" +
-            (field.m_i_sourceLine != 0 ? " (line " + std::to_string(field.m_i_sourceLine) + ")"
-                                       : std::string()) +
-            " gives its lsb " + std::to_string(field.m_i_lsb) + " above its msb " +
-            std::to_string(field.m_i_msb) + "; it is read as bits " +
-            std::to_string(field.m_i_msb) + " to " + std::to_string(field.m_i_lsb));
-        std::swap(field.m_i_lsb, field.m_i_msb);
-    }
-}
 
 void SizeRegisters(std::vector<Register>& registers, const Inherited& inherited,
                    bool& usedFallback) {
@@ -83,12 +50,6 @@ void SizeCluster(Cluster& cluster, const Inherited& inherited, bool& usedFallbac
     for (Cluster& nested : cluster.m_cluster) SizeCluster(nested, here, usedFallback);
 }
 
-void OrderFieldEnds(TopArchitecture& architecture, const std::string& peripheral,
-                    Cluster& cluster) {
-    for (Register& reg : cluster.m_register) OrderFieldEnds(architecture, peripheral, reg);
-    for (Cluster& nested : cluster.m_cluster) OrderFieldEnds(architecture, peripheral, nested);
-}
-
 }  // namespace
 
 void CheckAndUpdateRegistersSizes(TopArchitecture& architecture) {
@@ -97,26 +58,11 @@ void CheckAndUpdateRegistersSizes(TopArchitecture& architecture) {
     const Inherited fromDevice{top.m_i_size, top.m_s_access};
     bool usedFallback = false;
     for (Peripheral& peripheral : architecture.m_Top->m_peripherals->m_peripheral) {
-        if (peripheral.m_s_access) {
-            if (const auto meaning = ShortAccessMeaning(*peripheral.m_s_access)) {
-                architecture.SendMessage("Warning (Peripheral: '" + peripheral.m_name() +
-                                         "'): The peripheral has the access '" +
-                                         *peripheral.m_s_access +
-                                         "', which the format does not know; it is read as '" +
-                                         std::string(*meaning) + "'");
-            }
-        }
         if (!peripheral.m_registers) continue;
         const Inherited here = fromDevice.Below(peripheral.m_i_size, peripheral.m_s_access);
         SizeRegisters(peripheral.m_registers->m_register, here, usedFallback);
         for (Cluster& cluster : peripheral.m_registers->m_cluster) {
             SizeCluster(cluster, here, usedFallback);
-        }
-        for (Register& reg : peripheral.m_registers->m_register) {
-            OrderFieldEnds(architecture, peripheral.m_name(), reg);
-        }
-        for (Cluster& cluster : peripheral.m_registers->m_cluster) {
-            OrderFieldEnds(architecture, peripheral.m_name(), cluster);
         }
     }
     if (usedFallback) {
