@@ -20,9 +20,10 @@ std::string Range(std::uint32_t msb, std::uint32_t lsb) {
     return "[" + std::to_string(msb) + ":" + std::to_string(lsb) + "]";
 }
 
+// The short forms "read" and "write", which the format does not know, mean what they say.
 std::string KeywordFor(const std::string& access) {
-    if (access == "read-only") return "rgroup";
-    if (access == "write-only" || access == "writeOnce") return "wgroup";
+    if (access == "read-only" || access == "read") return "rgroup";
+    if (access == "write-only" || access == "writeOnce" || access == "write") return "wgroup";
     return "group";
 }
 

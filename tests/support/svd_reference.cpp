@@ -328,11 +328,18 @@ private:
         if (const auto done = mResolved.find(key); done != mResolved.end()) return done->second;
         if (!mResolving.insert(key).second) {
             Problem(Describe(*e) + " derives from itself through '" + reference + "'");
+            mCycleOpen.insert(e);
             return e;
         }
         Element* result = e;
-        if (Element* base = FindBase(e, reference)) {
-            base = Resolve(base);
+        Element* base = FindBase(e, reference);
+        if (base != nullptr) base = Resolve(base);
+        // The elements of a cycle have no base to copy: each keeps its own content.
+        if (!mCycleOpen.empty()) {
+            mCycleOpen.erase(e);
+            base = nullptr;
+        }
+        if (base != nullptr) {
             result = Make();
             result->kind = e->kind;
             result->parent = e->parent;
@@ -361,7 +368,7 @@ private:
                     result->children.push_back(own);
                 }
             }
-        } else {
+        } else if (FindBase(e, reference) == nullptr) {
             Problem(Describe(*e) + " derives from '" + reference + "', which does not exist");
         }
         mResolving.erase(key);
@@ -495,6 +502,8 @@ private:
     Element* mDevice = nullptr;
     std::map<std::pair<Element*, std::string>, Element*> mResolved;
     std::set<std::pair<Element*, std::string>> mResolving;
+    // Elements at which a cycle of references was found, until the cycle has been unwound.
+    std::set<Element*> mCycleOpen;
     std::vector<ReferenceRegister> mRegisters;
     std::vector<std::string> mProblems;
     std::set<std::string> mProblemSet;

@@ -58,7 +58,7 @@ std::string Hex(std::uint64_t value) {
 }
 
 // One line per register slice at its absolute address, with size and access, and one line per
-// field with its bit range and written values; cluster groups show by their names.
+// field with its bit range, its modifiedWriteValues and written values; cluster groups show by their names.
 void FlattenSlices(xmlNodePtr slices, std::uint64_t base, std::string& out) {
     for (xmlNodePtr node = slices->children; node != nullptr; node = node->next) {
         if (node->type != XML_ELEMENT_NODE) continue;
@@ -74,6 +74,9 @@ void FlattenSlices(xmlNodePtr slices, std::uint64_t base, std::string& out) {
                Attribute(node, "access") + "\n";
         for (xmlNodePtr field : Children(Child(reg, "Fields"), "Field")) {
             out += "    " + Text(Child(field, "ShortName")) + " " + Attribute(field, "range");
+            if (const xmlNodePtr written = Child(field, "modifiedWriteValues")) {
+                out += " " + Text(written);
+            }
             std::string values;
             for (xmlNodePtr entry : Children(Child(field, "Values"), "Entry")) {
                 values += (values.empty() ? "" : ", ") + Text(Child(entry, "Description"));
@@ -361,6 +364,16 @@ Q 0x40001000 ''
   0x40000000 CTL 4 write-only
     F 0:0
   0x40000004 CNT 4 read-only
+)"},
+    // A read and a write value list both show; a value they name differently gives both names.
+    {"value_lists",
+     {},
+     R"(P 0x40000000 ''
+  0x40000000 SR 4 read-write
+    F 0:0 oneToClear
+    G 1:1
+  0x40000004 CR 4 read-write
+    H 1:0 {0: IDLE/STOP, 1: BUSY, 2: START}
 )"},
     // 9, 12 and 15 bytes: 8 + 1, 8 + 4 and 8 + 4 + 3, never a byte of the next register; each
     // slice shows the fields whose bits lie in it, MID in both of its slices with its part.

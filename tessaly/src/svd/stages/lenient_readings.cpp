@@ -83,6 +83,7 @@ private:
              std::to_string(field.m_i_msb) + "; it is read as bits " +
              std::to_string(field.m_i_msb) + " to " + std::to_string(field.m_i_lsb));
         std::swap(field.m_i_lsb, field.m_i_msb);
+        field.m_b_endsReversed = true;
     }
 
     TopArchitecture& m_architecture;
