@@ -59,7 +59,8 @@ bool HasUsage(const EnumeratedValues& block, std::string_view usage) {
 }
 
 // A field may describe what it reads and what is written in two blocks; a value that the two
-// name differently shows both names, the read one first.
+// name differently shows both names, the read one first. Blanks around the "/" keep the
+// description rules from taking the second for a word of the first.
 struct ReadWritePair {
     const EnumeratedValues* read = nullptr;
     const EnumeratedValues* write = nullptr;
@@ -157,7 +158,7 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
                 const std::string& other =
                     oversize ? partner->mName() : Label(*partner, partnerLengths, options);
                 if (other != *label) {
-                    joined = &block == pair.read ? *label + "/" + other : other + "/" + *label;
+                    joined = &block == pair.read ? *label + " / " + other : other + " / " + *label;
                     label = &joined;
                 }
             }

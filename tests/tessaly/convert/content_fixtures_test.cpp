@@ -373,7 +373,7 @@ Q 0x40001000 ''
     F 0:0 oneToClear
     G 1:1
   0x40000004 CR 4 read-write
-    H 1:0 {0: IDLE/STOP, 1: BUSY, 2: START}
+    H 1:0 {0: IDLE / STOP, 1: BUSY, 2: START}
 )"},
     // 9, 12 and 15 bytes: 8 + 1, 8 + 4 and 8 + 4 + 3, never a byte of the next register; each
     // slice shows the fields whose bits lie in it, MID in both of its slices with its part.

@@ -37,6 +37,7 @@ const std::vector<Case> kCases = {
     {"1: Read", "1: Read", 7},
     {"1:  READ ", "1: READ", 7},
     {"2: ", "2: ", 3},
+    {"2: ..", "2: ", 3},
 };
 
 TEST(ValueTexts, EachDescriptionShownOnceWorkedOut) {
