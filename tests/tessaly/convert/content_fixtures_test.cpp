@@ -332,6 +332,35 @@ Q 0x40001000 ''
   [CB]
   0x40001010 R 1 write-only
 )"},
+    // derivedFrom paths across peripherals and clusters, backward and forward, and chains.
+    {"path_references",
+     {"Warning (Peripheral: 'PB', Register: 'LOST'): Register is claimed to be derived from "
+      "register 'PA.NONE' but register 'PA.NONE' cannot be found"},
+     R"(PB 0x40001000 ''
+  0x40001000 CTRL 4 read-write
+    EN 0:0
+    MODE 2:1 {0: OFF, 1: ON}
+  0x40001004 DR 2 read-write
+    D 15:0
+  0x40001008 CHAIN 4 read-write
+    EN 0:0
+    MODE 2:1 {0: OFF, 1: ON}
+  0x4000100C NEAR 4 read-write
+    X 4:4
+  0x40001010 LOST 4 read-write
+  0x40001014 FLD 4 read-write
+    M 9:8 {0: OFF, 1: ON}
+  [LOCAL]
+  0x40001020 R 4 read-write
+    X 4:4
+PA 0x40000000 ''
+  0x40000000 CTRL 4 read-write
+    EN 0:0
+    MODE 2:1 {0: OFF, 1: ON}
+  [CH]
+  0x40000010 DR 2 read-write
+    D 15:0
+)"},
     // A dimIndex range of letters.
     {"dim_index_letters",
      {},

@@ -92,6 +92,8 @@ public:
     /// register itself, so that a derived level's own may replace it.
     /// Element "modifiedWriteValues", as read; the fields that give none take it.
     std::optional<std::string> m_s_modifiedWriteValues;
+    /// True while a derivedFrom that is a path waits to be resolved.
+    bool m_b_pathPending = false;
     bool m_b_sizeInherited = false;
     bool m_b_accessInherited = false;
 };

@@ -14,6 +14,18 @@ namespace tessaly {
 void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& registers,
                        const std::string& scopeLabel, OuterBlockReferences& outer);
 
+/// Whether a derivedFrom is a dotted path rather than a plain name.
+bool IsPath(const std::string& reference);
+
+/// What a derived register takes from its base: the base's fields beside its own, and the
+/// description, access and size where it gives none.
+void TakeRegisterBase(Register& to, const Register& from);
+
+/// Resolves the register and field references that name a path ("PA.CTRL", "CL.R.F"), which
+/// the scopes left pending: searched from the element's own scope outwards, then from the
+/// device, after every peripheral has its content.
+void ResolvePathReferences(TopArchitecture& architecture);
+
 /// Resolves a dotted enumerated-values path of two parts (field.block) among `fields`.
 void FindValueInElementChain(std::vector<Field>& fields, EnumeratedValues& deriving,
                              const std::vector<std::string>& parts);

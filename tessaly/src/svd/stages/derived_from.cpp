@@ -154,6 +154,7 @@ void InheritsComponents(TopArchitecture& architecture) {
     OuterBlockReferences outer(*architecture.m_Top);
     try {
         ResolvePeripherals(architecture, peripherals, outer);
+        ResolvePathReferences(architecture);
     } catch (...) {
         outer.Resolve(architecture);
         ApplyWaitingSizes(*architecture.m_Top);

@@ -130,6 +130,10 @@ void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registe
     ResolveReferences(
         fields.size(), noted, table,
         [&](const NotedReference& ref) {
+            if (IsPath(ref.name)) {
+                fields[ref.position].m_b_pathPending = true;
+                return;
+            }
             architecture.SendMessage(where + "Field '" + fields[ref.position].m_name() +
                                      "' is claimed to be derived from field '" + ref.name +
                                      "' but field '" + ref.name + "' cannot be found");
@@ -145,6 +149,22 @@ void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registe
 }
 
 }  // namespace
+
+bool IsPath(const std::string& reference) { return reference.find('.') != std::string::npos; }
+
+void TakeRegisterBase(Register& to, const Register& from) {
+    if (!to.m_fields) {
+        to.m_fields = from.m_fields;
+    } else if (from.m_fields && to.m_fields != from.m_fields) {
+        to.m_fields = MergedFields(*from.m_fields, *to.m_fields);
+    }
+    if (!to.m_p_description) to.m_p_description = from.m_p_description;
+    TakeAccess(to, from);
+    if (to.m_i_size == 0) {
+        // A base that is itself derived may still wait for its inherited size.
+        to.m_i_size = from.m_i_size != 0 ? from.m_i_size : from.m_i_defaultSize;
+    }
+}
 
 void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& registers,
                        const std::string& scopeLabel, OuterBlockReferences& outer) {
@@ -170,6 +190,11 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
     ResolveReferences(
         registers.size(), noted, table,
         [&](const NotedReference& ref) {
+            // A path names a register of another scope, looked up once every scope is done.
+            if (IsPath(ref.name)) {
+                registers[ref.position].m_b_pathPending = true;
+                return;
+            }
             architecture.SendMessage(Where(scopeLabel, NameOf(registers[ref.position])) +
                                      "Register is claimed to be derived from register '" +
                                      ref.name + "' but register '" + ref.name +
@@ -181,19 +206,7 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
                                      ref.name + "' but the references form a cycle");
         },
         [&](std::size_t derived, std::size_t base) {
-            Register& to = registers[derived];
-            const Register& from = registers[base];
-            if (!to.m_fields) {
-                to.m_fields = from.m_fields;
-            } else if (from.m_fields && to.m_fields != from.m_fields) {
-                to.m_fields = MergedFields(*from.m_fields, *to.m_fields);
-            }
-            if (!to.m_p_description) to.m_p_description = from.m_p_description;
-            TakeAccess(to, from);
-            if (to.m_i_size == 0) {
-                // A base that is itself derived may still wait for its inherited size.
-                to.m_i_size = from.m_i_size != 0 ? from.m_i_size : from.m_i_defaultSize;
-            }
+            TakeRegisterBase(registers[derived], registers[base]);
         });
 }
 
