@@ -91,6 +91,7 @@ std::vector<Case> VendorCases() {
     for (const fs::path& f : korvane::test::SharedSvdQuirkFiles()) {
         files.push_back(f);
     }
+    for (const fs::path& f : korvane::test::SharedCaseFiles()) files.push_back(f);
     return Cases(files);
 }
 
