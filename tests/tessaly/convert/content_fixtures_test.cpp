@@ -361,6 +361,22 @@ PA 0x40000000 ''
   0x40000010 DR 2 read-write
     D 15:0
 )"},
+    // Names with a placeholder but no dim stay as they are, each with a warning.
+    {"placeholders_without_dim",
+     {"Warning (Peripheral: 'TIM%S'): The name holds a placeholder but dim is 0; the peripheral "
+      "is written as it is",
+      "Warning (Peripheral: 'TIM%S', Register: 'CR'): The displayName 'CR%s' holds a placeholder "
+      "but dim is 0; it is written as it is",
+      "Warning (Peripheral: 'TIM%S', Register: 'CR'): Field 'EN%s': The name holds a placeholder "
+      "but dim is 0; the field is written as it is",
+      "Warning (Peripheral: 'TIM%S', Cluster: 'CH%s'): The name holds a placeholder but dim is 0; "
+      "the cluster is written as it is"},
+     R"(TIM%S 0x40000000 ''
+  0x40000000 CR%s 4 read-write
+    EN%s 0:0
+  [CH%s]
+  0x40000010 CCR 4 read-write
+)"},
     // A dimIndex range of letters.
     {"dim_index_letters",
      {},
