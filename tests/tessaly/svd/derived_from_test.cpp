@@ -158,6 +158,43 @@ TEST(FieldDerivation, TakesTheBaseBlocksAndKeepsItsPosition) {
     EXPECT_EQ(fields[1].m_bitRange(), "[5:4]");
 }
 
+// Mend: paths through clusters and across peripherals, both ways in the file, for registers,
+// fields and value blocks, searched from the element's scope outwards.
+TEST(PathDerivation, AcrossPeripheralsAndClusters) {
+    Register ctrl = WithFields(MakeRegister("CTRL", 0, 16),
+                               {WithBlocks(MakeField("MODE", 1, 0), {Block("VALS", {"A"})})});
+    Cluster channel = MakeCluster("CH", 0x10, {std::move(ctrl)});
+    Field user = MakeField("U", 5, 4);
+    user.m_derivated(std::string("CH.CTRL.MODE"));
+    EnumeratedValues block;
+    block.m_name(std::string("B"));
+    block.m_derivated(std::string("PA.CH.CTRL.MODE.VALS"));
+    Field valued = WithBlocks(MakeField("V", 7, 6), {std::move(block)});
+    Peripheral pb = MakePeripheral(
+        "PB", Regs(Derived(MakeRegister("R", 0), "PA.CH.CTRL"),
+                   Derived(MakeRegister("CHAINED", 4), "PB.R"),
+                   WithFields(MakeRegister("F", 8), {std::move(user), std::move(valued)})));
+    std::vector<Cluster> clusters;
+    clusters.push_back(std::move(channel));
+    Peripheral pa = MakePeripheral("PA", {}, std::move(clusters));
+    Architecture arch({std::move(pb), std::move(pa)});
+    InheritsComponents(arch.top);
+    // A field path from a register of PB finds nothing there: "CH" is PA's.
+    EXPECT_EQ(arch.messages,
+              korvane::MessageQueue{"Warning (Peripheral: 'PB', Register: 'F'): Field 'U' is "
+                                    "claimed to be derived from field 'CH.CTRL.MODE' but field "
+                                    "'CH.CTRL.MODE' cannot be found"});
+    const auto& regs = arch.Get(0).m_registers->m_register;
+    const Register& base = arch.Get(1).m_registers->m_cluster[0].m_register[0];
+    EXPECT_EQ(regs[0].m_fields, base.m_fields);
+    EXPECT_EQ(regs[0].m_i_size, 16u);
+    EXPECT_EQ(regs[1].m_fields, base.m_fields);
+    const auto& values = base.m_fields->m_field[0].m_enumeratedValues;
+    EXPECT_NE(regs[2].m_fields->m_field[0].m_enumeratedValues, values);
+    EXPECT_EQ((*regs[2].m_fields->m_field[1].m_enumeratedValues)[0].m_enumeratedValue,
+              values->front().m_enumeratedValue);
+}
+
 TEST(EnumeratedValuesDerivation, Paths) {
     struct Case {
         std::string_view what;
@@ -169,8 +206,11 @@ TEST(EnumeratedValuesDerivation, Paths) {
         {"two parts", "MODE.VALS", true},
         {"three parts", "CR.MODE.VALS", true},
         {"four parts", "UART0.CR.MODE.VALS", true},
-        {"four parts in lower case", "uart0.CR.MODE.VALS", false},
+        // Mend: peripheral names are read in upper case, so a path names them in any case; a
+        // path that names nothing says so.
+        {"four parts in lower case", "uart0.CR.MODE.VALS", true},
         {"five parts", "X.UART0.CR.MODE.VALS", false},
+        {"no such register", "UART0.NONE.MODE.VALS", false},
     };
     for (const Case& c : cases) {
         EnumeratedValues deriving;
@@ -194,7 +234,17 @@ TEST(EnumeratedValuesDerivation, Paths) {
                                  ? fields[1].m_enumeratedValues->front().m_enumeratedValue
                                  : fields[0].m_enumeratedValues->front().m_enumeratedValue;
         EXPECT_EQ(entries == target, c.found) << c.what;
-        EXPECT_TRUE(arch.messages.empty()) << c.what;
+        if (c.found) {
+            EXPECT_TRUE(arch.messages.empty()) << c.what;
+        } else {
+            EXPECT_EQ(arch.messages,
+                      korvane::MessageQueue{"Warning (Peripheral: 'UART0', Register: 'CR'): Field "
+                                            "'USER' is claimed to be derived from field enumerated "
+                                            "values '" +
+                                            c.reference + "' but enumerated value '" +
+                                            c.reference + "' cannot be found"})
+                << c.what;
+        }
     }
 }
 

@@ -86,6 +86,9 @@ private:
             if (!reg.m_fields) continue;
             for (Field& field : reg.m_fields->m_field) {
                 if (field.m_b_pathPending) ResolveField(field, reg, scope.label);
+                for (EnumeratedValues& block : *field.m_enumeratedValues) {
+                    if (block.m_b_pathPending) ResolveBlock(block, field, reg, scope.label);
+                }
             }
         }
         for (Cluster& cluster : *scope.clusters) {
@@ -176,6 +179,43 @@ private:
         }
     }
 
+    // «REGISTER.FIELD.BLOCK» and longer paths, the register found as for register paths.
+    void ResolveBlock(EnumeratedValues& block, const Field& field, const Register& reg,
+                      const std::string& label) {
+        const std::string& path = *block.m_p_derivated;
+        const std::vector<std::string> parts = PathParts(path);
+        const EnumeratedValues* base = nullptr;
+        const Register* holder = parts.size() >= 3 ? Find(parts, parts.size() - 2) : nullptr;
+        if (holder != nullptr && holder->m_fields) {
+            for (const Field& candidate : holder->m_fields->m_field) {
+                if (candidate.m_name() != parts[parts.size() - 2]) continue;
+                // Of several matching blocks the last one counts.
+                for (const EnumeratedValues& other : *candidate.m_enumeratedValues) {
+                    if (other.m_name() == parts.back()) base = &other;
+                }
+            }
+        }
+        const std::string claim = Where(label, reg) + "Field '" + field.m_name() +
+                                  "' is claimed to be derived from field enumerated values '" +
+                                  path + "' but ";
+        if (base != nullptr && base != &block && base->m_b_pathPending) {
+            m_pending = true;
+            if (!m_last) return;
+            block.m_b_pathPending = false;
+            m_architecture.SendMessage(claim + "the references form a cycle");
+            return;
+        }
+        block.m_b_pathPending = false;
+        m_progress = true;
+        if (base == nullptr) {
+            m_architecture.SendMessage(claim + "enumerated value '" + path + "' cannot be found");
+        } else if (base == &block) {
+            m_architecture.SendMessage(claim + "the references form a cycle");
+        } else {
+            block.m_enumeratedValue = base->m_enumeratedValue;
+        }
+    }
+
     TopArchitecture& m_architecture;
     std::vector<Scope> m_chain;
     bool m_last = false;
@@ -189,6 +229,9 @@ bool AnyPending(const std::vector<Register>& registers, const std::vector<Cluste
         if (!reg.m_fields) continue;
         for (const Field& field : reg.m_fields->m_field) {
             if (field.m_b_pathPending) return true;
+            for (const EnumeratedValues& block : *field.m_enumeratedValues) {
+                if (block.m_b_pathPending) return true;
+            }
         }
     }
     for (const Cluster& cluster : clusters) {

@@ -74,11 +74,14 @@ void ResolveBlocks(TopArchitecture& architecture, std::vector<Register>& registe
             continue;
         }
         const std::vector<std::string> parts = SplitPath(*reference);
-        if (parts.size() == 2) FindValueInElementChain(siblings, blocks[k], parts);
-        if (parts.size() == 3) FindValueInElementChain(registers, blocks[k], parts);
+        bool found = false;
+        if (parts.size() == 2) found = FindValueInElementChain(siblings, blocks[k], parts);
+        if (parts.size() == 3) found = FindValueInElementChain(registers, blocks[k], parts);
         if (parts.size() == 4 && architecture.m_Top) {
-            FindValueInElementChain(*architecture.m_Top, blocks[k], parts);
+            found = FindValueInElementChain(*architecture.m_Top, blocks[k], parts);
         }
+        // Other scopes, clusters and longer paths are searched once every scope is done.
+        if (!found) blocks[k].m_b_pathPending = true;
     }
     // Most blocks derive from nothing by name; they need neither the table nor the texts.
     if (noted.empty()) return;
@@ -210,29 +213,32 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
         });
 }
 
-void FindValueInElementChain(std::vector<Field>& fields, EnumeratedValues& deriving,
+bool FindValueInElementChain(std::vector<Field>& fields, EnumeratedValues& deriving,
                              const std::vector<std::string>& parts) {
     std::shared_ptr<std::vector<EnumeratedValue>> found;
     FindInFields(fields, parts[0], parts[1], found);
     if (found) deriving.m_enumeratedValue = found;
+    return found != nullptr;
 }
 
-void FindValueInElementChain(std::vector<Register>& registers, EnumeratedValues& deriving,
+bool FindValueInElementChain(std::vector<Register>& registers, EnumeratedValues& deriving,
                              const std::vector<std::string>& parts) {
     std::shared_ptr<std::vector<EnumeratedValue>> found;
     FindInRegisters(registers, parts[0], parts[1], parts[2], found);
     if (found) deriving.m_enumeratedValue = found;
+    return found != nullptr;
 }
 
-void FindValueInElementChain(device& top, EnumeratedValues& deriving,
+bool FindValueInElementChain(device& top, EnumeratedValues& deriving,
                              const std::vector<std::string>& parts) {
-    if (!top.m_peripherals) return;
+    if (!top.m_peripherals) return false;
     std::shared_ptr<std::vector<EnumeratedValue>> found;
     for (Peripheral& peripheral : top.m_peripherals->m_peripheral) {
         if (peripheral.m_name() != parts[0] || !peripheral.m_registers) continue;
         FindInRegisters(peripheral.m_registers->m_register, parts[1], parts[2], parts[3], found);
     }
     if (found) deriving.m_enumeratedValue = found;
+    return found != nullptr;
 }
 
 }  // namespace tessaly
