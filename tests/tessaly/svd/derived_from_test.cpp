@@ -163,7 +163,9 @@ TEST(FieldDerivation, TakesTheBaseBlocksAndKeepsItsPosition) {
 TEST(PathDerivation, AcrossPeripheralsAndClusters) {
     Register ctrl = WithFields(MakeRegister("CTRL", 0, 16),
                                {WithBlocks(MakeField("MODE", 1, 0), {Block("VALS", {"A"})})});
-    Cluster channel = MakeCluster("CH", 0x10, {std::move(ctrl)});
+    // Built in place: a copy of a register does not take its fields.
+    Cluster channel = MakeCluster("CH", 0x10, {});
+    channel.m_register.push_back(std::move(ctrl));
     Field user = MakeField("U", 5, 4);
     user.m_derivated(std::string("CH.CTRL.MODE"));
     EnumeratedValues block;
@@ -186,6 +188,7 @@ TEST(PathDerivation, AcrossPeripheralsAndClusters) {
                                     "'CH.CTRL.MODE' cannot be found"});
     const auto& regs = arch.Get(0).m_registers->m_register;
     const Register& base = arch.Get(1).m_registers->m_cluster[0].m_register[0];
+    ASSERT_NE(base.m_fields, nullptr);
     EXPECT_EQ(regs[0].m_fields, base.m_fields);
     EXPECT_EQ(regs[0].m_i_size, 16u);
     EXPECT_EQ(regs[1].m_fields, base.m_fields);
