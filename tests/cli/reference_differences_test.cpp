@@ -106,9 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReferenceDifferences, WideRegisterFieldsLieInTheirLines) {
     const std::vector<ReferenceRegister> described = {
         {"P", "W", "", 0x0, 104, "", "", {{"LO", 0, 7}, {"MID", 60, 67}, {"HI", 96, 103}}}};
-    const std::vector<ShownRegister> shown = {{0x0, 8, "group", "W0", "", {{"LO", 0, 7}, {"MID", 60, 63}}},
-                                              {0x8, 4, "group", "W1", "", {{"MID", 0, 3}}},
-                                              {0xC, 1, "group", "W2", "", {{"HI", 0, 7}}}};
+    const std::vector<ShownRegister> shown = {
+        {0x0, 8, "group", "W0", "", {{"LO", 0, 7}, {"MID", 60, 63}}},
+        {0x8, 4, "group", "W1", "", {{"MID", 0, 3}}},
+        {0xC, 1, "group", "W2", "", {{"HI", 0, 7}}}};
     EXPECT_EQ(ReferenceDifferences(described, shown), std::vector<std::string>{});
 }
 

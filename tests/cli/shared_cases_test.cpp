@@ -35,10 +35,9 @@ TEST_P(SharedCases, GiveTheResultTheFormatAsks) {
         GTEST_SKIP() << "case file " << file << " is absent; skipping";
     }
     korvane::test::TempDir out;
-    const korvane::test::CommandRun run =
-        korvane::test::RunKorvane("build " + korvane::test::ShellQuoted(file.string()) + " -o " +
-                                  korvane::test::ShellQuoted(out.path().string()) +
-                                  " --name case --no-p");
+    const korvane::test::CommandRun run = korvane::test::RunKorvane(
+        "build " + korvane::test::ShellQuoted(file.string()) + " -o " +
+        korvane::test::ShellQuoted(out.path().string()) + " --name case --no-p");
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string per = korvane::test::ReadFile(out.path() / "percase.per");
     for (const std::string& text : GetParam().shown) {
@@ -67,10 +66,7 @@ const SharedCase kCases[] = {
      {"cannot be found"},
      {}},
     {"derived_cluster_own_size.svd", {"group.byte 0x10++0x00"}, {"group.word 0x10"}, {}},
-    {"dimindex_letter_range.svd",
-     {"\"RC,\"", "\"RD,\"", "\"RE,\""},
-     {"R%s", "not a number"},
-     {}},
+    {"dimindex_letter_range.svd", {"\"RC,\"", "\"RD,\"", "\"RE,\""}, {"R%s", "not a number"}, {}},
     {"bitrange_reversed.svd",
      {"bitfld.long 0x00 8.--11. \"F,\""},
      {},

@@ -191,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "<peripheral derivedFrom=\"P\"><name>OWN</name><baseAddress>0x300"
                        "</baseAddress><registers><register><name>X</name><addressOffset>4"
                        "</addressOffset></register></registers></peripheral>",
-                   {"CTRL@0x100/16/-: EN[0:0]", "CTRL@0x200/16/-: EN[0:0]", "CTRL@0x300/16/-: EN[0:0]",
-                    "X@0x304/16/-:"}},
+                   {"CTRL@0x100/16/-: EN[0:0]", "CTRL@0x200/16/-: EN[0:0]",
+                    "CTRL@0x300/16/-: EN[0:0]", "X@0x304/16/-:"}},
         ReaderCase{"PeripheralArray",
                    "<size>32</size>",
                    std::string("<peripheral><dim>2</dim><dimIncrement>0x400</dimIncrement>"

@@ -58,7 +58,8 @@ std::string Hex(std::uint64_t value) {
 }
 
 // One line per register slice at its absolute address, with size and access, and one line per
-// field with its bit range, its modifiedWriteValues and written values; cluster groups show by their names.
+// field with its bit range, its modifiedWriteValues and written values; cluster groups show by
+// their names.
 void FlattenSlices(xmlNodePtr slices, std::uint64_t base, std::string& out) {
     for (xmlNodePtr node = slices->children; node != nullptr; node = node->next) {
         if (node->type != XML_ELEMENT_NODE) continue;

@@ -92,7 +92,8 @@ TEST(PeripheralDerivation, TakesRegistersDescriptionAndGroup) {
 // Mend: what a derived element states itself replaces the base's element of the same name, in
 // its place, or is added after the base's; the base keeps its own.
 TEST(PeripheralDerivation, OwnRegistersReplaceOrAddToTheBase) {
-    Peripheral base = MakePeripheral("TMR10", {MakeRegister("CTRL1", 0), MakeRegister("CNT", 0x24)});
+    Peripheral base =
+        MakePeripheral("TMR10", {MakeRegister("CTRL1", 0), MakeRegister("CNT", 0x24)});
     Peripheral derived =
         MakePeripheral("TMR14", {MakeRegister("RMP", 0x50), MakeRegister("CNT", 0x28)});
     derived.m_derivated(std::string("TMR10"));
@@ -244,8 +245,8 @@ TEST(EnumeratedValuesDerivation, Paths) {
                       korvane::MessageQueue{"Warning (Peripheral: 'UART0', Register: 'CR'): Field "
                                             "'USER' is claimed to be derived from field enumerated "
                                             "values '" +
-                                            c.reference + "' but enumerated value '" +
-                                            c.reference + "' cannot be found"})
+                                            c.reference + "' but enumerated value '" + c.reference +
+                                            "' cannot be found"})
                 << c.what;
         }
     }
@@ -454,7 +455,8 @@ TEST(ClusterDerivation, DerivedClusterLiesAtItsOwnAddressMended) {
 TEST(ClusterDerivation, OwnRegistersSizeAndAccessMended) {
     Register sized = MakeRegister("SIZED", 8, 32);
     sized.m_access("read-only");
-    Cluster base = MakeCluster("CA", 0, {MakeRegister("R", 0), MakeRegister("S", 4), std::move(sized)});
+    Cluster base =
+        MakeCluster("CA", 0, {MakeRegister("R", 0), MakeRegister("S", 4), std::move(sized)});
     base.m_size("16");
     Cluster derived = MakeCluster("CB", 0x10, {MakeRegister("S", 6), MakeRegister("T", 0xC)});
     derived.m_derivated = "CA";

@@ -177,8 +177,7 @@ void CompileWide(Field& field, const ValueFormat& fmt, const std::vector<Utility
     for (const Utility::State& state : states) {
         const std::string prefix =
             fmt.Hex(state.first) + "=" + fmt.Text(state.first, fmt.format) + ": ";
-        std::int32_t room =
-            static_cast<std::int32_t>(Utility::max_choice_length) - Length(prefix);
+        std::int32_t room = static_cast<std::int32_t>(Utility::max_choice_length) - Length(prefix);
         // The binary digits of a field wider than 32 bits would leave the state no room at
         // all: its text is then cut by the rules' own limit alone.
         if (fmt.w > 32) room = static_cast<std::int32_t>(Utility::max_choice_length);

@@ -1,6 +1,6 @@
+#include "svd/model/register_copy.hpp"
 #include "svd/stages/derivation.hpp"
 #include "svd/stages/derivation_order.hpp"
-#include "svd/model/register_copy.hpp"
 #include "svd/stages/derived_content.hpp"
 
 namespace tessaly {
@@ -37,7 +37,8 @@ void TakeOver(Cluster& derived, const Cluster& base) {
     } else if (HoldsRegisters(taken)) {
         if (IsNamelessGroup(derived.m_cluster) && IsNamelessGroup(taken)) {
             Cluster& group = derived.m_cluster.front();
-            group.m_cluster = MergedClusters(taken.front().m_cluster, std::move(group.m_cluster), 0);
+            group.m_cluster =
+                MergedClusters(taken.front().m_cluster, std::move(group.m_cluster), 0);
         } else {
             derived.m_cluster = MergedClusters(taken, std::move(derived.m_cluster), 0);
         }

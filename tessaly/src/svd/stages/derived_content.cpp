@@ -33,8 +33,8 @@ std::vector<Element> Merged(const std::vector<Element>& base, std::vector<Elemen
 
 }  // namespace
 
-std::vector<Register> MergedRegisters(const std::vector<Register>& base,
-                                      std::vector<Register> own, std::uint32_t shift) {
+std::vector<Register> MergedRegisters(const std::vector<Register>& base, std::vector<Register> own,
+                                      std::uint32_t shift) {
     return Merged(
         base, std::move(own), [](const Register& reg) { return reg.m_p_name; },
         [&](const Register& reg) { return PlacedCopy(reg, reg.m_i_offset + shift); });

@@ -15,8 +15,8 @@ namespace tessaly {
 // of the same name or is added after the copies.
 
 /// Copies of `base`'s registers moved by `shift`, merged with `own`.
-std::vector<Register> MergedRegisters(const std::vector<Register>& base,
-                                      std::vector<Register> own, std::uint32_t shift);
+std::vector<Register> MergedRegisters(const std::vector<Register>& base, std::vector<Register> own,
+                                      std::uint32_t shift);
 
 /// Copies of `base`'s clusters moved by `shift`, merged with `own`.
 std::vector<Cluster> MergedClusters(const std::vector<Cluster>& base, std::vector<Cluster> own,

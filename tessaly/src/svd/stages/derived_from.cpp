@@ -4,10 +4,9 @@
 #include <unordered_set>
 
 #include "svd/model/register_copy.hpp"
-#include "svd/stages/derived_content.hpp"
-
 #include "svd/stages/derivation.hpp"
 #include "svd/stages/derivation_order.hpp"
+#include "svd/stages/derived_content.hpp"
 #include "svd/stages/stages.hpp"
 
 namespace tessaly {
@@ -84,7 +83,8 @@ void TakeRegisters(Peripheral& to, const Peripheral& from, MergedBlocks& merged)
         // The own registers may be shared with other elements of an array: copied, not moved.
         block->m_register =
             MergedRegisters(from.m_registers->m_register, CopiedRegisters(*to.m_registers), 0);
-        block->m_cluster = MergedClusters(from.m_registers->m_cluster, to.m_registers->m_cluster, 0);
+        block->m_cluster =
+            MergedClusters(from.m_registers->m_cluster, to.m_registers->m_cluster, 0);
     } else {
         block->m_register = MergedRegisters(from.m_registers->m_register, {}, 0);
         block->m_cluster = MergedClusters(from.m_registers->m_cluster, {}, 0);

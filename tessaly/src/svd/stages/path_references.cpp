@@ -106,8 +106,8 @@ private:
         const std::string peripheral = korvane::ToUpperText(parts[0]);
         for (Peripheral& candidate : m_architecture.m_Top->m_peripherals->m_peripheral) {
             if (candidate.m_name() != peripheral || !candidate.m_registers) continue;
-            const Scope scope{&candidate.m_registers->m_register,
-                              &candidate.m_registers->m_cluster, ""};
+            const Scope scope{&candidate.m_registers->m_register, &candidate.m_registers->m_cluster,
+                              ""};
             if (Register* found = FindBelow(scope, parts, 1, end)) return found;
         }
         return nullptr;

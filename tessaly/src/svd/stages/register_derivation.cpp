@@ -1,8 +1,8 @@
 #include <stdexcept>
 
 #include "svd/stages/derivation.hpp"
-#include "svd/stages/derived_content.hpp"
 #include "svd/stages/derivation_order.hpp"
+#include "svd/stages/derived_content.hpp"
 
 namespace tessaly {
 
