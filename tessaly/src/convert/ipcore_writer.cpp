@@ -40,11 +40,20 @@ struct LabelLengths {
     std::size_t description = 0;
 };
 
+// The bits of a field that one slice shows, counted from the slice's first bit.
+struct FieldPart {
+    const Field* field;
+    std::uint32_t msb;
+    std::uint32_t lsb;
+    bool whole;
+};
+
 // What WriteValues fills anew for each block of values; kept from one field to the next, so
 // that a peripheral's fields do not each allocate their own.
 struct ValueBuffers {
     std::vector<LabelLengths> lengths;
     std::vector<std::pair<std::uint32_t, const EnumeratedValue*>> items;
+    std::vector<FieldPart> parts;
 };
 
 const std::string& Label(const EnumeratedValue& entry, const LabelLengths& lengths,
@@ -179,13 +188,6 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
     xml.EndElement();
 }
 
-// The bits of a field that one slice shows, counted from the slice's first bit.
-struct FieldPart {
-    const Field* field;
-    std::uint32_t msb;
-    std::uint32_t lsb;
-    bool whole;
-};
 
 void WriteField(DocumentSink& xml, const Field& field, const FieldPart& part, const Register& reg,
                 bool readWriteSlice, const WriterOptions& options, ValueBuffers& buffers) {
@@ -238,10 +240,10 @@ void WriteSlices(DocumentSink& xml, const Register& reg, const WriterOptions& op
     const std::string upper = options.upperCase ? ToUpperText(stored) : std::string();
     const std::string& name = options.upperCase ? upper : stored;
     const bool split = layout.count > 1;
-    std::vector<FieldPart> parts;
+    std::vector<FieldPart>& parts = buffers.parts;
     std::uint64_t first = 0;
     for (std::uint32_t k = 0; k < layout.count; ++k) {
-        const std::uint32_t bytes = layout.byteSizes[k];
+        const std::uint32_t bytes = layout.ByteSize(k);
         const std::string size = std::to_string(bytes);
         const bool last = k + 1 == layout.count;
         // Each slice shows the fields whose bits lie in it; bits beyond the register stay with
@@ -288,6 +290,7 @@ void WriteSlices(DocumentSink& xml, const Register& reg, const WriterOptions& op
         if (!parts.empty()) {
             xml.StartElement("Fields");
             xml.ExpectChildren(parts.size());
+            // WriteField does not touch the parts it is given.
             for (const FieldPart& part : parts) {
                 WriteField(xml, *part.field, part, reg, access.readWrite, options, buffers);
             }

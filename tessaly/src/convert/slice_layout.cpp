@@ -3,17 +3,12 @@
 namespace tessaly {
 
 SliceLayout LayoutForRegisterSize(std::uint32_t sizeBits) {
-    std::uint32_t bytes = sizeBits / 8 + (sizeBits % 8 != 0 ? 1 : 0);
     SliceLayout layout;
+    layout.bytes = sizeBits / 8 + (sizeBits % 8 != 0 ? 1 : 0);
     // A slice wider than its register would show bytes of the registers next to it.
-    if (bytes == 0) layout.byteSizes.push_back(0);
-    for (; bytes >= 8; bytes -= 8) layout.byteSizes.push_back(8);
-    if (bytes > 4) {
-        layout.byteSizes.push_back(4);
-        bytes -= 4;
-    }
-    if (bytes != 0) layout.byteSizes.push_back(bytes);
-    layout.count = static_cast<std::uint32_t>(layout.byteSizes.size());
+    if (layout.bytes <= 4 || layout.bytes == 8) return layout;
+    const std::uint32_t rest = layout.bytes % 8;
+    layout.count = layout.bytes / 8 + (rest > 4 ? 2 : rest != 0 ? 1 : 0);
     return layout;
 }
 

@@ -2,17 +2,25 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "svd/model/register.hpp"
 
 namespace tessaly {
 
-/// How a register is cut into slices: `count` slices of `byteSizes` bytes, in address order.
-/// Slices are of 1, 2, 3, 4 or 8 bytes, the sizes the intermediate format takes.
+/// How a register of `bytes` bytes is cut into `count` slices, in address order. Slices are of
+/// 1, 2, 3, 4 or 8 bytes, the sizes the intermediate format takes.
 struct SliceLayout {
-    std::vector<std::uint32_t> byteSizes;
+    std::uint32_t bytes = 0;
     std::uint32_t count = 1;
+
+    /// The size of slice `k`.
+    std::uint32_t ByteSize(std::uint32_t k) const {
+        if (count == 1) return bytes;
+        const std::uint32_t full = bytes / 8;
+        if (k < full) return 8;
+        const std::uint32_t rest = bytes % 8;
+        return rest > 4 && k == full ? 4 : rest > 4 ? rest - 4 : rest;
+    }
 };
 
 /// The layout for a register of `sizeBits` bits, covering exactly its bytes: a register of 1,

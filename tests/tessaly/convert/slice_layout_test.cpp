@@ -44,8 +44,9 @@ TEST(SliceLayout, SlicesPerRegisterSize) {
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.bits);
         const SliceLayout layout = LayoutForRegisterSize(c.bits);
-        EXPECT_EQ(layout.byteSizes, c.byteSizes);
-        EXPECT_EQ(layout.count, c.byteSizes.size());
+        std::vector<std::uint32_t> sizes;
+        for (std::uint32_t k = 0; k < layout.count; ++k) sizes.push_back(layout.ByteSize(k));
+        EXPECT_EQ(sizes, c.byteSizes);
     }
 }
 
