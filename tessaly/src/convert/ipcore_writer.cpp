@@ -188,7 +188,6 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
     xml.EndElement();
 }
 
-
 void WriteField(DocumentSink& xml, const Field& field, const FieldPart& part, const Register& reg,
                 bool readWriteSlice, const WriterOptions& options, ValueBuffers& buffers) {
     xml.StartElement("Field");
