@@ -29,4 +29,8 @@ fs::path SharedSvdQuirksDir() { return SharedSvdDir() / "quirks"; }
 
 std::vector<fs::path> SharedSvdQuirkFiles() { return SvdFilesIn(SharedSvdQuirksDir()); }
 
+fs::path SharedCasesDir() { return (SharedSvdDir() / ".." / "cases").lexically_normal(); }
+
+std::vector<fs::path> SharedCaseFiles() { return SvdFilesIn(SharedCasesDir()); }
+
 }  // namespace korvane::test

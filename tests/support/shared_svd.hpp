@@ -19,6 +19,12 @@ std::filesystem::path SharedSvdQuirksDir();
 /// Every *.svd file of the quirks folder, sorted by name; empty when the folder is absent.
 std::vector<std::filesystem::path> SharedSvdQuirkFiles();
 
+/// The small files that show one fault each (../shared/cases).
+std::filesystem::path SharedCasesDir();
+
+/// Every *.svd file of the cases folder, sorted by name; empty when the folder is absent.
+std::vector<std::filesystem::path> SharedCaseFiles();
+
 }  // namespace korvane::test
 
 /// Skips the current test with a clear message when ../shared/svd is absent.

@@ -83,6 +83,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         }
         if (m_afterBinding) m_afterBinding(*m_Top);
         CheckAndUpdateRegistersSizes(*this);
+        ReadLenientForms(*this);
         // Refused before anything is copied: an expansion beyond memory cannot be recovered.
         CheckExpansionSize(*m_Top, std::filesystem::path(svdPath).filename().string());
         try {
