@@ -175,9 +175,9 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         Options probe = o;
         probe.specialFile.reset();
         ApplyTo(probe, check);
-        CheckOptionValues(o, inputs,
-                          build->parsed() || convert->parsed() || checkCommand->parsed() ||
-                              view->parsed());
+        CheckOptionValues(
+            o, inputs,
+            build->parsed() || convert->parsed() || checkCommand->parsed() || view->parsed());
         ParseRuleSettings(o.ruleSettings);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? 0 : 2;

@@ -59,8 +59,7 @@ FindingPlaces::FindingPlaces(const std::string& svdPath) {
     // expansion.
     const int options = XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR |
                         XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES | XML_PARSE_HUGE;
-    const std::unique_ptr<xmlDoc, DocumentFree> doc(
-        xmlReadFile(svdPath.c_str(), nullptr, options));
+    const std::unique_ptr<xmlDoc, DocumentFree> doc(xmlReadFile(svdPath.c_str(), nullptr, options));
     if (doc == nullptr) return;
     Walk(xmlDocGetRootElement(doc.get()), {}, mPaths);
 }

@@ -1,8 +1,8 @@
 #include "view.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,8 +63,8 @@ void WriteWhole(const fs::path& path, const std::string& text) {
     std::string name = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(name.data());
     if (fd < 0) {
-        throw std::runtime_error(path.string() + ": cannot write the page: " +
-                                 std::strerror(errno));
+        throw std::runtime_error(path.string() +
+                                 ": cannot write the page: " + std::strerror(errno));
     }
     InterruptCleanup::Add(name);
     int error = 0;
@@ -87,8 +87,8 @@ void WriteWhole(const fs::path& path, const std::string& text) {
     }
     InterruptCleanup::RemoveNow(name);
     if (error != 0) {
-        throw std::runtime_error(path.string() + ": cannot write the page: " +
-                                 std::strerror(error));
+        throw std::runtime_error(path.string() +
+                                 ": cannot write the page: " + std::strerror(error));
     }
 }
 

@@ -398,7 +398,7 @@
     });
     node.setAttribute('aria-selected', 'true');
     var target = document.getElementById(k === undefined ? 'p-' + i : 'r-' + i + '-' + k);
-    if (target) target.scrollIntoView();
+    if (target) target.scrollIntoView({ block: 'nearest' });
   }
   // "#p-3", "#r-3-5", or a name: "#GPIOA" or "#GPIOA.MODER".
   function route() {
@@ -563,6 +563,8 @@
   var first = tree.querySelector('[role=treeitem]');
   if (first) first.tabIndex = 0;
   drawFindings();
-  document.body.classList.add('ready');
   route();
+  // Milliseconds from the start of the page's loading until its first screen stood.
+  document.body.setAttribute('data-first-screen-ms', String(Math.round(performance.now())));
+  document.body.classList.add('ready');
 })();

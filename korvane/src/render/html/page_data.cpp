@@ -127,7 +127,8 @@ private:
         out += ']';
     }
 
-    static void AppendText(std::string& out, const char* key, const std::optional<std::string>& text) {
+    static void AppendText(std::string& out, const char* key,
+                           const std::optional<std::string>& text) {
         if (!text || text->empty()) return;
         out += ",\"";
         out += key;
@@ -184,7 +185,9 @@ private:
             if (const auto* nested = std::get_if<std::unique_ptr<SubModule>>(&item)) {
                 const std::string name = (*nested)->Name().value_or("");
                 CollectRegisters(**nested,
-                                 group.empty() ? name : name.empty() ? group : group + "." + name,
+                                 group.empty()  ? name
+                                 : name.empty() ? group
+                                                : group + "." + name,
                                  entries);
                 continue;
             }
@@ -192,12 +195,9 @@ private:
             if (!slice.registers) continue;
             const Devices sliceDevices = DevicesOf(slice.sifCondition);
             for (const Register& reg : slice.registers->Items) {
-                const Key key{group,
-                              reg.ShortName,
-                              reg.mLongName,
-                              slice.mOffset + reg.mOffset,
-                              reg.mSize,
-                              static_cast<int>(slice.mAccess)};
+                const Key key{group,         reg.ShortName,
+                              reg.mLongName, slice.mOffset + reg.mOffset,
+                              reg.mSize,     static_cast<int>(slice.mAccess)};
                 const auto [at, added] = byPlace.try_emplace(key, entries.size());
                 if (added) {
                     RegisterEntry entry;
@@ -267,9 +267,9 @@ private:
             out += ",\"g\":";
             AppendJsonString(out, entry.group);
         }
-        out += ",\"o\":\"" + Hex(entry.slice->mOffset + reg.mOffset) + "\",\"s\":" +
-               std::to_string(reg.mSize) + ",\"a\":\"" + SliceAccessCode(entry.slice->mAccess) +
-               "\"";
+        out += ",\"o\":\"" + Hex(entry.slice->mOffset + reg.mOffset) +
+               "\",\"s\":" + std::to_string(reg.mSize) + ",\"a\":\"" +
+               SliceAccessCode(entry.slice->mAccess) + "\"";
         AppendText(out, "l", reg.mLongName);
         AppendDevices(out, entry.devices);
         out += ",\"f\":[";
@@ -315,9 +315,9 @@ private:
         AppendJsonString(out, finding.message);
         out += ",\"file\":";
         AppendJsonString(out, finding.file);
-        out += ",\"ln\":" + std::to_string(finding.line) + ",\"col\":" +
-               std::to_string(finding.column) + ",\"k\":" + std::to_string(finding.count) +
-               ",\"p\":[";
+        out += ",\"ln\":" + std::to_string(finding.line) +
+               ",\"col\":" + std::to_string(finding.column) +
+               ",\"k\":" + std::to_string(finding.count) + ",\"p\":[";
         for (std::size_t i = 0; i < finding.path.size(); ++i) {
             if (i != 0) out += ',';
             AppendJsonString(out, finding.path[i]);
