@@ -132,6 +132,7 @@
     label.appendChild(el('span', 'name', node.n));
     if (narrower(set, inherited)) label.appendChild(mark(set));
     var li = treeItem(label, level);
+    li.firstChild.title = node.n;
     li.className = 'node';
     li.setAttribute('aria-expanded', 'false');
     li.dataset.devices = set ? set.join(',') : '';
