@@ -342,7 +342,11 @@
         var vt = el('td');
         if (f.v) {
           var ul = el('ul', 'values');
-          f.v.forEach(function (v) { ul.appendChild(el('li', null, v[0] + ': ' + v[1])); });
+          // The conversion writes most labels with their value in front already.
+          f.v.forEach(function (v) {
+            ul.appendChild(el('li', null, /^\s*(0x[0-9a-f]+|0b[01]+|\d+)\s*:/i.test(v[1]) ? v[1]
+              : v[0] + ': ' + v[1]));
+          });
           vt.appendChild(ul);
         }
         tr.appendChild(vt);
@@ -399,7 +403,7 @@
     });
     node.setAttribute('aria-selected', 'true');
     var target = document.getElementById(k === undefined ? 'p-' + i : 'r-' + i + '-' + k);
-    if (target) target.scrollIntoView({ block: 'nearest' });
+    if (target) target.scrollIntoView({ block: 'start' });
   }
   // "#p-3", "#r-3-5", or a name: "#GPIOA" or "#GPIOA.MODER".
   function route() {

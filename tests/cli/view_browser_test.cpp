@@ -100,10 +100,9 @@ std::string AttributeOf(xmlNode* node, const char* name) {
 class Document {
 public:
     static Document Html(const std::string& text) {
-        return Document(htmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr,
-                                       "utf-8",
-                                       HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                           HTML_PARSE_NONET | XML_PARSE_HUGE));
+        return Document(htmlReadMemory(
+            text.data(), static_cast<int>(text.size()), nullptr, "utf-8",
+            HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | XML_PARSE_HUGE));
     }
     static Document Xml(const fs::path& path) {
         return Document(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE));
@@ -116,8 +115,8 @@ public:
         if (!mDoc) return nodes;
         const std::unique_ptr<xmlXPathContext, XmlFree> context(xmlXPathNewContext(mDoc.get()));
         if (at != nullptr) context->node = at;
-        const std::unique_ptr<xmlXPathObject, XmlFree> result(xmlXPathEvalExpression(
-            reinterpret_cast<const xmlChar*>(xpath.c_str()), context.get()));
+        const std::unique_ptr<xmlXPathObject, XmlFree> result(
+            xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(xpath.c_str()), context.get()));
         if (result && result->nodesetval) {
             for (int i = 0; i < result->nodesetval->nodeNr; ++i) {
                 nodes.push_back(result->nodesetval->nodeTab[i]);
@@ -140,6 +139,7 @@ private:
 // What the converter's own documents say, independent of the page: the instances and the
 // fields (name and width) of one register.
 struct Expected {
+    std::string device;
     std::set<std::string> instances;
     std::map<std::string, int> fieldWidths;
     int registerBits = 0;
@@ -152,6 +152,8 @@ Expected ConvertedDevice(const fs::path& svd, const fs::path& folder, const std:
     EXPECT_EQ(run.status, 0) << run.output;
     const Document top = Document::Xml(folder / "top.xml");
     EXPECT_TRUE(top.Valid());
+    const std::vector<xmlNode*> root = top.Nodes("/Top");
+    if (!root.empty()) expected.device = AttributeOf(root.front(), "Name");
     const std::string peripheral = chosen.substr(0, chosen.find('.'));
     const std::string reg = chosen.substr(chosen.find('.') + 1);
     for (xmlNode* module : top.Nodes("//Module")) {
@@ -178,30 +180,32 @@ struct PageCase {
     std::vector<const char*> files;
     /// The register the page is opened at: PERIPHERAL.REGISTER.
     const char* chosen;
+    /// The files are the bundled examples, not vendor files of ../shared/svd.
+    bool bundled = false;
 };
 
 class ViewInBrowser : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(ViewInBrowser, DrawsEveryPeripheralTheChosenRegisterAndTheFamilyMarksOffline) {
-    KORVANE_REQUIRE_SHARED_SVD();
+    const PageCase& page = GetParam();
+    if (!page.bundled) KORVANE_REQUIRE_SHARED_SVD();
     const std::string chromium = Chromium();
     if (chromium.empty()) {
         GTEST_SKIP() << "chromium is not installed (apt-get install chromium, or set "
                         "KORVANE_CHROMIUM); skipping the browser test";
     }
-    const PageCase& page = GetParam();
     TempDir scratch;
     std::vector<std::string> devices;
     std::vector<Expected> expected;
     std::string inputs;
     for (const char* file : page.files) {
-        const fs::path svd = SharedSvdDir() / file;
+        const fs::path svd =
+            page.bundled ? fs::path(KORVANE_SOURCE_DIR) / "examples" / file : SharedSvdDir() / file;
         if (!fs::exists(svd)) GTEST_SKIP() << svd << " is absent";
         inputs += " " + ShellQuoted(svd.string());
-        devices.push_back(fs::path(file).stem().string());
-        expected.push_back(
-            ConvertedDevice(svd, scratch.path() / ("xml" + std::to_string(expected.size())),
-                            page.chosen));
+        expected.push_back(ConvertedDevice(
+            svd, scratch.path() / ("xml" + std::to_string(expected.size())), page.chosen));
+        devices.push_back(expected.back().device);
     }
     const fs::path html = scratch.path() / (std::string(page.name) + ".html");
     const CommandRun view =
@@ -210,10 +214,9 @@ TEST_P(ViewInBrowser, DrawsEveryPeripheralTheChosenRegisterAndTheFamilyMarksOffl
 
     const std::string url = "file://" + html.string() + "#" + page.chosen;
     const fs::path netLog = scratch.path() / "net.json";
-    const Shell dump = RunShell(
-        BrowserCommand(chromium, scratch.path() / "profile",
-                       "--log-net-log=" + ShellQuoted(netLog.string()) + " --dump-dom " +
-                           ShellQuoted(url)));
+    const Shell dump = RunShell(BrowserCommand(
+        chromium, scratch.path() / "profile",
+        "--log-net-log=" + ShellQuoted(netLog.string()) + " --dump-dom " + ShellQuoted(url)));
     ASSERT_EQ(dump.status, 0) << "chromium failed";
     const Document dom = Document::Html(dump.output);
     ASSERT_TRUE(dom.Valid());
@@ -259,26 +262,30 @@ TEST_P(ViewInBrowser, DrawsEveryPeripheralTheChosenRegisterAndTheFamilyMarksOffl
     for (const auto& [name, width] : first.fieldWidths) fieldNames.insert(name);
     EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()), fieldNames);
 
-    // A peripheral that only some devices of the family have says which.
+    // A peripheral that only some devices of the family have says which, on its own tree item
+    // or on the nearest group around it; one that all have carries no mark.
     if (devices.size() > 1) {
         ASSERT_EQ(dom.Nodes("//select[@id='device-filter']/option").size(), devices.size() + 1);
         std::size_t marked = 0;
-        for (std::size_t d = 0; d < expected.size(); ++d) {
-            for (const std::string& name : expected[d].instances) {
-                bool elsewhere = false;
-                for (std::size_t o = 0; o < expected.size(); ++o) {
-                    elsewhere = elsewhere || (o != d && expected[o].instances.count(name) != 0);
-                }
-                if (elsewhere) continue;
-                const std::vector<std::string> marks = dom.Texts(
-                    "//li[@class='inst'][span/span[@class='name']='" + name +
-                    "']/span/span[@class='only']");
-                EXPECT_EQ(marks, std::vector<std::string>{"only " + devices[d]}) << name;
+        for (const std::string& name : wanted) {
+            std::string on;
+            std::size_t count = 0;
+            for (std::size_t d = 0; d < expected.size(); ++d) {
+                if (expected[d].instances.count(name) == 0) continue;
+                on += (on.empty() ? "only " : ", ") + devices[d];
+                ++count;
+            }
+            const std::vector<std::string> marks = dom.Texts(
+                "//li[@class='inst'][span/span[@class='name']='" + name +
+                "']/ancestor-or-self::li[span/span[@class='only']][1]/span/span[@class='only']");
+            if (count == expected.size()) {
+                EXPECT_EQ(marks, std::vector<std::string>{}) << name;
+            } else {
+                EXPECT_EQ(marks, std::vector<std::string>{on}) << name;
                 ++marked;
             }
         }
         EXPECT_GT(marked, 0U) << "the pair should differ in its peripherals";
-        EXPECT_EQ(dom.Nodes("//li[@class='inst']/span/span[@class='only']").size(), marked);
     }
 
     // Only the browser itself asked the network for anything; a request of the page would carry
@@ -296,10 +303,10 @@ TEST_P(ViewInBrowser, DrawsEveryPeripheralTheChosenRegisterAndTheFamilyMarksOffl
     const fs::path artifacts = fs::path(KORVANE_TEST_ARTIFACTS_DIR);
     fs::create_directories(artifacts);
     const fs::path shot = artifacts / (std::string(page.name) + ".png");
-    const Shell screenshot = RunShell(BrowserCommand(
-        chromium, scratch.path() / "profile-shot",
-        "--hide-scrollbars --window-size=1200,800 --screenshot=" + ShellQuoted(shot.string()) +
-            " " + ShellQuoted(url)));
+    const Shell screenshot =
+        RunShell(BrowserCommand(chromium, scratch.path() / "profile-shot",
+                                "--hide-scrollbars --window-size=1000,640 --screenshot=" +
+                                    ShellQuoted(shot.string()) + " " + ShellQuoted(url)));
     EXPECT_EQ(screenshot.status, 0);
     EXPECT_EQ(ReadText(shot).substr(0, 4), "\x89PNG");
 }
@@ -308,9 +315,10 @@ INSTANTIATE_TEST_SUITE_P(
     SharedSvd, ViewInBrowser,
     ::testing::Values(PageCase{"stm32f411", {"STM32F411.svd"}, "GPIOA.MODER"},
                       PageCase{"rp2040", {"rp2040.svd"}, "UART0.UARTCR"},
-                      PageCase{"stm32f401_stm32f411", {"STM32F401.svd", "STM32F411.svd"},
-                               "GPIOA.MODER"},
-                      PageCase{"xmc4500", {"XMC4500.svd"}, "PORT0.OUT"}),
+                      PageCase{
+                          "stm32f401_stm32f411", {"STM32F401.svd", "STM32F411.svd"}, "GPIOA.MODER"},
+                      PageCase{"xmc4500", {"XMC4500.svd"}, "PORT0.OUT"},
+                      PageCase{"acme_family", {"acme_mc1.svd", "acme_mc2.svd"}, "TIMER.SR", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -81,13 +81,18 @@ std::string ViewContentSecurityPolicy() {
 
 void WriteViewPage(const PreparedModel& prepared, const std::vector<ViewFinding>& findings,
                    std::ostream& out) {
-    const std::string name = HtmlText(prepared.Model().mName);
+    const QuarlinXML& model = prepared.Model();
+    const std::string name = HtmlText(model.mName);
+    std::string family;
+    for (const std::string& other : model.mMergedNames) family += ", " + HtmlText(other);
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         << "<meta http-equiv=\"Content-Security-Policy\" content=\"" << ViewContentSecurityPolicy()
         << "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         << "<title>" << name << " register map</title>\n"
         << "<style>" << resources::view_style << "</style>\n</head>\n<body>\n"
-        << "<header id=\"top\"><h1>" << name << " register map</h1>\n"
+        << "<header id=\"top\"><h1>" << name << " register map"
+        << (family.empty() ? "" : "<span class=\"family\"> (family: " + name + family + ")</span>")
+        << "</h1>\n"
         << "<div id=\"tools\"><label for=\"search\">Search</label> <input id=\"search\" "
            "type=\"search\" placeholder=\"name or address\" autocomplete=\"off\">\n"
         << "<span id=\"device-choice\"></span> <a id=\"findings-link\" href=\"#findings\"></a> "
