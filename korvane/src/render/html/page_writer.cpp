@@ -110,12 +110,4 @@ void WriteViewPage(const PreparedModel& prepared, const std::vector<ViewFinding>
     if (!out) throw QuarlinXMLException("Cannot write the view page");
 }
 
-void WriteHtmlView(QuarlinXML& model, const QuarlinXMLCompilationSettings& settings,
-                   const std::vector<ViewFinding>& findings, std::ostream& out,
-                   MessageQueue* messageQueue, std::mutex* messageQueueMutex) {
-    SendMessage("Validating modules...[korvane view]", messageQueue, messageQueueMutex);
-    const PreparedModel prepared = Prepare(model, settings, messageQueue, messageQueueMutex);
-    WriteViewPage(prepared, findings, out);
-}
-
 }  // namespace korvane
