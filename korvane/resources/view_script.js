@@ -239,11 +239,13 @@
   });
 
   // One register: its properties, its bit diagram and its fields.
+  // Bits that two fields share (a fault the check reports) show both, marked as overlapping.
   function bitDiagram(reg, fields, name) {
     var bits = reg.s * 8;
-    var owner = [];
+    var owners = [];
+    for (var b0 = 0; b0 < bits; b0++) owners[b0] = '';
     fields.forEach(function (f, j) {
-      for (var b = f.b; b <= f.h && b < bits; b++) if (owner[b] === undefined) owner[b] = j;
+      for (var b = f.b; b <= f.h && b < bits; b++) owners[b] += (owners[b] ? ',' : '') + j;
     });
     var table = el('table', 'bits');
     table.appendChild(el('caption', null, 'Bit diagram of ' + name));
@@ -252,26 +254,30 @@
       var low = Math.max(0, top - perRow + 1);
       var head = el('tr', 'bitnums');
       var row = el('tr', 'cells');
-      for (var b = top; b >= low; b--) {
-        var th = el('th', null, String(b));
+      for (var n = top; n >= low; n--) {
+        var th = el('th', null, String(n));
         th.scope = 'col';
         head.appendChild(th);
       }
       for (var c = top; c >= low;) {
-        var j = owner[c];
+        var key = owners[c];
         var span = 1;
-        while (c - span >= low && owner[c - span] === j) span++;
+        while (c - span >= low && owners[c - span] === key) span++;
         var td;
-        if (j === undefined) {
+        if (!key) {
           td = el('td', 'reserved', '-');
           td.title = 'bits without a field';
         } else {
-          var f = fields[j];
-          td = el('td', 'field acc-' + f.a);
-          td.appendChild(el('span', 'fname', f.n));
-          td.appendChild(el('span', 'facc', SHORT[f.a]));
-          td.title = f.n + ' [' + (f.h === f.b ? f.b : f.h + ':' + f.b) + '] ' + ACCESS[f.a];
-          td.dataset.field = f.n;
+          var own = key.split(',').map(function (k) { return fields[Number(k)]; });
+          var f = own[0];
+          td = el('td', 'field acc-' + f.a + (own.length > 1 ? ' overlap' : ''));
+          td.appendChild(el('span', 'fname', own.map(function (o) { return o.n; }).join('/')));
+          td.appendChild(el('span', 'facc', own.length > 1 ? 'overlap'
+            : SHORT[f.a]));
+          td.title = own.map(function (o) {
+            return o.n + ' [' + (o.h === o.b ? o.b : o.h + ':' + o.b) + '] ' + ACCESS[o.a];
+          }).join('; ');
+          td.dataset.field = own.map(function (o) { return o.n; }).join(' ');
         }
         td.colSpan = span;
         row.appendChild(td);

@@ -180,15 +180,17 @@ struct PageCase {
     std::vector<const char*> files;
     /// The register the page is opened at: PERIPHERAL.REGISTER.
     const char* chosen;
-    /// The files are the bundled examples, not vendor files of ../shared/svd.
-    bool bundled = false;
+    /// The folder of the files below the project ("examples"); empty: ../shared/svd.
+    const char* folder = "";
+    /// A rule of the check whose finding must stand beside the chosen register.
+    const char* besideRule = "";
 };
 
 class ViewInBrowser : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(ViewInBrowser, DrawsEveryPeripheralTheChosenRegisterAndTheFamilyMarksOffline) {
     const PageCase& page = GetParam();
-    if (!page.bundled) KORVANE_REQUIRE_SHARED_SVD();
+    if (*page.folder == '\0') KORVANE_REQUIRE_SHARED_SVD();
     const std::string chromium = Chromium();
     if (chromium.empty()) {
         GTEST_SKIP() << "chromium is not installed (apt-get install chromium, or set "
@@ -199,8 +201,9 @@ TEST_P(ViewInBrowser, DrawsEveryPeripheralTheChosenRegisterAndTheFamilyMarksOffl
     std::vector<Expected> expected;
     std::string inputs;
     for (const char* file : page.files) {
-        const fs::path svd =
-            page.bundled ? fs::path(KORVANE_SOURCE_DIR) / "examples" / file : SharedSvdDir() / file;
+        const fs::path svd = *page.folder != '\0'
+                                 ? fs::path(KORVANE_SOURCE_DIR) / page.folder / file
+                                 : SharedSvdDir() / file;
         if (!fs::exists(svd)) GTEST_SKIP() << svd << " is absent";
         inputs += " " + ShellQuoted(svd.string());
         expected.push_back(ConvertedDevice(
@@ -251,8 +254,9 @@ TEST_P(ViewInBrowser, DrawsEveryPeripheralTheChosenRegisterAndTheFamilyMarksOffl
         const std::string span = AttributeOf(td, "colspan");
         const int width = span.empty() ? 1 : std::atoi(span.c_str());
         bits += width;
-        const std::string field = AttributeOf(td, "data-field");
-        if (!field.empty()) cells[field] += width;
+        // Bits two fields share name both.
+        std::istringstream fields(AttributeOf(td, "data-field"));
+        for (std::string field; fields >> field;) cells[field] += width;
     }
     EXPECT_EQ(bits, first.registerBits);
     EXPECT_EQ(cells, first.fieldWidths);
@@ -261,6 +265,32 @@ TEST_P(ViewInBrowser, DrawsEveryPeripheralTheChosenRegisterAndTheFamilyMarksOffl
     std::set<std::string> fieldNames;
     for (const auto& [name, width] : first.fieldWidths) fieldNames.insert(name);
     EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()), fieldNames);
+
+    // Every finding of the check is listed, and one about the chosen register stands beside it
+    // too, linked from the list.
+    std::size_t findings = 0;
+    for (const char* file : page.files) {
+        const fs::path svd = *page.folder != '\0'
+                                 ? fs::path(KORVANE_SOURCE_DIR) / page.folder / file
+                                 : SharedSvdDir() / file;
+        const CommandRun check = RunKorvane("check " + ShellQuoted(svd.string()), {true, ""});
+        std::istringstream lines(check.output);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(": error: ") != std::string::npos ||
+                line.find(": warning: ") != std::string::npos) {
+                ++findings;
+            }
+        }
+    }
+    EXPECT_EQ(dom.Nodes("//section[@id='findings']//tr[contains(@class,'finding')]").size(),
+              findings);
+    if (*page.besideRule != '\0') {
+        const std::vector<std::string> beside =
+            dom.Texts(".//ul[@class='findings']/li/code", sections[0]);
+        EXPECT_EQ(beside, std::vector<std::string>{"[" + std::string(page.besideRule) + "]"});
+        const std::string id = AttributeOf(sections[0], "id");
+        EXPECT_FALSE(dom.Nodes("//section[@id='findings']//a[@href='#" + id + "']").empty());
+    }
 
     // A peripheral that only some devices of the family have says which, on its own tree item
     // or on the nearest group around it; one that all have carries no mark.
@@ -313,12 +343,13 @@ TEST_P(ViewInBrowser, DrawsEveryPeripheralTheChosenRegisterAndTheFamilyMarksOffl
 
 INSTANTIATE_TEST_SUITE_P(
     SharedSvd, ViewInBrowser,
-    ::testing::Values(PageCase{"stm32f411", {"STM32F411.svd"}, "GPIOA.MODER"},
-                      PageCase{"rp2040", {"rp2040.svd"}, "UART0.UARTCR"},
-                      PageCase{
-                          "stm32f401_stm32f411", {"STM32F401.svd", "STM32F411.svd"}, "GPIOA.MODER"},
-                      PageCase{"xmc4500", {"XMC4500.svd"}, "PORT0.OUT"},
-                      PageCase{"acme_family", {"acme_mc1.svd", "acme_mc2.svd"}, "TIMER.SR", true}),
+    ::testing::Values(
+        PageCase{"stm32f411", {"STM32F411.svd"}, "GPIOA.MODER"},
+        PageCase{"rp2040", {"rp2040.svd"}, "UART0.UARTCR"},
+        PageCase{"stm32f401_stm32f411", {"STM32F401.svd", "STM32F411.svd"}, "GPIOA.MODER"},
+        PageCase{"xmc4500", {"XMC4500.svd"}, "PORT0.OUT"},
+        PageCase{"acme_family", {"acme_mc1.svd", "acme_mc2.svd"}, "TIMER.SR", "examples"},
+        PageCase{"findings", {"view_findings.svd"}, "UART0.CR", "tests/data/cli", "field-overlap"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -230,7 +230,9 @@ private:
                     std::find_if(entry.fields.begin(), entry.fields.end(),
                                  [&](const auto& e) { return e.field->CompareWith(field); });
                 if (same != entry.fields.end()) {
-                    seen[static_cast<std::size_t>(same - entry.fields.begin())] = true;
+                    // As in the debugger's files, a field given twice is one line.
+                    const auto at = static_cast<std::size_t>(same - entry.fields.begin());
+                    if (at < seen.size()) seen[at] = true;
                     if (!devices) {
                         same->devices.reset();
                     } else if (same->devices) {

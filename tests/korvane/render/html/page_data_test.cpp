@@ -169,6 +169,18 @@ TEST(PageData, MarksWhichDevicesOfAFamilyHaveEachPart) {
     EXPECT_EQ(Registers(data), want);
 }
 
+// LPC176x5x gives one field twice; the debugger's files show it once, and so does the page.
+TEST(PageData, ShowsAFieldGivenTwiceOnce) {
+    Register reg = Reg("CR", {"EN"});
+    reg.Fields->Items.push_back(reg.Fields->Items.front());
+    reg.Fields->Items.push_back(reg.Fields->Items.front());
+    std::vector<Module> modules;
+    modules.push_back(Mod("m0", "UART0", Slice(0x0, std::vector<Register>{reg})));
+    QuarlinXML model = Device("CHIP", std::move(modules), Sub("uart", Inst("UART0", "0x0", "m0")));
+    EXPECT_EQ(Registers(DataOf(model)),
+              std::vector<std::string>{"UART0 0x0 CR +0x0 4 rw 'CR register' | EN 0:0 rw"});
+}
+
 TEST(PageData, CarriesTheFindingsWithTheElementsTheyName) {
     std::vector<Module> modules;
     modules.push_back(UartModule("m0", "UART0"));
