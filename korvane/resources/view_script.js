@@ -411,9 +411,13 @@
     var target = document.getElementById(k === undefined ? 'p-' + i : 'r-' + i + '-' + k);
     if (target) target.scrollIntoView({ block: 'start' });
   }
-  // "#p-3", "#r-3-5", or a name: "#GPIOA" or "#GPIOA.MODER".
+  // "#p-3", "#r-3-5", a name ("#GPIOA", "#GPIOA.MODER") or a search ("#search=0x40020004").
   function route() {
     var h = decodeURIComponent(location.hash.slice(1));
+    if (h.indexOf('search=') === 0) {
+      search.value = h.slice(7);
+      return runSearch();
+    }
     var m = /^p-(\d+)$/.exec(h);
     if (m) return show(Number(m[1]));
     m = /^r-(\d+)-(\d+)$/.exec(h);

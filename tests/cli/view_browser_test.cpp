@@ -184,6 +184,9 @@ struct PageCase {
     const char* folder = "";
     /// A rule of the check whose finding must stand beside the chosen register.
     const char* besideRule = "";
+    /// A search, and the first result it must give.
+    const char* search = "";
+    const char* found = "";
 };
 
 class ViewInBrowser : public ::testing::TestWithParam<PageCase> {};
@@ -329,6 +332,17 @@ TEST_P(ViewInBrowser, DrawsEveryPeripheralTheChosenRegisterAndTheFamilyMarksOffl
     }
     EXPECT_EQ(pageRequests, 0U);
 
+    // The search finds registers by address and fields by name.
+    if (*page.search != '\0') {
+        const Shell searched = RunShell(BrowserCommand(
+            chromium, scratch.path() / "profile-search",
+            "--dump-dom " + ShellQuoted("file://" + html.string() + "#search=" + page.search)));
+        const std::vector<std::string> results =
+            Document::Html(searched.output).Texts("//div[@id='results']//li/a");
+        ASSERT_FALSE(results.empty()) << page.search;
+        EXPECT_EQ(results.front(), page.found);
+    }
+
     // A screenshot for the people who look at the test's results.
     const fs::path artifacts = fs::path(KORVANE_TEST_ARTIFACTS_DIR);
     fs::create_directories(artifacts);
@@ -344,8 +358,20 @@ TEST_P(ViewInBrowser, DrawsEveryPeripheralTheChosenRegisterAndTheFamilyMarksOffl
 INSTANTIATE_TEST_SUITE_P(
     SharedSvd, ViewInBrowser,
     ::testing::Values(
-        PageCase{"stm32f411", {"STM32F411.svd"}, "GPIOA.MODER"},
-        PageCase{"rp2040", {"rp2040.svd"}, "UART0.UARTCR"},
+        PageCase{"stm32f411",
+                 {"STM32F411.svd"},
+                 "GPIOA.MODER",
+                 "",
+                 "",
+                 "0x40020006",
+                 "GPIOA.OTYPER (register, 0x40020004)"},
+        PageCase{"rp2040",
+                 {"rp2040.svd"},
+                 "UART0.UARTCR",
+                 "",
+                 "",
+                 "uartcr",
+                 "UART0.UARTCR (register, 0x40034030)"},
         PageCase{"stm32f401_stm32f411", {"STM32F401.svd", "STM32F411.svd"}, "GPIOA.MODER"},
         PageCase{"xmc4500", {"XMC4500.svd"}, "PORT0.OUT"},
         PageCase{"acme_family", {"acme_mc1.svd", "acme_mc2.svd"}, "TIMER.SR", "examples"},
