@@ -9,6 +9,7 @@
 #include "log_place_check.hpp"
 #include "option_checks.hpp"
 #include "subcommand_suggestion.hpp"
+#include "view.hpp"
 
 namespace korvane::cli {
 namespace {
@@ -182,6 +183,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         for (auto* sub : {build, convert, compile, batch, view}) {
             if (sub->parsed()) CheckLogPlace(o, inputs, sub->get_name());
         }
+        if (view->parsed()) CheckViewPagePlace(o, inputs);
         ParseRuleSettings(o.ruleSettings);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? 0 : 2;

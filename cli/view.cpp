@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -94,6 +95,38 @@ void WriteWhole(const fs::path& path, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// Refuses `page` when it names one of `taken`; `option` names the refusing place.
+void RefuseInputAsPage(const std::string& page, std::vector<std::string> taken,
+                       const Options& options) {
+    for (const auto* file : {&options.schemaFile, &options.specialFile, &options.logFile}) {
+        if (*file) taken.push_back(**file);
+    }
+    const auto same = [](const std::string& a, const std::string& b) {
+        std::error_code first, second;
+        if (fs::equivalent(a, b, first)) return true;
+        const fs::path left = fs::weakly_canonical(a, first);
+        const fs::path right = fs::weakly_canonical(b, second);
+        return !first && !second && left == right;
+    };
+    for (const std::string& input : taken) {
+        if (same(page, input)) {
+            throw CLI::ValidationError(
+                "-o", "'" + page + "' is an input of the run; writing the page would replace it");
+        }
+    }
+}
+
+}  // namespace
+
+void CheckViewPagePlace(const Options& options, const std::vector<std::string>& inputs) {
+    std::error_code error;
+    // The page in a folder, or the default one, is named by the device: known after reading.
+    if (!options.pageFile || fs::is_directory(*options.pageFile, error)) return;
+    RefuseInputAsPage(*options.pageFile, inputs, options);
+}
+
 std::string ViewPagePath(const Options& options, const std::string& stem) {
     if (!options.pageFile) return stem + ".html";
     std::error_code error;
@@ -110,6 +143,13 @@ std::string WriteView(std::vector<QuarlinXML>& models,
         throw std::invalid_argument("no device to view");
     }
     const std::string path = ViewPagePath(options, StemFor(devices.front().deviceName));
+    std::vector<std::string> inputs;
+    for (const IntermediateDocuments& device : devices) inputs.push_back(device.source);
+    try {
+        RefuseInputAsPage(path, inputs, options);
+    } catch (const CLI::ValidationError& e) {
+        throw std::runtime_error(e.what());
+    }
     QuarlinXMLCompilationSettings settings;
     ApplyTo(options, settings);
     settings.inputsSize = static_cast<std::int32_t>(models.size());

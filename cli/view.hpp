@@ -14,6 +14,10 @@ namespace korvane::cli {
 /// the current folder.
 std::string ViewPagePath(const Options& options, const std::string& stem);
 
+/// Refuses (CLI::ValidationError, exit status 2) a page path that names an input of the run:
+/// an SVD file, the --schema, --special or --log file; writing the page would replace it.
+void CheckViewPagePlace(const Options& options, const std::vector<std::string>& inputs);
+
 /// Merges the other models into the first (a family), runs the check over each input for its
 /// findings and writes the HTML page, whole or not at all (a failure leaves an earlier page as
 /// it was). Returns the page's path.

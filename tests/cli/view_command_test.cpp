@@ -150,6 +150,21 @@ TEST(ViewCommand, KeepsTheEarlierPageWhenARunFails) {
     EXPECT_NE(nowhere.errors.find("cannot write the page"), std::string::npos) << nowhere.errors;
 }
 
+// A page that would replace an input of the run is refused before anything is read.
+TEST(ViewCommand, RefusesToWriteThePageOverAnInput) {
+    TempDir out;
+    const fs::path svd = out.path() / "chip.svd";
+    fs::copy_file(fs::path(KORVANE_SOURCE_DIR) / "examples" / "acme_mc1.svd", svd);
+    const std::string before = ReadText(svd);
+    for (const std::string& page : {svd.string(), (out.path() / "." / "chip.svd").string()}) {
+        const CommandRun run = RunKorvane(
+            "view -q " + ShellQuoted(svd.string()) + " -o " + ShellQuoted(page), {true, ""});
+        EXPECT_EQ(run.status, 2) << page;
+        EXPECT_NE(run.errors.find("is an input of the run"), std::string::npos) << run.errors;
+    }
+    EXPECT_EQ(ReadText(svd), before);
+}
+
 // Each finding of the check carries the peripheral, register and field its start tag stands in,
 // so the page can put it beside them.
 TEST(ViewCommand, PlacesEachFindingAtItsElement) {
