@@ -350,7 +350,7 @@
           var ul = el('ul', 'values');
           // The conversion writes most labels with their value in front already.
           f.v.forEach(function (v) {
-            ul.appendChild(el('li', null, /^\s*(0x[0-9a-f]+|0b[01]+|\d+)\s*:/i.test(v[1]) ? v[1]
+            ul.appendChild(el('li', null, /^\s*(0x[0-9a-f]+|0b[01]+|\d+)\s*[:=]/i.test(v[1]) ? v[1]
               : v[0] + ': ' + v[1]));
           });
           vt.appendChild(ul);

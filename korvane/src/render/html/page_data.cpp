@@ -292,14 +292,26 @@ private:
         out += ",\"h\":" + std::to_string(field.mUpperRange) +
                ",\"b\":" + std::to_string(field.mLowerRange) + ",\"a\":\"" +
                FieldAccessCode(field, sliceAccess) + "\"";
-        if (field.Values && !field.Values->Items.empty()) {
-            out += ",\"v\":[";
-            bool first = true;
+        // The named values; a slot the debugger fills with "?" has no name. A wide field whose
+        // values were read out of its description keeps them only as compiled texts.
+        std::vector<std::pair<std::uint64_t, std::string_view>> values;
+        if (field.Values) {
             for (const FieldValuesEntry& value : field.Values->Items) {
-                if (!first) out += ',';
-                first = false;
-                out += '[' + std::to_string(value.mValue) + ',';
-                AppendJsonString(out, value.mDescription.value_or(""));
+                if (value.mDescription && *value.mDescription != "?") {
+                    values.emplace_back(value.mValue, *value.mDescription);
+                }
+            }
+        } else if (field.mValuesCompiled && field.mUpperRange - field.mLowerRange + 1 > 6) {
+            for (std::size_t i = 0; i < field.mValuesCompiled->size(); ++i) {
+                values.emplace_back(i, (*field.mValuesCompiled)[i]);
+            }
+        }
+        if (!values.empty()) {
+            out += ",\"v\":[";
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (i != 0) out += ',';
+                out += '[' + std::to_string(values[i].first) + ',';
+                AppendJsonString(out, values[i].second);
                 out += ']';
             }
             out += ']';

@@ -75,7 +75,9 @@ Module UartModule(const std::string& id, const std::string& name) {
     mode.setMAccess("Normal");
     mode.setMRGAccess("Other");
     mode.Values.emplace();
-    for (const auto& [value, text] : {std::pair{0u, "off"}, std::pair{2u, "fast"}}) {
+    // A slot the debugger fills with "?" has no name: the page leaves it out.
+    for (const auto& [value, text] :
+         {std::pair{0u, "off"}, std::pair{1u, "?"}, std::pair{2u, "fast"}}) {
         FieldValuesEntry entry;
         entry.mValue = value;
         entry.setDescription(std::string(text));
