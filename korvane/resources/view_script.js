@@ -36,7 +36,10 @@
     m.title = 'exists only on ' + (names.length ? names.join(', ') : 'no device');
     return m;
   }
-  function big(hex) { return BigInt(hex); }
+  // Addresses may need all 64 bits; a text that is no number counts as 0.
+  function big(hex) {
+    try { return BigInt(hex); } catch (e) { return BigInt(0); }
+  }
   function hex(n, digits) {
     var s = n.toString(16).toUpperCase();
     while (s.length < digits) s = '0' + s;
