@@ -41,6 +41,8 @@ std::vector<ViewFinding> FindingsOf(const std::vector<IntermediateDocuments>& de
         if (found.empty()) continue;
         const FindingPlaces places(device.source);
         for (const tessaly::CheckFinding& f : found) {
+            // As check prints them: notes only with -v.
+            if (f.severity == tessaly::CheckSeverity::Note && !options.verbose) continue;
             ViewFinding view;
             view.file = device.source;
             view.line = f.line;

@@ -185,6 +185,18 @@ TEST(ViewCommand, PlacesEachFindingAtItsElement) {
     }
     EXPECT_EQ(placed, (std::vector<std::string>{"field-overlap 27 UART0 CR B",
                                                 "reset-beyond-size 37 UART0 SR"}));
+    // Notes, as check prints them, only with -v.
+    const CommandRun verbose =
+        RunKorvane("view -v " + ShellQuoted(Fixture("view_findings.svd").string()) + " -o " +
+                       ShellQuoted(page.string()),
+                   {true, ""});
+    ASSERT_EQ(verbose.status, 0) << verbose.errors;
+    const JsonValue all = PageData(ReadText(page));
+    std::size_t notes = 0;
+    for (std::size_t i = 0; i < all["find"].size(); ++i)
+        notes += all["find"][i]["s"].text() == "note";
+    EXPECT_EQ(all["find"].size(), placed.size() + notes);
+    EXPECT_GT(notes, 0U);
 }
 
 }  // namespace

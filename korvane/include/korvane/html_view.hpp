@@ -20,7 +20,7 @@ struct ViewFinding {
     /// Place of the element's start tag in that file, from 1; 0 when unknown.
     std::uint32_t line = 0;
     std::uint32_t column = 0;
-    /// "error" or "warning".
+    /// "error", "warning" or "note".
     std::string severity;
     std::string rule;
     std::string message;
