@@ -10,6 +10,7 @@
 #include "log_place_check.hpp"
 #include "option_checks.hpp"
 #include "subcommand_suggestion.hpp"
+#include "view.hpp"
 
 namespace korvane::cli {
 namespace {
@@ -38,6 +39,10 @@ const char* const kCheckExamples =
     "  korvane check chip.svd                            the faults the view would carry\n"
     "  korvane check a.svd b.svd --json --strict         for CI: one JSON document, warnings "
     "fail\n";
+const char* const kViewExamples =
+    "\nExamples:\n"
+    "  korvane view chip.svd                             chip.html: the device in the browser\n"
+    "  korvane view mc1.svd mc2.svd -o fam.html          a family, with what differs marked\n";
 const char* const kBatchExamples =
     "\nExamples:\n"
     "  korvane batch svd/ -o out -j 4 --log out/all.log  every SVD file below svd/, each alone\n"
@@ -147,6 +152,21 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     AddLoggingOptions(*batch, o, true);
     batch->footer(kBatchExamples);
 
+    auto* view = app.add_subcommand(
+        "view", "write one HTML page that shows SVD files as a register map (several: one family)");
+    view->add_option("svd", inputs, "CMSIS-SVD files; the first names the family")
+        ->required()
+        ->type_name("FILE");
+    view->add_option("-o,--output", o.pageFile,
+                     "the page to write (a folder: STEM.html in it); default: STEM.html here, "
+                     "STEM the first device's name in lower case")
+        ->type_name("FILE")
+        ->group(kOutputGroup);
+    AddConversionOptions(*view, o);
+    AddValueRuleOptions(*view, o);
+    AddLoggingOptions(*view, o, false);
+    view->footer(kViewExamples);
+
     auto* checkCommand = app.add_subcommand(
         "check", "find the faults of SVD files that the conversion would carry into the view");
     // Not required: --list-rules needs no file; the missing file is refused after the parse.
@@ -175,7 +195,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
 
     std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());
     // A mistyped command would otherwise read as a stray argument.
-    const std::vector<std::string> commands = {"build", "convert", "compile", "batch", "check"};
+    const std::vector<std::string> commands = {"build", "convert", "compile",
+                                               "batch", "check",   "view"};
     for (const auto& word : argv) {
         if (word.starts_with("-")) continue;
         if (std::find(commands.begin(), commands.end(), word) != commands.end()) break;
@@ -198,16 +219,18 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         Options probe = o;
         probe.specialFile.reset();
         ApplyTo(probe, check);
-        CheckOptionValues(o, inputs,
-                          build->parsed() || convert->parsed() || checkCommand->parsed());
-        for (auto* sub : {build, convert, compile, batch, checkCommand}) {
+        CheckOptionValues(
+            o, inputs,
+            build->parsed() || convert->parsed() || checkCommand->parsed() || view->parsed());
+        for (auto* sub : {build, convert, compile, batch, checkCommand, view}) {
             if (sub->parsed()) CheckLogPlace(o, inputs, sub->get_name());
         }
+        if (view->parsed()) CheckViewPagePlace(o, inputs);
         ParseRuleSettings(o.ruleSettings);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? 0 : 2;
     }
-    for (auto* sub : {build, convert, compile, batch, checkCommand}) {
+    for (auto* sub : {build, convert, compile, batch, checkCommand, view}) {
         if (sub->parsed()) command.name = sub->get_name();
     }
     if (listRules) {

@@ -51,6 +51,8 @@ struct Options {
     /// Print one JSON document on standard output (build, batch, check).
     bool json = false;
     std::vector<std::string> devices;
+    /// The page `view` writes (-o); default STEM.html in the current folder.
+    std::optional<std::string> pageFile;
     unsigned jobs = 0;
     /// The check's --rule settings, "ID=off|warning|error".
     std::vector<std::string> ruleSettings;
@@ -62,6 +64,10 @@ struct Options {
 /// `--values`: the number format of bit-field values, which the conversion writes into the
 /// value descriptions and the compilation uses for the value lists, so `compile` takes it too.
 void AddValuesFormatOption(CLI::App& app, Options& options);
+
+/// --no-states, --empty-values and --numbers-only: the rules that give a field its value names
+/// (part of the compilation options; view takes them alone).
+void AddValueRuleOptions(CLI::App& app, Options& options);
 
 /// Registers the options shared by build, convert, compile and batch on `app`.
 void AddConversionOptions(CLI::App& app, Options& options);
