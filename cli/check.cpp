@@ -8,6 +8,7 @@
 
 #include "json_writer.hpp"
 #include "pipeline.hpp"
+#include "svd_input.hpp"
 #include "tessaly/builtin_schema.hpp"
 
 namespace korvane::cli {
@@ -108,9 +109,12 @@ int RunCheck(const std::vector<std::string>& files, const Options& options, std:
         for (const std::string& path : files) {
             FileResult result;
             result.path = path;
+            const SvdInput svd = ReadSvdInput(path, options);
+            if (svd.patchedText) checker.useSvdText(*svd.patchedText);
             result.findings = options.schemaFile
-                                  ? checker.Check(path, *options.schemaFile)
-                                  : checker.CheckWithSchemaText(path, tessaly::BuiltinSvdSchema());
+                                  ? checker.Check(svd.svdPath, *options.schemaFile)
+                                  : checker.CheckWithSchemaText(svd.svdPath,
+                                                                tessaly::BuiltinSvdSchema());
             for (const CheckFinding& f : result.findings) {
                 (f.severity == CheckSeverity::Error ? result.errors : result.warnings) += 1;
             }

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "check.hpp"
+#include "options.hpp"
 #include "korvane/version.hpp"
 #include "option_checks.hpp"
 #include "subcommand_suggestion.hpp"
@@ -36,6 +37,11 @@ const char* const kCheckExamples =
     "  korvane check chip.svd                            the faults the view would carry\n"
     "  korvane check a.svd b.svd --json --strict         for CI: one JSON document, warnings "
     "fail\n";
+const char* const kPatchExamples =
+    "\nExamples:\n"
+    "  korvane patch stm32f401.yaml -o f401.svd          the SVD file as its patch set mends it\n"
+    "  korvane patch chip.svd --patch fix.yaml           one patch on an SVD file, to stdout\n"
+    "  korvane build stm32f401.yaml -o out               debugger files of the patched device\n";
 const char* const kBatchExamples =
     "\nExamples:\n"
     "  korvane batch svd/ -o out -j 4 --log out/all.log  every SVD file below svd/, each alone\n"
@@ -131,11 +137,28 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     checkCommand
         ->add_option("--special", o.specialFile, "special-registers file (forced register access)")
         ->check(CLI::ExistingFile);
+    AddPatchOption(*checkCommand, o);
     checkCommand->footer(kCheckExamples);
+
+    auto* patchCommand = app.add_subcommand(
+        "patch", "apply svdtools patch files to an SVD file and write the patched SVD file");
+    patchCommand
+        ->add_option("input", inputs,
+                     "device patch file (.yaml/.yml, its _svd names the SVD file), or an SVD file "
+                     "with --patch")
+        ->required()
+        ->expected(1)
+        ->type_name("FILE");
+    patchCommand->add_option("-o,--output", o.patchOutput, "patched SVD file (default: standard output)")
+        ->type_name("FILE")
+        ->group(kOutputGroup);
+    AddPatchOption(*patchCommand, o);
+    patchCommand->footer(kPatchExamples);
 
     std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());
     // A mistyped command would otherwise read as a stray argument.
-    const std::vector<std::string> commands = {"build", "convert", "compile", "batch", "check"};
+    const std::vector<std::string> commands = {"build", "convert", "compile", "batch", "check",
+                                               "patch"};
     for (const auto& word : argv) {
         if (word.starts_with("-")) continue;
         if (std::find(commands.begin(), commands.end(), word) != commands.end()) break;
@@ -156,12 +179,13 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         probe.specialFile.reset();
         ApplyTo(probe, check);
         CheckOptionValues(o, inputs,
-                          build->parsed() || convert->parsed() || checkCommand->parsed());
+                          build->parsed() || convert->parsed() || checkCommand->parsed() ||
+                              patchCommand->parsed());
         ParseRuleSettings(o.ruleSettings);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? 0 : 2;
     }
-    for (auto* sub : {build, convert, compile, batch, checkCommand}) {
+    for (auto* sub : {build, convert, compile, batch, checkCommand, patchCommand}) {
         if (sub->parsed()) command.name = sub->get_name();
     }
     if (command.name.empty()) {

@@ -17,8 +17,10 @@
 #include "output_folder_guard.hpp"
 #include "output_lock.hpp"
 #include "staged_output.hpp"
+#include "svd_input.hpp"
 #include "svd_vendor.hpp"
 #include "tessaly/builtin_schema.hpp"
+#include "tessaly/svd_patch.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 
@@ -43,6 +45,8 @@ std::string CurrentErrorText() {
         return e.Message;
     } catch (const tessaly::SvdToXmlConverterException& e) {
         return e.Message.value_or("conversion failed");
+    } catch (const tessaly::SvdPatchException& e) {
+        return e.Message;
     } catch (const std::filesystem::filesystem_error& e) {
         return FileSystemErrorText(e);
     } catch (const std::exception& e) {
@@ -89,13 +93,16 @@ std::string StemOf(const std::vector<IntermediateDocuments>& devices, const Opti
 
 }  // namespace
 
-IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& options,
+IntermediateDocuments ConvertSvd(const std::string& input, const Options& options,
                                  MessagePump& pump) {
-    RefuseDirectory(svdPath);
-    pump.setSource(svdPath);
+    RefuseDirectory(input);
+    pump.setSource(input);
+    const SvdInput svd = ReadSvdInput(input, options);
+    const std::string& svdPath = svd.svdPath;
     QuarlinXMLCompilationSettings settings;
     ApplyTo(options, settings);
     tessaly::SvdToXmlConverter converter(settings);
+    if (svd.patchedText) converter.useSvdText(*svd.patchedText);
     if (options.schemaFile) {
         converter.convertToXML(svdPath, *options.schemaFile, pump.queue(), pump.mutex(),
                                options.upperCase, options.valueLabelMode());
@@ -110,8 +117,8 @@ IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& opti
     docs.modules = std::move(converter.m_XMLs);
     docs.names = std::move(converter.m_XMLsNames);
     docs.ids = std::move(converter.m_XMLsIDs);
-    docs.source = svdPath;
-    docs.vendor = ReadSvdVendor(svdPath);
+    docs.source = input;
+    docs.vendor = svd.patchedText ? ReadSvdVendorFromText(*svd.patchedText) : ReadSvdVendor(svdPath);
     return docs;
 }
 
@@ -191,13 +198,16 @@ void WriteIntermediateDocuments(const IntermediateDocuments& docs, const Options
     staged.commit({{"", IsModuleDocumentName, "module document"}});
 }
 
-QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options, MessagePump& pump,
+QuarlinXML ConvertSvdToModel(const std::string& input, const Options& options, MessagePump& pump,
                              IntermediateDocuments& device) {
-    RefuseDirectory(svdPath);
-    pump.setSource(svdPath);
+    RefuseDirectory(input);
+    pump.setSource(input);
+    const SvdInput svd = ReadSvdInput(input, options);
+    const std::string& svdPath = svd.svdPath;
     QuarlinXMLCompilationSettings settings;
     ApplyTo(options, settings);
     tessaly::SvdToXmlConverter converter(settings);
+    if (svd.patchedText) converter.useSvdText(*svd.patchedText);
     QuarlinXML model;
     if (options.schemaFile) {
         converter.convertToModel(svdPath, *options.schemaFile, pump.queue(), pump.mutex(),
@@ -211,8 +221,9 @@ QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options,
     device.deviceName = converter.m_TopXMLID.value_or("");
     device.names = std::move(converter.m_XMLsNames);
     device.ids = std::move(converter.m_XMLsIDs);
-    device.source = svdPath;
-    device.vendor = ReadSvdVendor(svdPath);
+    device.source = input;
+    device.vendor =
+        svd.patchedText ? ReadSvdVendorFromText(*svd.patchedText) : ReadSvdVendor(svdPath);
     return model;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,10 @@ public:
     std::vector<CheckFinding> CheckWithSchemaText(const std::string& svdPath,
                                                   std::string_view schemaText);
 
+    /// Makes the next check read `svdText` (a patched SVD file, see SvdPatch) in place of the
+    /// file's contents; the path given to it then only names the file.
+    void useSvdText(std::string svdText);
+
     /// The lower-case name of a severity ("off", "warning", "error").
     static std::string_view SeverityName(CheckSeverity severity);
 
@@ -67,6 +72,7 @@ private:
 
     const korvane::QuarlinXMLCompilationSettings& m_settings;
     std::map<std::string, CheckSeverity, std::less<>> m_severity;
+    std::optional<std::string> m_svdText;
 };
 
 }  // namespace tessaly

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "options.hpp"
+
+namespace korvane::cli {
+
+/// What the conversion of one input reads: the SVD file, and its text after the patches when
+/// the input is a patch file (its `_svd` names the SVD file) or --patch is given.
+struct SvdInput {
+    std::string svdPath;
+    std::optional<std::string> patchedText;
+};
+
+/// Reads the patch files that `input` and the options name and applies them; throws
+/// tessaly::SvdPatchException when a patch cannot be read or applied.
+SvdInput ReadSvdInput(const std::string& input, const Options& options);
+
+}  // namespace korvane::cli

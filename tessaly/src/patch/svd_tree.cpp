@@ -1,0 +1,262 @@
+#include "patch/svd_tree.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <string_view>
+
+namespace tessaly::patch::tree {
+
+namespace {
+
+const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+bool IsElement(xmlNodePtr node, const char* tag) {
+    return node->type == XML_ELEMENT_NODE &&
+           (tag == nullptr || std::strcmp(reinterpret_cast<const char*>(node->name), tag) == 0);
+}
+
+void CollectDescendants(xmlNodePtr parent, const char* tag, std::vector<xmlNodePtr>& out) {
+    for (xmlNodePtr child = parent->children; child != nullptr; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        if (IsElement(child, tag)) out.push_back(child);
+        CollectDescendants(child, tag, out);
+    }
+}
+
+using Order = std::vector<std::string_view>;
+
+Order Join(std::initializer_list<Order> parts) {
+    Order joined;
+    for (const auto& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+const std::map<std::string_view, Order>& SchemaOrders() {
+    static const std::map<std::string_view, Order> orders = [] {
+        const Order dim = {"dim", "dimIncrement", "dimIndex", "dimName", "dimArrayIndex"};
+        const Order props = {"size", "access", "protection", "resetValue", "resetMask"};
+        std::map<std::string_view, Order> o;
+        o["enumeratedValue"] = {"name", "description", "value", "isDefault"};
+        o["enumeratedValues"] = {"name", "headerEnumName", "usage", "enumeratedValue"};
+        o["field"] = Join({dim,
+                           {"name", "description", "bitOffset", "bitWidth", "lsb", "msb",
+                            "bitRange", "access", "modifiedWriteValues", "writeConstraint",
+                            "readAction", "enumeratedValues"}});
+        o["fields"] = {"field"};
+        o["writeConstraint"] = {"writeAsRead", "useEnumeratedValues", "range"};
+        o["range"] = {"minimum", "maximum"};
+        o["register"] = Join({dim,
+                              {"name", "displayName", "description", "alternateGroup",
+                               "alternateRegister", "addressOffset"},
+                              props,
+                              {"dataType", "modifiedWriteValues", "writeConstraint",
+                               "readAction", "fields"}});
+        o["cluster"] = Join({dim,
+                             {"name", "description", "alternateCluster", "headerStructName",
+                              "addressOffset"},
+                             props,
+                             {"register", "cluster"}});
+        o["registers"] = {"cluster", "register"};
+        o["interrupt"] = {"name", "description", "value"};
+        o["addressBlock"] = {"offset", "size", "usage", "protection"};
+        o["peripheral"] = Join({dim,
+                                {"name", "version", "description", "alternatePeripheral",
+                                 "groupName", "prependToName", "appendToName",
+                                 "headerStructName", "disableCondition", "baseAddress"},
+                                props,
+                                {"addressBlock", "interrupt", "registers"}});
+        o["peripherals"] = {"peripheral"};
+        o["cpu"] = {"name",         "revision",      "endian",       "mpuPresent",
+                    "fpuPresent",   "fpuDP",         "dspPresent",   "icachePresent",
+                    "dcachePresent", "itcmPresent",  "dtcmPresent",  "vtorPresent",
+                    "nvicPrioBits", "vendorSystickConfig", "deviceNumInterrupts",
+                    "sauNumRegions", "sauRegionsConfig"};
+        o["sauRegionsConfig"] = {"region"};
+        o["region"] = {"base", "limit", "access"};
+        o["device"] = Join({{"vendor", "vendorID", "name", "series", "version", "description",
+                             "licenseText", "cpu", "headerSystemFilename",
+                             "headerDefinitionsPrefix", "addressUnitBits", "width"},
+                            props,
+                            {"peripherals", "vendorExtensions"}});
+        return o;
+    }();
+    return orders;
+}
+
+bool IsBlankText(xmlNodePtr node) {
+    if (node->type != XML_TEXT_NODE) return false;
+    const char* text = reinterpret_cast<const char*>(node->content);
+    if (text == nullptr) return true;
+    for (; *text != '\0'; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n') return false;
+    }
+    return true;
+}
+
+void SortElement(xmlNodePtr element) {
+    if (IsElement(element, "vendorExtensions")) return;
+    const bool hasElements = !Children(element).empty();
+    if (!hasElements) return;
+    std::vector<xmlNodePtr> kept;
+    for (xmlNodePtr child = element->children; child != nullptr;) {
+        xmlNodePtr next = child->next;
+        if (child->type == XML_COMMENT_NODE || IsBlankText(child)) {
+            Remove(child);
+        } else {
+            kept.push_back(child);
+        }
+        child = next;
+    }
+    const auto& orders = SchemaOrders();
+    const auto order = orders.find(NameOf(element));
+    if (order != orders.end()) {
+        auto rank = [&](xmlNodePtr node) {
+            if (node->type != XML_ELEMENT_NODE) return order->second.size();
+            const auto at =
+                std::find(order->second.begin(), order->second.end(), NameOf(node));
+            return static_cast<std::size_t>(at - order->second.begin());
+        };
+        std::stable_sort(kept.begin(), kept.end(),
+                         [&](xmlNodePtr a, xmlNodePtr b) { return rank(a) < rank(b); });
+        for (xmlNodePtr node : kept) {
+            xmlUnlinkNode(node);
+            xmlAddChild(element, node);
+        }
+    }
+    for (xmlNodePtr node : kept) {
+        if (node->type == XML_ELEMENT_NODE) SortElement(node);
+    }
+}
+
+}  // namespace
+
+std::string NameOf(xmlNodePtr element) { return reinterpret_cast<const char*>(element->name); }
+
+xmlNodePtr Child(xmlNodePtr parent, const char* tag) {
+    for (xmlNodePtr child = parent->children; child != nullptr; child = child->next) {
+        if (IsElement(child, tag)) return child;
+    }
+    return nullptr;
+}
+
+std::vector<xmlNodePtr> Children(xmlNodePtr parent, const char* tag) {
+    std::vector<xmlNodePtr> out;
+    for (xmlNodePtr child = parent->children; child != nullptr; child = child->next) {
+        if (IsElement(child, tag)) out.push_back(child);
+    }
+    return out;
+}
+
+std::vector<xmlNodePtr> Descendants(xmlNodePtr parent, const char* tag) {
+    std::vector<xmlNodePtr> out;
+    CollectDescendants(parent, tag, out);
+    return out;
+}
+
+std::string Text(xmlNodePtr element) {
+    xmlChar* content = xmlNodeGetContent(element);
+    if (content == nullptr) return "";
+    std::string text(reinterpret_cast<const char*>(content));
+    xmlFree(content);
+    return text;
+}
+
+std::optional<std::string> ChildText(xmlNodePtr parent, const char* tag) {
+    const xmlNodePtr child = Child(parent, tag);
+    if (child == nullptr) return std::nullopt;
+    return Text(child);
+}
+
+std::string ElementName(xmlNodePtr element) { return ChildText(element, "name").value_or(""); }
+
+void SetText(xmlNodePtr element, const std::string& text) {
+    while (element->children != nullptr) Remove(element->children);
+    xmlAddChild(element, xmlNewDocTextLen(element->doc, X(text.c_str()),
+                                          static_cast<int>(text.size())));
+}
+
+xmlNodePtr AddChild(xmlNodePtr parent, const std::string& tag,
+                    const std::optional<std::string>& text) {
+    xmlNodePtr child = xmlNewDocNode(parent->doc, nullptr, X(tag.c_str()), nullptr);
+    xmlAddChild(parent, child);
+    if (text) SetText(child, *text);
+    return child;
+}
+
+void SetChildText(xmlNodePtr parent, const std::string& tag, const std::string& text) {
+    xmlNodePtr child = Child(parent, tag.c_str());
+    if (child == nullptr) child = AddChild(parent, tag);
+    SetText(child, text);
+}
+
+void Remove(xmlNodePtr element) {
+    xmlUnlinkNode(element);
+    xmlFreeNode(element);
+}
+
+void MoveTo(xmlNodePtr element, xmlNodePtr parent) {
+    xmlUnlinkNode(element);
+    xmlAddChild(parent, element);
+}
+
+xmlNodePtr Copy(xmlNodePtr element, xmlDocPtr doc) { return xmlDocCopyNode(element, doc, 1); }
+
+std::optional<std::string> Attribute(xmlNodePtr element, const char* name) {
+    xmlChar* value = xmlGetProp(element, X(name));
+    if (value == nullptr) return std::nullopt;
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+void SetAttribute(xmlNodePtr element, const char* name, const std::string& value) {
+    xmlSetProp(element, X(name), X(value.c_str()));
+}
+
+void RemoveAttribute(xmlNodePtr element, const char* name) { xmlUnsetProp(element, X(name)); }
+
+std::optional<long long> Number(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    std::string digits;
+    for (char c : *text) {
+        if (c != '_' && c != ' ' && c != '\t' && c != '\n' && c != '\r') digits += c;
+    }
+    int base = 10;
+    std::size_t at = 0;
+    if (digits.size() > 2 && digits[0] == '0') {
+        const char mark = static_cast<char>(digits[1] | 0x20);
+        if (mark == 'x') base = 16;
+        if (mark == 'o') base = 8;
+        if (mark == 'b') base = 2;
+        if (base != 10) at = 2;
+    }
+    if (at >= digits.size()) return std::nullopt;
+    long long value = 0;
+    for (; at < digits.size(); ++at) {
+        const char c = static_cast<char>(digits[at] | 0x20);
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (digit < 0 || digit >= base) return std::nullopt;
+        if (value > (0x7FFFFFFFFFFFFFFFLL - digit) / base) return std::nullopt;
+        value = value * base + digit;
+    }
+    return value;
+}
+
+std::string Hex(long long value) {
+    static const char* kDigits = "0123456789abcdef";
+    if (value < 0) return "-" + Hex(-value);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), kDigits[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    return "0x" + digits;
+}
+
+void SortIntoSchemaOrder(xmlNodePtr root) { SortElement(root); }
+
+}  // namespace tessaly::patch::tree
