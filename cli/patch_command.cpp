@@ -1,6 +1,7 @@
 #include "patch_command.hpp"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +33,10 @@ void WriteWhole(const std::string& path, const std::string& text) {
         throw std::runtime_error(path + ": cannot write the patched SVD file: " +
                                  std::strerror(errno));
     }
+    // mkstemp creates the file for its owner only; the patched file gets the usual rights.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     std::size_t written = 0;
     while (written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);

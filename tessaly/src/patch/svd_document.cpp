@@ -69,7 +69,8 @@ SvdDocument SvdDocument::Read(const std::string& path) {
     return document;
 }
 
-std::string SvdDocument::Text() const {
+std::string SvdDocument::FinishedText() {
+    tree::InlineDerivedValueBlocks(root());
     tree::SortIntoSchemaOrder(root());
     xmlBufferPtr buffer = xmlBufferCreate();
     if (buffer == nullptr) throw std::bad_alloc();

@@ -19,9 +19,10 @@ public:
     xmlDocPtr doc() const { return m_doc.get(); }
     xmlNodePtr root() const { return xmlDocGetRootElement(m_doc.get()); }
 
-    /// The document as 7-bit ASCII XML text (other characters as references), children in the
-    /// schema's order, indented by 4 blanks.
-    std::string Text() const;
+    /// Puts the document in the schema's form (InlineDerivedValueBlocks, SortIntoSchemaOrder)
+    /// and returns it as 7-bit ASCII XML text (other characters as references), indented by 4
+    /// blanks.
+    std::string FinishedText();
 
 private:
     struct Free {

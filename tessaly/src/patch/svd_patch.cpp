@@ -59,7 +59,7 @@ std::string SvdPatch::Apply(const std::string& svdPath,
             throw SvdPatchException(failure.what() + std::string(" (in ") + svdPath + ")");
         }
     }
-    return document.Text();
+    return document.FinishedText();
 }
 
 }  // namespace tessaly

@@ -259,4 +259,43 @@ std::string Hex(long long value) {
 
 void SortIntoSchemaOrder(xmlNodePtr root) { SortElement(root); }
 
+void InlineDerivedValueBlocks(xmlNodePtr root) {
+    auto ancestor = [](xmlNodePtr node, const char* tag) {
+        for (xmlNodePtr at = node->parent; at != nullptr; at = at->parent) {
+            if (at->type == XML_ELEMENT_NODE && IsElement(at, tag)) return at;
+        }
+        return static_cast<xmlNodePtr>(nullptr);
+    };
+    // The one block of `scope` named `name`; null when there is none or more than one.
+    auto named = [](xmlNodePtr scope, const std::string& name, bool& ambiguous) {
+        xmlNodePtr found = nullptr;
+        ambiguous = false;
+        for (xmlNodePtr block : Descendants(scope, "enumeratedValues")) {
+            if (ChildText(block, "name") != name) continue;
+            if (found != nullptr) ambiguous = true;
+            found = block;
+        }
+        return ambiguous ? nullptr : found;
+    };
+    for (xmlNodePtr block : Descendants(root, "enumeratedValues")) {
+        if (!Children(block).empty()) continue;
+        const auto base = Attribute(block, "derivedFrom");
+        if (!base) continue;
+        xmlNodePtr source = nullptr;
+        for (const char* scope : {"register", "peripheral", "device"}) {
+            const xmlNodePtr around = std::strcmp(scope, "device") == 0 ? root : ancestor(block, scope);
+            if (around == nullptr) continue;
+            bool ambiguous = false;
+            source = named(around, *base, ambiguous);
+            if (source != nullptr || ambiguous) break;
+        }
+        if (source == nullptr || source == block || Children(source).empty()) continue;
+        RemoveAttribute(block, "derivedFrom");
+        for (xmlNodePtr child : Children(source)) {
+            if (IsElement(child, "name")) continue;
+            xmlAddChild(block, Copy(child, block->doc));
+        }
+    }
+}
+
 }  // namespace tessaly::patch::tree

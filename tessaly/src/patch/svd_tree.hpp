@@ -48,6 +48,13 @@ std::optional<long long> Number(const std::optional<std::string>& text);
 /// "0x" and lower-case hexadecimal digits.
 std::string Hex(long long value);
 
+/// Fills every empty value block that derives from another (`<enumeratedValues
+/// derivedFrom="NAME"/>`, which the schema refuses for want of values) with a copy of that
+/// block's usage and values; NAME is looked up as the conversion does: in the block's register,
+/// then its peripheral, then the device, and must name one block there. Blocks whose base is
+/// not found so are left as they are.
+void InlineDerivedValueBlocks(xmlNodePtr root);
+
 /// Puts the children of every element (vendorExtensions aside) in the order the SVD schema
 /// asks for, keeping the order of equal tags, and drops comments and blank text between
 /// elements so the tree can be written with fresh indentation. Tags the schema does not know
