@@ -24,7 +24,8 @@ const char* const kBuildExamples =
     "\nExamples:\n"
     "  korvane build chip.svd -o out                     debugger files of one device\n"
     "  korvane build mc1.svd mc2.svd --name fam -o fam   one set of files for a family\n"
-    "  korvane build chip.svd -o out --strict --json     for CI: warnings fail, JSON summary\n";
+    "  korvane build chip.svd -o out --strict --json     for CI: warnings fail, JSON summary\n"
+    "  korvane build stm32f401.yaml -o out               the SVD file its patch set mends\n";
 const char* const kConvertExamples =
     "\nExamples:\n"
     "  korvane convert chip.svd -o xml                   top.xml and one xmlK.xml per peripheral\n";
@@ -74,7 +75,9 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
 
     auto* build =
         app.add_subcommand("build", "convert SVD files and compile them (several: one family)");
-    build->add_option("svd", inputs, "CMSIS-SVD files; the first names the family")
+    build->add_option("svd", inputs,
+                      "CMSIS-SVD files, or device patch files (.yaml/.yml, whose _svd names the "
+                      "SVD file); the first names the family")
         ->required()
         ->type_name("FILE");
     addOutputDir(*build, o, false);
@@ -84,7 +87,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     build->footer(kBuildExamples);
 
     auto* convert = app.add_subcommand("convert", "write the intermediate XML of an SVD file");
-    convert->add_option("svd", inputs, "CMSIS-SVD file")
+    convert->add_option("svd", inputs, "CMSIS-SVD file, or device patch file (.yaml/.yml)")
         ->required()
         ->expected(1)
         ->type_name("FILE");
@@ -126,7 +129,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
 
     auto* checkCommand = app.add_subcommand(
         "check", "find the faults of SVD files that the conversion would carry into the view");
-    checkCommand->add_option("svd", inputs, "CMSIS-SVD files")->required();
+    checkCommand->add_option("svd", inputs, "CMSIS-SVD files, or device patch files (.yaml/.yml)")
+        ->required();
     checkCommand->add_flag("--json", o.json, "print one JSON document instead of lines");
     checkCommand->add_flag("--strict", o.strict, "fail on warnings too");
     checkCommand->add_option("--rule", o.ruleSettings, "ID=off|warning|error: a rule's severity");
