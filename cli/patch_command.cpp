@@ -62,7 +62,7 @@ int RunPatch(const std::string& input, const Options& options, std::ostream& out
                                  ": not a patch file (.yaml or .yml); give an SVD file with "
                                  "--patch FILE");
     }
-    const SvdInput svd = ReadSvdInput(input, options);
+    const SvdInput svd = ReadSvdInput(input, options, true);
     const std::string& text = svd.patchedText.value();
     if (options.patchOutput) {
         WriteWhole(*options.patchOutput, text);

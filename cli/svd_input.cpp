@@ -6,7 +6,7 @@
 
 namespace korvane::cli {
 
-SvdInput ReadSvdInput(const std::string& input, const Options& options) {
+SvdInput ReadSvdInput(const std::string& input, const Options& options, bool indented) {
     SvdInput read{input, std::nullopt};
     std::vector<tessaly::SvdPatch> patches;
     if (tessaly::SvdPatch::IsPatchFileName(input)) {
@@ -23,7 +23,7 @@ SvdInput ReadSvdInput(const std::string& input, const Options& options) {
     if (patches.empty()) return read;
     std::vector<const tessaly::SvdPatch*> order;
     for (const auto& patch : patches) order.push_back(&patch);
-    read.patchedText = tessaly::SvdPatch::Apply(read.svdPath, order);
+    read.patchedText = tessaly::SvdPatch::Apply(read.svdPath, order, indented);
     return read;
 }
 

@@ -14,8 +14,9 @@ struct SvdInput {
     std::optional<std::string> patchedText;
 };
 
-/// Reads the patch files that `input` and the options name and applies them; throws
-/// tessaly::SvdPatchException when a patch cannot be read or applied.
-SvdInput ReadSvdInput(const std::string& input, const Options& options);
+/// Reads the patch files that `input` and the options name and applies them; the patched text
+/// is indented for reading when `indented` (the conversion needs no indentation, only the same
+/// lines). Throws tessaly::SvdPatchException when a patch cannot be read or applied.
+SvdInput ReadSvdInput(const std::string& input, const Options& options, bool indented = false);
 
 }  // namespace korvane::cli

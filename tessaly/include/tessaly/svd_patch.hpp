@@ -43,10 +43,11 @@ public:
     static bool IsPatchFileName(const std::string& path);
 
     /// Reads the SVD file, applies `patches` in order and returns the patched file as XML text
-    /// (7-bit ASCII, children in the schema's order); throws SvdPatchException when a rule
-    /// names something the file does not have, or the SVD file cannot be read.
+    /// (7-bit ASCII, children in the schema's order, one element per line, indented by 4 blanks
+    /// per level when `indented`); throws SvdPatchException when a rule names something the
+    /// file does not have, or the SVD file cannot be read.
     static std::string Apply(const std::string& svdPath,
-                             const std::vector<const SvdPatch*>& patches);
+                             const std::vector<const SvdPatch*>& patches, bool indented = true);
 
 private:
     struct Rules;

@@ -44,7 +44,9 @@ SvdDocument SvdDocument::Read(const std::string& path) {
     FirstError first{&assembled.lines, {}};
     const QuietLibxmlErrors quiet(&FirstError::Handle, &first);
     // Nothing is fetched: no network, no external entity.
-    const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE;
+    // Blank text between elements is dropped: the text is written with fresh indentation.
+    const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE |
+                        XML_PARSE_NOBLANKS;
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (context == nullptr) throw std::bad_alloc();
     xmlDocPtr doc = xmlCtxtReadMemory(context, assembled.text.data(),
@@ -69,24 +71,35 @@ SvdDocument SvdDocument::Read(const std::string& path) {
     return document;
 }
 
-std::string SvdDocument::FinishedText() {
+namespace {
+
+int AppendTo(void* text, const char* bytes, int length) {
+    try {
+        static_cast<std::string*>(text)->append(bytes, static_cast<std::size_t>(length));
+        return length;
+    } catch (...) {
+        return -1;
+    }
+}
+
+int Done(void*) { return 0; }
+
+}  // namespace
+
+std::string SvdDocument::FinishedText(bool indented) {
     tree::InlineDerivedValueBlocks(root());
     tree::SortIntoSchemaOrder(root());
-    xmlBufferPtr buffer = xmlBufferCreate();
-    if (buffer == nullptr) throw std::bad_alloc();
+    std::string text;
+    text.reserve(4096);
+    // One element per line either way, so the lines that messages name are the same.
     const char* previousIndent = xmlTreeIndentString;
-    xmlTreeIndentString = "    ";
-    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "ASCII", XML_SAVE_FORMAT);
+    xmlTreeIndentString = indented ? "    " : "";
+    xmlSaveCtxtPtr save = xmlSaveToIO(&AppendTo, &Done, &text, "ASCII", XML_SAVE_FORMAT);
     xmlTreeIndentString = previousIndent;
-    if (save == nullptr) {
-        xmlBufferFree(buffer);
-        throw std::bad_alloc();
-    }
-    xmlSaveDoc(save, m_doc.get());
+    if (save == nullptr) throw std::bad_alloc();
+    const long written = xmlSaveDoc(save, m_doc.get());
     xmlSaveClose(save);
-    std::string text(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
-                     static_cast<std::size_t>(xmlBufferLength(buffer)));
-    xmlBufferFree(buffer);
+    if (written < 0) throw std::bad_alloc();
     return text;
 }
 

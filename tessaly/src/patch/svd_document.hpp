@@ -20,9 +20,9 @@ public:
     xmlNodePtr root() const { return xmlDocGetRootElement(m_doc.get()); }
 
     /// Puts the document in the schema's form (InlineDerivedValueBlocks, SortIntoSchemaOrder)
-    /// and returns it as 7-bit ASCII XML text (other characters as references), indented by 4
-    /// blanks.
-    std::string FinishedText();
+    /// and returns it as 7-bit ASCII XML text (other characters as references), one element
+    /// per line, indented by 4 blanks per level when `indented`.
+    std::string FinishedText(bool indented);
 
 private:
     struct Free {

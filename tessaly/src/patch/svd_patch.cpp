@@ -42,7 +42,7 @@ bool SvdPatch::IsPatchFileName(const std::string& path) {
 }
 
 std::string SvdPatch::Apply(const std::string& svdPath,
-                            const std::vector<const SvdPatch*>& patches) {
+                            const std::vector<const SvdPatch*>& patches, bool indented) {
     patch::SvdDocument document;
     try {
         document = patch::SvdDocument::Read(svdPath);
@@ -59,7 +59,7 @@ std::string SvdPatch::Apply(const std::string& svdPath,
             throw SvdPatchException(failure.what() + std::string(" (in ") + svdPath + ")");
         }
     }
-    return document.FinishedText();
+    return document.FinishedText(indented);
 }
 
 }  // namespace tessaly

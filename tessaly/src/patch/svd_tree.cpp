@@ -17,11 +17,40 @@ bool IsElement(xmlNodePtr node, const char* tag) {
            (tag == nullptr || std::strcmp(reinterpret_cast<const char*>(node->name), tag) == 0);
 }
 
-void CollectDescendants(xmlNodePtr parent, const char* tag, std::vector<xmlNodePtr>& out) {
+// The elements that can hold an element called `tag` somewhere below them in an SVD file; a
+// search for it leaves all others (texts, value lists) unvisited. Null for any element.
+const std::vector<const char*>* ContainersOf(const char* tag) {
+    static const std::vector<const char*> peripheral = {"peripherals"};
+    static const std::vector<const char*> reg = {"peripheral", "registers", "cluster"};
+    static const std::vector<const char*> interrupt = {};
+    static const std::vector<const char*> field = {"register", "fields", "field"};
+    static const std::vector<const char*> values = {"peripherals", "peripheral", "registers",
+                                                    "cluster",     "register",   "fields",
+                                                    "field"};
+    if (tag == nullptr) return nullptr;
+    if (std::strcmp(tag, "peripheral") == 0) return &peripheral;
+    if (std::strcmp(tag, "register") == 0 || std::strcmp(tag, "cluster") == 0) return &reg;
+    if (std::strcmp(tag, "interrupt") == 0) return &interrupt;
+    if (std::strcmp(tag, "field") == 0) return &field;
+    if (std::strcmp(tag, "enumeratedValues") == 0) return &values;
+    return nullptr;
+}
+
+bool IsAnyOf(xmlNodePtr node, const std::vector<const char*>& tags) {
+    for (const char* tag : tags) {
+        if (IsElement(node, tag)) return true;
+    }
+    return false;
+}
+
+void CollectDescendants(xmlNodePtr parent, const char* tag,
+                        const std::vector<const char*>* containers, std::vector<xmlNodePtr>& out) {
     for (xmlNodePtr child = parent->children; child != nullptr; child = child->next) {
         if (child->type != XML_ELEMENT_NODE) continue;
         if (IsElement(child, tag)) out.push_back(child);
-        CollectDescendants(child, tag, out);
+        if (containers == nullptr || IsAnyOf(child, *containers)) {
+            CollectDescendants(child, tag, containers, out);
+        }
     }
 }
 
@@ -114,15 +143,41 @@ void SortElement(xmlNodePtr element) {
     if (order != orders.end()) {
         auto rank = [&](xmlNodePtr node) {
             if (node->type != XML_ELEMENT_NODE) return order->second.size();
-            const auto at =
-                std::find(order->second.begin(), order->second.end(), NameOf(node));
+            const std::string_view name(reinterpret_cast<const char*>(node->name));
+            const auto at = std::find(order->second.begin(), order->second.end(), name);
             return static_cast<std::size_t>(at - order->second.begin());
         };
-        std::stable_sort(kept.begin(), kept.end(),
-                         [&](xmlNodePtr a, xmlNodePtr b) { return rank(a) < rank(b); });
+        std::vector<std::pair<std::size_t, xmlNodePtr>> ranked;
+        bool sorted = true;
         for (xmlNodePtr node : kept) {
-            xmlUnlinkNode(node);
-            xmlAddChild(element, node);
+            ranked.emplace_back(rank(node), node);
+            if (ranked.size() > 1 && ranked[ranked.size() - 2].first > ranked.back().first) {
+                sorted = false;
+            }
+        }
+        // Most elements are in order already; they are left as they stand.
+        if (!sorted) {
+            std::stable_sort(ranked.begin(), ranked.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (std::size_t i = 0; i < ranked.size(); ++i) kept[i] = ranked[i].second;
+        }
+        if (!sorted) {
+            // Unlinked first and linked in one by one: xmlAddChild would merge adjacent texts.
+            for (xmlNodePtr node : kept) xmlUnlinkNode(node);
+            xmlNodePtr last = nullptr;
+            for (xmlNodePtr node : kept) {
+                if (last == nullptr) {
+                    element->children = element->last = node;
+                    node->prev = nullptr;
+                } else {
+                    last->next = node;
+                    node->prev = last;
+                    element->last = node;
+                }
+                node->next = nullptr;
+                node->parent = element;
+                last = node;
+            }
         }
     }
     for (xmlNodePtr node : kept) {
@@ -151,7 +206,7 @@ std::vector<xmlNodePtr> Children(xmlNodePtr parent, const char* tag) {
 
 std::vector<xmlNodePtr> Descendants(xmlNodePtr parent, const char* tag) {
     std::vector<xmlNodePtr> out;
-    CollectDescendants(parent, tag, out);
+    CollectDescendants(parent, tag, ContainersOf(tag), out);
     return out;
 }
 
@@ -266,30 +321,42 @@ void InlineDerivedValueBlocks(xmlNodePtr root) {
         }
         return static_cast<xmlNodePtr>(nullptr);
     };
-    // The one block of `scope` named `name`; null when there is none or more than one.
-    auto named = [](xmlNodePtr scope, const std::string& name, bool& ambiguous) {
-        xmlNodePtr found = nullptr;
-        ambiguous = false;
-        for (xmlNodePtr block : Descendants(scope, "enumeratedValues")) {
-            if (ChildText(block, "name") != name) continue;
-            if (found != nullptr) ambiguous = true;
-            found = block;
-        }
-        return ambiguous ? nullptr : found;
+    struct Named {
+        xmlNodePtr block, reg, peripheral;
     };
-    for (xmlNodePtr block : Descendants(root, "enumeratedValues")) {
-        if (!Children(block).empty()) continue;
+    const std::vector<xmlNodePtr> blocks = Descendants(root, "enumeratedValues");
+    std::map<std::string, std::vector<Named>, std::less<>> byName;
+    for (xmlNodePtr block : blocks) {
+        if (const xmlNodePtr name = Child(block, "name")) {
+            byName[Text(name)].push_back(
+                {block, ancestor(block, "register"), ancestor(block, "peripheral")});
+        }
+    }
+    for (xmlNodePtr block : blocks) {
+        if (Child(block, nullptr) != nullptr) continue;
         const auto base = Attribute(block, "derivedFrom");
         if (!base) continue;
+        const auto candidates = byName.find(*base);
+        if (candidates == byName.end()) continue;
+        // The one block of the name in the nearest scope that holds it: register, peripheral,
+        // device; none when that scope holds it twice.
+        const xmlNodePtr reg = ancestor(block, "register");
+        const xmlNodePtr peripheral = ancestor(block, "peripheral");
         xmlNodePtr source = nullptr;
-        for (const char* scope : {"register", "peripheral", "device"}) {
-            const xmlNodePtr around = std::strcmp(scope, "device") == 0 ? root : ancestor(block, scope);
-            if (around == nullptr) continue;
-            bool ambiguous = false;
-            source = named(around, *base, ambiguous);
-            if (source != nullptr || ambiguous) break;
+        for (int scope = 0; scope < 3 && source == nullptr; ++scope) {
+            std::size_t found = 0;
+            xmlNodePtr one = nullptr;
+            for (const Named& n : candidates->second) {
+                if ((scope == 0 && n.reg != reg) || (scope == 1 && n.peripheral != peripheral)) {
+                    continue;
+                }
+                ++found;
+                one = n.block;
+            }
+            if (found > 1) break;
+            if (found == 1) source = one;
         }
-        if (source == nullptr || source == block || Children(source).empty()) continue;
+        if (source == nullptr || source == block || Child(source, nullptr) == nullptr) continue;
         RemoveAttribute(block, "derivedFrom");
         for (xmlNodePtr child : Children(source)) {
             if (IsElement(child, "name")) continue;
