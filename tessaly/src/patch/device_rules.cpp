@@ -36,7 +36,7 @@ xmlNodePtr Named(xmlNodePtr peripherals, const std::string& name) {
 std::vector<xmlNodePtr> MatchingPeripherals(xmlNodePtr device, const std::string& spec) {
     std::vector<xmlNodePtr> out;
     for (xmlNodePtr p : tree::Descendants(device, "peripheral")) {
-        if (NameMatches(tree::ElementName(p), spec)) out.push_back(p);
+        if (NameMatches(tree::NameView(p), spec)) out.push_back(p);
     }
     return out;
 }

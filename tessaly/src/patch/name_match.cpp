@@ -1,5 +1,7 @@
 #include "patch/name_match.hpp"
 
+#include <map>
+
 namespace tessaly::patch {
 
 namespace {
@@ -184,15 +186,30 @@ std::vector<std::string> Alternatives(const std::string& spec) {
     return out;
 }
 
-std::optional<std::string> MatchingAlternative(const std::string& name, const std::string& spec) {
+std::optional<std::string> MatchingAlternative(std::string_view name, const std::string& spec) {
     if (spec.starts_with("_")) return std::nullopt;
-    for (const auto& alternative : Alternatives(spec)) {
+    if (spec.find('{') == std::string::npos) {
+        // Comma parts are matched in place: this runs for every element a rule looks at.
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t comma = spec.find(',', start);
+            const std::string_view part =
+                std::string_view(spec).substr(start, comma == std::string::npos ? comma : comma - start);
+            if (GlobMatches(name, part)) return std::string(part);
+            if (comma == std::string::npos) return std::nullopt;
+            start = comma + 1;
+        }
+    }
+    thread_local std::map<std::string, std::vector<std::string>, std::less<>> expanded;
+    auto at = expanded.find(spec);
+    if (at == expanded.end()) at = expanded.emplace(spec, Alternatives(spec)).first;
+    for (const auto& alternative : at->second) {
         if (GlobMatches(name, alternative)) return alternative;
     }
     return std::nullopt;
 }
 
-bool NameMatches(const std::string& name, const std::string& spec) {
+bool NameMatches(std::string_view name, const std::string& spec) {
     return MatchingAlternative(name, spec).has_value();
 }
 

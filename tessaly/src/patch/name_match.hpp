@@ -28,10 +28,10 @@ std::vector<std::string> Alternatives(const std::string& spec);
 
 /// True when `name` matches one of the alternatives of `spec`; a spec that starts with "_"
 /// names a command, never an element.
-bool NameMatches(const std::string& name, const std::string& spec);
+bool NameMatches(std::string_view name, const std::string& spec);
 
 /// The first alternative of `spec` that `name` matches.
-std::optional<std::string> MatchingAlternative(const std::string& name, const std::string& spec);
+std::optional<std::string> MatchingAlternative(std::string_view name, const std::string& spec);
 
 /// `name` with the leading part that `glob` matches (as few characters as each `*` allows)
 /// removed, or with the trailing part from the first place where `glob` matches the rest.

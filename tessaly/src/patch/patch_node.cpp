@@ -36,12 +36,12 @@ PatchNode Convert(const YAML::Node& node, const std::shared_ptr<const std::strin
             break;
         case YAML::NodeType::Map: {
             out.kind = PatchNode::Kind::Map;
-            std::set<std::string> keys;
+            out.entries.reserve(node.size());
             for (const auto& pair : node) {
                 PatchEntry entry;
                 entry.key = pair.first.IsScalar() ? pair.first.Scalar() : std::string();
                 entry.line = LineOf(pair.first);
-                if (!keys.insert(entry.key).second) {
+                if (out.Find(entry.key) != nullptr) {
                     throw PatchFailure(*file + ":" + std::to_string(entry.line) +
                                        ": the key '" + entry.key +
                                        "' is given twice in one map");

@@ -14,8 +14,8 @@ namespace {
 std::vector<xmlNodePtr> OwnRegisters(xmlNodePtr peripheral, const std::string& spec) {
     std::vector<xmlNodePtr> out;
     for (xmlNodePtr reg : tree::Descendants(peripheral, "register")) {
-        if (tree::NameOf(reg->parent) == "cluster") continue;
-        if (NameMatches(tree::ElementName(reg), spec)) out.push_back(reg);
+        if (tree::Is(reg->parent, "cluster")) continue;
+        if (NameMatches(tree::NameView(reg), spec)) out.push_back(reg);
     }
     return out;
 }
@@ -23,7 +23,7 @@ std::vector<xmlNodePtr> OwnRegisters(xmlNodePtr peripheral, const std::string& s
 std::vector<xmlNodePtr> Matching(xmlNodePtr parent, const char* tag, const std::string& spec) {
     std::vector<xmlNodePtr> out;
     for (xmlNodePtr element : tree::Descendants(parent, tag)) {
-        if (NameMatches(tree::ElementName(element), spec)) out.push_back(element);
+        if (NameMatches(tree::NameView(element), spec)) out.push_back(element);
     }
     return out;
 }
@@ -599,10 +599,10 @@ void ModifyChildren(xmlNodePtr element, const PatchNode& changes, bool emptyRemo
 
 void AddRegister(xmlNodePtr parent, const std::string& name, const PatchNode& spec,
                  const RulePlace& place) {
-    const bool inCluster = tree::NameOf(parent) == "cluster";
+    const bool inCluster = tree::Is(parent, "cluster");
     const xmlNodePtr scope = inCluster ? parent : parent->parent;
     for (xmlNodePtr reg : tree::Descendants(scope, "register")) {
-        if (!inCluster && tree::NameOf(reg->parent) == "cluster") continue;
+        if (!inCluster && tree::Is(reg->parent, "cluster")) continue;
         if (tree::ElementName(reg) == name) {
             Fail(place, "'" + tree::ElementName(scope) + "' already has a register '" + name + "'");
         }
@@ -629,7 +629,7 @@ void ApplyPeripheralRules(xmlNodePtr device, const PatchEntry& entry, const Rule
     const NameSpec spec = ReadSpec(entry.key);
     std::size_t count = 0;
     for (xmlNodePtr peripheral : tree::Descendants(device, "peripheral")) {
-        if (!NameMatches(tree::ElementName(peripheral), spec.pattern)) continue;
+        if (!NameMatches(tree::NameView(peripheral), spec.pattern)) continue;
         ++count;
         if (!entry.value.IsMap()) continue;
         if (tree::Attribute(peripheral, "derivedFrom")) {

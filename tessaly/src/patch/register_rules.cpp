@@ -291,7 +291,7 @@ std::vector<xmlNodePtr> MatchingFields(xmlNodePtr reg, const std::string& spec) 
     const xmlNodePtr fields = tree::Child(reg, "fields");
     if (fields == nullptr) return out;
     for (xmlNodePtr field : tree::Descendants(fields, "field")) {
-        if (NameMatches(tree::ElementName(field), spec)) out.push_back(field);
+        if (NameMatches(tree::NameView(field), spec)) out.push_back(field);
     }
     return out;
 }
@@ -315,8 +315,8 @@ void ApplyRegisterRules(xmlNodePtr peripheral, const std::string& key, const Pat
     const std::string peripheralName = tree::ElementName(peripheral);
     std::size_t count = 0;
     for (xmlNodePtr reg : tree::Descendants(peripheral, "register")) {
-        if (tree::NameOf(reg->parent) == "cluster") continue;
-        if (!NameMatches(tree::ElementName(reg), spec.pattern)) continue;
+        if (tree::Is(reg->parent, "cluster")) continue;
+        if (!NameMatches(tree::NameView(reg), spec.pattern)) continue;
         ++count;
         if (tree::Attribute(reg, "derivedFrom")) continue;
         if (!rules.IsMap()) continue;

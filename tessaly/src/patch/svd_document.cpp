@@ -1,11 +1,11 @@
 #include "patch/svd_document.hpp"
 
 #include <libxml/parser.h>
-#include <libxml/xmlsave.h>
 
 #include <stdexcept>
 
 #include "patch/svd_tree.hpp"
+#include "patch/svd_writer.hpp"
 #include "svd/read/svd_pre_check.hpp"
 #include "svd/read/svd_text.hpp"
 #include "svd/read/xml_error.hpp"
@@ -71,36 +71,10 @@ SvdDocument SvdDocument::Read(const std::string& path) {
     return document;
 }
 
-namespace {
-
-int AppendTo(void* text, const char* bytes, int length) {
-    try {
-        static_cast<std::string*>(text)->append(bytes, static_cast<std::size_t>(length));
-        return length;
-    } catch (...) {
-        return -1;
-    }
-}
-
-int Done(void*) { return 0; }
-
-}  // namespace
-
 std::string SvdDocument::FinishedText(bool indented) {
     tree::InlineDerivedValueBlocks(root());
     tree::SortIntoSchemaOrder(root());
-    std::string text;
-    text.reserve(4096);
-    // One element per line either way, so the lines that messages name are the same.
-    const char* previousIndent = xmlTreeIndentString;
-    xmlTreeIndentString = indented ? "    " : "";
-    xmlSaveCtxtPtr save = xmlSaveToIO(&AppendTo, &Done, &text, "ASCII", XML_SAVE_FORMAT);
-    xmlTreeIndentString = previousIndent;
-    if (save == nullptr) throw std::bad_alloc();
-    const long written = xmlSaveDoc(save, m_doc.get());
-    xmlSaveClose(save);
-    if (written < 0) throw std::bad_alloc();
-    return text;
+    return WriteSvdText(m_doc.get(), indented);
 }
 
 }  // namespace tessaly::patch

@@ -189,6 +189,8 @@ void SortElement(xmlNodePtr element) {
 
 std::string NameOf(xmlNodePtr element) { return reinterpret_cast<const char*>(element->name); }
 
+bool Is(xmlNodePtr node, const char* tag) { return node != nullptr && IsElement(node, tag); }
+
 xmlNodePtr Child(xmlNodePtr parent, const char* tag) {
     for (xmlNodePtr child = parent->children; child != nullptr; child = child->next) {
         if (IsElement(child, tag)) return child;
@@ -225,6 +227,19 @@ std::optional<std::string> ChildText(xmlNodePtr parent, const char* tag) {
 }
 
 std::string ElementName(xmlNodePtr element) { return ChildText(element, "name").value_or(""); }
+
+std::string_view NameView(xmlNodePtr element) {
+    const xmlNodePtr name = Child(element, "name");
+    if (name == nullptr || name->children == nullptr) return {};
+    const xmlNodePtr text = name->children;
+    // A name of one text node, as every name the rules write or the parser reads is.
+    if (text->next == nullptr && text->type == XML_TEXT_NODE && text->content != nullptr) {
+        return reinterpret_cast<const char*>(text->content);
+    }
+    thread_local std::string joined;
+    joined = Text(name);
+    return joined;
+}
 
 void SetText(xmlNodePtr element, const std::string& text) {
     while (element->children != nullptr) Remove(element->children);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessaly::patch {
@@ -13,6 +14,8 @@ namespace tree {
 
 /// The element's tag name.
 std::string NameOf(xmlNodePtr element);
+/// True when `node` is an element called `tag`.
+bool Is(xmlNodePtr node, const char* tag);
 /// The first child element called `tag`; null when there is none.
 xmlNodePtr Child(xmlNodePtr parent, const char* tag);
 /// Every child element called `tag` (every child element when `tag` is null), in order.
@@ -25,6 +28,8 @@ std::string Text(xmlNodePtr element);
 std::optional<std::string> ChildText(xmlNodePtr parent, const char* tag);
 /// The element's `name` child's text ("" when it has none).
 std::string ElementName(xmlNodePtr element);
+/// The same without a copy, valid until the name changes: for matching names in bulk.
+std::string_view NameView(xmlNodePtr element);
 /// Replaces the element's content by `text`, taken literally.
 void SetText(xmlNodePtr element, const std::string& text);
 /// Appends a child element called `tag`, with `text` when given.
