@@ -56,8 +56,8 @@ int main() {
         build = std::min(build, usage.cpuSeconds);
     }
     fs::remove_all(out);
-    std::printf("%-16s %12s %14s %12s %12s\n", "patch set", "patch ms", "build cpu ms",
-                "bound ms", "patched KB");
+    std::printf("%-16s %12s %14s %12s %12s\n", "patch set", "patch ms", "build cpu ms", "bound ms",
+                "patched KB");
     std::printf("%-16s %12.1f %14.1f %12.1f %12zu\n", "stm32f401", patch * 1000, build * 1000,
                 build * 200, bytes / 1024);
     std::printf("goal %s\n", patch <= build / 5 ? "met" : "missed");

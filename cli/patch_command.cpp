@@ -30,8 +30,8 @@ void WriteWhole(const std::string& path, const std::string& text) {
     std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
-        throw std::runtime_error(path + ": cannot write the patched SVD file: " +
-                                 std::strerror(errno));
+        throw std::runtime_error(path +
+                                 ": cannot write the patched SVD file: " + std::strerror(errno));
     }
     // mkstemp creates the file for its owner only; the patched file gets the usual rights.
     const mode_t mask = ::umask(0);

@@ -14,8 +14,9 @@ SvdInput ReadSvdInput(const std::string& input, const Options& options, bool ind
         const auto svd = patches.front().svdFile();
         if (!svd) {
             throw tessaly::SvdPatchException(
-                input + ": the patch file names no SVD file (_svd); give the SVD file as the "
-                        "input and the patch with --patch");
+                input +
+                ": the patch file names no SVD file (_svd); give the SVD file as the "
+                "input and the patch with --patch");
         }
         read.svdPath = *svd;
     }

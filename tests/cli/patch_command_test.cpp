@@ -61,9 +61,8 @@ TEST(SharedPatchSets, BuildOfTheDevicePatchEqualsTheBuildOfWhatSvdtoolsWrote) {
         ASSERT_EQ(patched.status, 0) << patched.output;
         EXPECT_EQ(patched.output, "");
         const auto expected = RunKorvane(
-            "build " +
-            ShellQuoted((shared / "expected" / device).string() + ".svd.patched") + " -o " +
-            ShellQuoted((dir.path() / "expected").string()));
+            "build " + ShellQuoted((shared / "expected" / device).string() + ".svd.patched") +
+            " -o " + ShellQuoted((dir.path() / "expected").string()));
         ASSERT_EQ(expected.status, 0) << expected.output;
         korvane::test::ExpectTreeMatchesGolden(dir.path() / "patched", dir.path() / "expected");
     }
@@ -76,7 +75,8 @@ TEST(SharedPatchSets, PatchCommandWritesAFileThePublishedSchemaAccepts) {
     const fs::path out = dir.path() / "f401.svd";
     const auto run = RunKorvane(
         "patch " +
-        ShellQuoted((korvane::test::SharedPatchesDir() / "stm32-rs/devices/stm32f401.yaml").string()) +
+        ShellQuoted(
+            (korvane::test::SharedPatchesDir() / "stm32-rs/devices/stm32f401.yaml").string()) +
         " -o " + ShellQuoted(out.string()));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(SchemaErrors(out), "");
@@ -85,8 +85,9 @@ TEST(SharedPatchSets, PatchCommandWritesAFileThePublishedSchemaAccepts) {
 TEST(PatchCommand, WritesThePatchedFileOrStandardOutput) {
     KORVANE_REQUIRE_SHARED_SVD();
     TempDir dir;
-    WriteFile(dir.path() / "fix.yaml",
-              "TIM0:\n  TIM_CR:\n    DIR:\n      Up: [0, Counts up]\n      Down: [1, Counts down]\n");
+    WriteFile(
+        dir.path() / "fix.yaml",
+        "TIM0:\n  TIM_CR:\n    DIR:\n      Up: [0, Counts up]\n      Down: [1, Counts down]\n");
     const fs::path out = dir.path() / "chip.svd";
     const auto toFile = RunKorvane("patch " + ShellQuoted(Fixture("chip.svd")) + " --patch " +
                                    ShellQuoted((dir.path() / "fix.yaml").string()) + " -o " +
@@ -96,7 +97,7 @@ TEST(PatchCommand, WritesThePatchedFileOrStandardOutput) {
     EXPECT_EQ(SchemaErrors(out), "");
     EXPECT_NE(ReadFile(out).find("<name>Down</name>"), std::string::npos);
     const auto toStdout = RunKorvane("patch " + ShellQuoted(Fixture("chip.svd")) + " --patch " +
-                                     ShellQuoted((dir.path() / "fix.yaml").string()),
+                                         ShellQuoted((dir.path() / "fix.yaml").string()),
                                      {.errorsApart = true, .shellPrefix = ""});
     ASSERT_EQ(toStdout.status, 0) << toStdout.errors;
     EXPECT_EQ(toStdout.output, ReadFile(out));
@@ -106,8 +107,9 @@ TEST(PatchInputs, ABuildWithPatchEqualsTheBuildOfThePatchedFile) {
     TempDir dir;
     WriteFile(dir.path() / "one.yaml", "_modify:\n  description: First\nTIM0:\n  _strip: [TIM_]\n");
     WriteFile(dir.path() / "two.yaml",
-              "_svd: " + Fixture("chip.svd") + "\n_include: [one.yaml]\nTIM0:\n  CR:\n    CKD:\n"
-              "      Div1: [0, No division]\n      Div2: [1, By two]\n");
+              "_svd: " + Fixture("chip.svd") +
+                  "\n_include: [one.yaml]\nTIM0:\n  CR:\n    CKD:\n"
+                  "      Div1: [0, No division]\n      Div2: [1, By two]\n");
     const auto patch = RunKorvane("patch " + ShellQuoted((dir.path() / "two.yaml").string()) +
                                   " -o " + ShellQuoted((dir.path() / "patched.svd").string()));
     ASSERT_EQ(patch.status, 0) << patch.output;
@@ -118,9 +120,9 @@ TEST(PatchInputs, ABuildWithPatchEqualsTheBuildOfThePatchedFile) {
                                      " -o " + ShellQuoted((dir.path() / "b").string()));
     ASSERT_EQ(fromYaml.status, 0) << fromYaml.output;
     // --patch on the SVD file does the same; the _svd of a --patch file is ignored.
-    const auto withOption = RunKorvane(
-        "build " + ShellQuoted(Fixture("chip.svd")) + " --patch " +
-        ShellQuoted((dir.path() / "two.yaml").string()) + " -o " + ShellQuoted((dir.path() / "c").string()));
+    const auto withOption = RunKorvane("build " + ShellQuoted(Fixture("chip.svd")) + " --patch " +
+                                       ShellQuoted((dir.path() / "two.yaml").string()) + " -o " +
+                                       ShellQuoted((dir.path() / "c").string()));
     ASSERT_EQ(withOption.status, 0) << withOption.output;
     korvane::test::ExpectTreeMatchesGolden(dir.path() / "b", dir.path() / "a");
     korvane::test::ExpectTreeMatchesGolden(dir.path() / "c", dir.path() / "a");
@@ -139,12 +141,14 @@ TEST(PatchInputs, AFailingPatchWritesNothingAndNamesFileLineAndRule) {
     TempDir dir;
     const std::string yaml = (dir.path() / "bad.yaml").string();
     WriteFile(yaml, "_svd: " + Fixture("chip.svd") + "\nTIM0:\n  TIM_CR:\n    _merge: [\"X*\"]\n");
-    const std::string want = "korvane: error: " + yaml +
-                             ":4: rule 'TIM0/TIM_CR/_merge': no field to merge in register 'TIM_CR'";
+    const std::string want =
+        "korvane: error: " + yaml +
+        ":4: rule 'TIM0/TIM_CR/_merge': no field to merge in register 'TIM_CR'";
     for (const std::string command : {"build", "patch"}) {
         SCOPED_TRACE(command);
         const fs::path out = dir.path() / ("out-" + command);
-        const auto run = RunKorvane(command + " " + ShellQuoted(yaml) + " -o " + ShellQuoted(out.string()));
+        const auto run =
+            RunKorvane(command + " " + ShellQuoted(yaml) + " -o " + ShellQuoted(out.string()));
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.output.rfind(want, 0), 0u) << run.output;
         EXPECT_FALSE(fs::exists(out) && !fs::is_empty(out)) << out;

@@ -12,11 +12,22 @@ namespace tessaly::patch {
 namespace {
 
 const std::set<std::string>& DeviceTexts() {
-    static const std::set<std::string> texts = {
-        "vendor",       "vendorID",        "name",          "series",
-        "version",      "description",     "licenseText",   "headerSystemFilename",
-        "headerDefinitionsPrefix", "addressUnitBits", "width", "size",
-        "access",       "protection",      "resetValue",    "resetMask"};
+    static const std::set<std::string> texts = {"vendor",
+                                                "vendorID",
+                                                "name",
+                                                "series",
+                                                "version",
+                                                "description",
+                                                "licenseText",
+                                                "headerSystemFilename",
+                                                "headerDefinitionsPrefix",
+                                                "addressUnitBits",
+                                                "width",
+                                                "size",
+                                                "access",
+                                                "protection",
+                                                "resetValue",
+                                                "resetMask"};
     return texts;
 }
 

@@ -18,7 +18,7 @@ std::size_t BracketEnd(std::string_view glob, std::size_t at) {
 
 // `bracket` is the expression without its outer '[' and ']'.
 bool InBracket(std::string_view bracket, char c) {
-        bool negate = false;
+    bool negate = false;
     std::size_t i = 0;
     if (!bracket.empty() && bracket[0] == '!') {
         negate = true;
@@ -193,8 +193,8 @@ std::optional<std::string> MatchingAlternative(std::string_view name, const std:
         std::size_t start = 0;
         for (;;) {
             const std::size_t comma = spec.find(',', start);
-            const std::string_view part =
-                std::string_view(spec).substr(start, comma == std::string::npos ? comma : comma - start);
+            const std::string_view part = std::string_view(spec).substr(
+                start, comma == std::string::npos ? comma : comma - start);
             if (GlobMatches(name, part)) return std::string(part);
             if (comma == std::string::npos) return std::nullopt;
             start = comma + 1;

@@ -67,7 +67,8 @@ std::vector<std::string> IncludeFiles(PatchNode& parent, const std::string& path
         // A file that two includes of one file name is read once.
         if (std::find(included.begin(), included.end(), identity) != included.end()) continue;
         if (std::find(chain.begin(), chain.end(), identity) != chain.end()) {
-            FailAt(*list, line, "_include", "'" + shown + "' includes itself through the files it includes");
+            FailAt(*list, line, "_include",
+                   "'" + shown + "' includes itself through the files it includes");
         }
         PatchNode child;
         try {

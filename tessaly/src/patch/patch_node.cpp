@@ -42,9 +42,8 @@ PatchNode Convert(const YAML::Node& node, const std::shared_ptr<const std::strin
                 entry.key = pair.first.IsScalar() ? pair.first.Scalar() : std::string();
                 entry.line = LineOf(pair.first);
                 if (out.Find(entry.key) != nullptr) {
-                    throw PatchFailure(*file + ":" + std::to_string(entry.line) +
-                                       ": the key '" + entry.key +
-                                       "' is given twice in one map");
+                    throw PatchFailure(*file + ":" + std::to_string(entry.line) + ": the key '" +
+                                       entry.key + "' is given twice in one map");
                 }
                 entry.value = Convert(pair.second, file);
                 out.entries.push_back(std::move(entry));
@@ -124,7 +123,7 @@ std::optional<std::int64_t> PatchNode::Integer() const {
 
 std::optional<bool> PatchNode::Boolean() const {
     if (kind != Kind::Scalar || quoted) return std::nullopt;
-    static const std::set<std::string> kTrue = {"yes", "Yes", "YES", "true", "True",
+    static const std::set<std::string> kTrue = {"yes",  "Yes", "YES", "true", "True",
                                                 "TRUE", "on",  "On",  "ON"};
     static const std::set<std::string> kFalse = {"no",    "No",  "NO",  "false", "False",
                                                  "FALSE", "off", "Off", "OFF"};

@@ -46,8 +46,7 @@ void AddInterrupt(xmlNodePtr peripheral, const std::string& name, const PatchNod
     for (const auto& entry : spec.entries) tree::AddChild(interrupt, entry.key, entry.value.Text());
 }
 
-void StripRegisters(const std::vector<xmlNodePtr>& registers, const std::string& glob,
-                    bool atEnd) {
+void StripRegisters(const std::vector<xmlNodePtr>& registers, const std::string& glob, bool atEnd) {
     for (xmlNodePtr reg : registers) {
         for (const char* tag : {"name", "displayName", "alternateRegister"}) {
             if (const xmlNodePtr text = tree::Child(reg, tag)) {
@@ -81,7 +80,8 @@ void CopyRegister(xmlNodePtr peripheral, const std::string& name, const PatchNod
     if (const xmlNodePtr display = tree::Child(copy, "displayName")) tree::Remove(display);
     for (const auto& entry : spec.entries) {
         if (entry.key == "_from") continue;
-        if (entry.key == "fields") Fail(place.Inner(entry), "a copied register's fields cannot be changed here");
+        if (entry.key == "fields")
+            Fail(place.Inner(entry), "a copied register's fields cannot be changed here");
         tree::SetChildText(copy, entry.key, entry.value.Text());
     }
 }
@@ -108,8 +108,8 @@ void DeriveRegister(xmlNodePtr peripheral, const std::string& name, const PatchN
         return nullptr;
     };
     if (named(base) == nullptr) {
-        Fail(place, "peripheral '" + tree::ElementName(peripheral) + "' has no register '" +
-                        base + "' to derive from");
+        Fail(place, "peripheral '" + tree::ElementName(peripheral) + "' has no register '" + base +
+                        "' to derive from");
     }
     xmlNodePtr reg = named(name);
     if (reg == nullptr) {
@@ -301,9 +301,8 @@ void CollectCluster(xmlNodePtr peripheral, const std::string& clusterName, const
         auto registers = CollectRegisters(peripheral, spec.pattern, true, place.Inner(entry));
         if (registers.empty()) {
             if (spec.optional) continue;
-            Fail(place.Inner(entry), "no register matches '" + spec.pattern +
-                                         "' in peripheral '" + tree::ElementName(peripheral) +
-                                         "'");
+            Fail(place.Inner(entry), "no register matches '" + spec.pattern + "' in peripheral '" +
+                                         tree::ElementName(peripheral) + "'");
         }
         if (groups.empty()) {
             dim = registers.size();
@@ -435,9 +434,9 @@ void ApplyInterruptRulesOnly(xmlNodePtr peripheral, const PatchNode& rules,
     }
     if (const PatchNode* additions = rules.Find("_add")) {
         if (const PatchNode* interrupts = additions->Find("_interrupts")) {
-            const RulePlace at = place.Inner(*std::find_if(
-                additions->entries.begin(), additions->entries.end(),
-                [](const PatchEntry& e) { return e.key == "_interrupts"; }));
+            const RulePlace at = place.Inner(
+                *std::find_if(additions->entries.begin(), additions->entries.end(),
+                              [](const PatchEntry& e) { return e.key == "_interrupts"; }));
             for (const auto& add : interrupts->entries) {
                 AddInterrupt(peripheral, add.key, add.value, at.Inner(add));
             }

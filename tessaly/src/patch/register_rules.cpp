@@ -51,8 +51,8 @@ void AddField(xmlNodePtr reg, const std::string& name, const PatchNode& spec,
     if (fields == nullptr) fields = tree::AddChild(reg, "fields");
     for (xmlNodePtr field : tree::Descendants(fields, "field")) {
         if (tree::ElementName(field) == name) {
-            Fail(place, "register '" + tree::ElementName(reg) + "' already has a field '" +
-                            name + "'");
+            Fail(place,
+                 "register '" + tree::ElementName(reg) + "' already has a field '" + name + "'");
         }
     }
     const xmlNodePtr field = tree::AddChild(fields, "field");
@@ -193,8 +193,10 @@ void CollectFieldArray(xmlNodePtr reg, const std::string& key, const PatchNode& 
     const long long increment = items.size() > 1 ? items[1].offset - items[0].offset : 0;
     for (std::size_t i = 1; i < items.size(); ++i) {
         if (items[i].offset - items[i - 1].offset != increment) {
-            Fail(place, "the fields cannot be collected into an array: their bits are not "
-                        "evenly spaced in register '" + tree::ElementName(reg) + "'");
+            Fail(place,
+                 "the fields cannot be collected into an array: their bits are not "
+                 "evenly spaced in register '" +
+                     tree::ElementName(reg) + "'");
         }
     }
     for (std::size_t i = 1; i < items.size(); ++i) tree::Remove(items[i].field);
@@ -203,9 +205,10 @@ void CollectFieldArray(xmlNodePtr reg, const std::string& key, const PatchNode& 
     const PatchNode* name = rules.Find("name");
     const PatchNode* description = rules.Find("description");
     const std::string newName =
-        name != nullptr ? name->Text()
-                        : spec.pattern.substr(0, left) + "%s" +
-                              spec.pattern.substr(spec.pattern.size() - std::min(right, spec.pattern.size()));
+        name != nullptr
+            ? name->Text()
+            : spec.pattern.substr(0, left) + "%s" +
+                  spec.pattern.substr(spec.pattern.size() - std::min(right, spec.pattern.size()));
     if (description != nullptr) {
         if (description->Text() != "_original") {
             tree::SetChildText(field, "description", description->Text());
@@ -234,12 +237,15 @@ void ApplyFieldRules(xmlNodePtr reg, const std::string& peripheral, const PatchE
     }
     if (!rules.IsMap()) return;
     static const std::vector<std::pair<std::string, std::string>> kRead = {
-        {"_read", ""}, {"_RM", "modify"}, {"_RS", "set"}, {"_RC", "clear"},
+        {"_read", ""},
+        {"_RM", "modify"},
+        {"_RS", "set"},
+        {"_RC", "clear"},
         {"_RME", "modifyExternal"}};
     static const std::vector<std::pair<std::string, std::string>> kWrite = {
-        {"_write", ""},          {"_WM", "modify"},       {"_WS", "set"},
-        {"_WC", "clear"},        {"_W1S", "oneToSet"},    {"_W0C", "zeroToClear"},
-        {"_W1C", "oneToClear"},  {"_W0S", "zeroToSet"},   {"_W1T", "oneToToggle"},
+        {"_write", ""},          {"_WM", "modify"},     {"_WS", "set"},
+        {"_WC", "clear"},        {"_W1S", "oneToSet"},  {"_W0C", "zeroToClear"},
+        {"_W1C", "oneToClear"},  {"_W0S", "zeroToSet"}, {"_W1T", "oneToToggle"},
         {"_W0T", "zeroToToggle"}};
     auto firstOf = [&](const auto& keys) -> const std::pair<std::string, std::string>* {
         for (const auto& key : keys) {
@@ -394,8 +400,8 @@ void ApplyRegisterRules(xmlNodePtr peripheral, const std::string& key, const Pat
         }
     }
     if (count == 0 && !spec.optional) {
-        Fail(place, "no register matches '" + spec.pattern + "' in peripheral '" +
-                        peripheralName + "'");
+        Fail(place,
+             "no register matches '" + spec.pattern + "' in peripheral '" + peripheralName + "'");
     }
 }
 

@@ -37,8 +37,9 @@ SvdDocument SvdDocument::Read(const std::string& path) {
     std::string text = ReadSvdFileText(path);
     if (PreCheckSvdText(text, path)) {
         throw std::runtime_error(
-            path + ": the SVD file carries its own document type declaration, which is not "
-                   "allowed.");
+            path +
+            ": the SVD file carries its own document type declaration, which is not "
+            "allowed.");
     }
     const AssembledSvdText assembled = AssembleSvdText(std::move(text));
     FirstError first{&assembled.lines, {}};
@@ -49,16 +50,16 @@ SvdDocument SvdDocument::Read(const std::string& path) {
                         XML_PARSE_NOBLANKS;
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (context == nullptr) throw std::bad_alloc();
-    xmlDocPtr doc = xmlCtxtReadMemory(context, assembled.text.data(),
-                                      static_cast<int>(assembled.text.size()), path.c_str(),
-                                      nullptr, options);
+    xmlDocPtr doc =
+        xmlCtxtReadMemory(context, assembled.text.data(), static_cast<int>(assembled.text.size()),
+                          path.c_str(), nullptr, options);
     xmlFreeParserCtxt(context);
     SvdDocument document;
     document.m_doc.reset(doc);
     if (doc == nullptr || !first.text.empty()) {
-        throw std::runtime_error(path + ": " +
-                                 (first.text.empty() ? "the SVD file is not well-formed XML"
-                                                     : first.text));
+        throw std::runtime_error(
+            path + ": " +
+            (first.text.empty() ? "the SVD file is not well-formed XML" : first.text));
     }
     // The entities are expanded; the declarations that served them are not part of the file.
     if (xmlDtdPtr dtd = doc->intSubset) {

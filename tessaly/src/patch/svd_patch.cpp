@@ -41,8 +41,8 @@ bool SvdPatch::IsPatchFileName(const std::string& path) {
     return path.ends_with(".yaml") || path.ends_with(".yml");
 }
 
-std::string SvdPatch::Apply(const std::string& svdPath,
-                            const std::vector<const SvdPatch*>& patches, bool indented) {
+std::string SvdPatch::Apply(const std::string& svdPath, const std::vector<const SvdPatch*>& patches,
+                            bool indented) {
     patch::SvdDocument document;
     try {
         document = patch::SvdDocument::Read(svdPath);

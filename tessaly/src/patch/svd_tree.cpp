@@ -24,9 +24,8 @@ const std::vector<const char*>* ContainersOf(const char* tag) {
     static const std::vector<const char*> reg = {"peripheral", "registers", "cluster"};
     static const std::vector<const char*> interrupt = {};
     static const std::vector<const char*> field = {"register", "fields", "field"};
-    static const std::vector<const char*> values = {"peripherals", "peripheral", "registers",
-                                                    "cluster",     "register",   "fields",
-                                                    "field"};
+    static const std::vector<const char*> values = {
+        "peripherals", "peripheral", "registers", "cluster", "register", "fields", "field"};
     if (tag == nullptr) return nullptr;
     if (std::strcmp(tag, "peripheral") == 0) return &peripheral;
     if (std::strcmp(tag, "register") == 0 || std::strcmp(tag, "cluster") == 0) return &reg;
@@ -69,46 +68,58 @@ const std::map<std::string_view, Order>& SchemaOrders() {
         std::map<std::string_view, Order> o;
         o["enumeratedValue"] = {"name", "description", "value", "isDefault"};
         o["enumeratedValues"] = {"name", "headerEnumName", "usage", "enumeratedValue"};
-        o["field"] = Join({dim,
-                           {"name", "description", "bitOffset", "bitWidth", "lsb", "msb",
-                            "bitRange", "access", "modifiedWriteValues", "writeConstraint",
-                            "readAction", "enumeratedValues"}});
+        o["field"] = Join(
+            {dim,
+             {"name", "description", "bitOffset", "bitWidth", "lsb", "msb", "bitRange", "access",
+              "modifiedWriteValues", "writeConstraint", "readAction", "enumeratedValues"}});
         o["fields"] = {"field"};
         o["writeConstraint"] = {"writeAsRead", "useEnumeratedValues", "range"};
         o["range"] = {"minimum", "maximum"};
-        o["register"] = Join({dim,
-                              {"name", "displayName", "description", "alternateGroup",
-                               "alternateRegister", "addressOffset"},
-                              props,
-                              {"dataType", "modifiedWriteValues", "writeConstraint",
-                               "readAction", "fields"}});
-        o["cluster"] = Join({dim,
-                             {"name", "description", "alternateCluster", "headerStructName",
-                              "addressOffset"},
-                             props,
-                             {"register", "cluster"}});
+        o["register"] =
+            Join({dim,
+                  {"name", "displayName", "description", "alternateGroup", "alternateRegister",
+                   "addressOffset"},
+                  props,
+                  {"dataType", "modifiedWriteValues", "writeConstraint", "readAction", "fields"}});
+        o["cluster"] =
+            Join({dim,
+                  {"name", "description", "alternateCluster", "headerStructName", "addressOffset"},
+                  props,
+                  {"register", "cluster"}});
         o["registers"] = {"cluster", "register"};
         o["interrupt"] = {"name", "description", "value"};
         o["addressBlock"] = {"offset", "size", "usage", "protection"};
-        o["peripheral"] = Join({dim,
-                                {"name", "version", "description", "alternatePeripheral",
-                                 "groupName", "prependToName", "appendToName",
-                                 "headerStructName", "disableCondition", "baseAddress"},
-                                props,
-                                {"addressBlock", "interrupt", "registers"}});
+        o["peripheral"] = Join(
+            {dim,
+             {"name", "version", "description", "alternatePeripheral", "groupName", "prependToName",
+              "appendToName", "headerStructName", "disableCondition", "baseAddress"},
+             props,
+             {"addressBlock", "interrupt", "registers"}});
         o["peripherals"] = {"peripheral"};
-        o["cpu"] = {"name",         "revision",      "endian",       "mpuPresent",
-                    "fpuPresent",   "fpuDP",         "dspPresent",   "icachePresent",
-                    "dcachePresent", "itcmPresent",  "dtcmPresent",  "vtorPresent",
-                    "nvicPrioBits", "vendorSystickConfig", "deviceNumInterrupts",
-                    "sauNumRegions", "sauRegionsConfig"};
+        o["cpu"] = {"name",
+                    "revision",
+                    "endian",
+                    "mpuPresent",
+                    "fpuPresent",
+                    "fpuDP",
+                    "dspPresent",
+                    "icachePresent",
+                    "dcachePresent",
+                    "itcmPresent",
+                    "dtcmPresent",
+                    "vtorPresent",
+                    "nvicPrioBits",
+                    "vendorSystickConfig",
+                    "deviceNumInterrupts",
+                    "sauNumRegions",
+                    "sauRegionsConfig"};
         o["sauRegionsConfig"] = {"region"};
         o["region"] = {"base", "limit", "access"};
-        o["device"] = Join({{"vendor", "vendorID", "name", "series", "version", "description",
-                             "licenseText", "cpu", "headerSystemFilename",
-                             "headerDefinitionsPrefix", "addressUnitBits", "width"},
-                            props,
-                            {"peripherals", "vendorExtensions"}});
+        o["device"] = Join(
+            {{"vendor", "vendorID", "name", "series", "version", "description", "licenseText",
+              "cpu", "headerSystemFilename", "headerDefinitionsPrefix", "addressUnitBits", "width"},
+             props,
+             {"peripherals", "vendorExtensions"}});
         return o;
     }();
     return orders;
@@ -243,8 +254,8 @@ std::string_view NameView(xmlNodePtr element) {
 
 void SetText(xmlNodePtr element, const std::string& text) {
     while (element->children != nullptr) Remove(element->children);
-    xmlAddChild(element, xmlNewDocTextLen(element->doc, X(text.c_str()),
-                                          static_cast<int>(text.size())));
+    xmlAddChild(element,
+                xmlNewDocTextLen(element->doc, X(text.c_str()), static_cast<int>(text.size())));
 }
 
 xmlNodePtr AddChild(xmlNodePtr parent, const std::string& tag,

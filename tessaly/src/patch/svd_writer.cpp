@@ -14,10 +14,18 @@ void AppendEscaped(std::string& out, const char* text, bool attribute) {
         const unsigned char c = *s;
         if (c < 0x80) {
             switch (c) {
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                case '&': out += "&amp;"; break;
-                case '\r': out += "&#13;"; break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '\r':
+                    out += "&#13;";
+                    break;
                 case '"':
                     if (attribute) {
                         out += "&quot;";
@@ -39,7 +47,8 @@ void AppendEscaped(std::string& out, const char* text, bool attribute) {
                         out += '\t';
                     }
                     break;
-                default: out += static_cast<char>(c);
+                default:
+                    out += static_cast<char>(c);
             }
             ++s;
             continue;
@@ -84,17 +93,22 @@ struct Writer {
 
     void Node(xmlNodePtr node, int depth, bool format) {
         switch (node->type) {
-            case XML_ELEMENT_NODE: Element(node, depth, format); break;
+            case XML_ELEMENT_NODE:
+                Element(node, depth, format);
+                break;
             case XML_TEXT_NODE:
-                if (node->content != nullptr) AppendEscaped(out, reinterpret_cast<const char*>(node->content), false);
+                if (node->content != nullptr)
+                    AppendEscaped(out, reinterpret_cast<const char*>(node->content), false);
                 break;
             case XML_CDATA_SECTION_NODE:
                 // Written as escaped text: a section cannot hold character references.
-                if (node->content != nullptr) AppendEscaped(out, reinterpret_cast<const char*>(node->content), false);
+                if (node->content != nullptr)
+                    AppendEscaped(out, reinterpret_cast<const char*>(node->content), false);
                 break;
             case XML_COMMENT_NODE:
                 out += "<!--";
-                if (node->content != nullptr) AppendEscaped(out, reinterpret_cast<const char*>(node->content), false);
+                if (node->content != nullptr)
+                    AppendEscaped(out, reinterpret_cast<const char*>(node->content), false);
                 out += "-->";
                 break;
             case XML_PI_NODE:
@@ -106,7 +120,8 @@ struct Writer {
                 }
                 out += "?>";
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -117,7 +132,8 @@ struct Writer {
             out += ns->prefix != nullptr ? " xmlns:" : " xmlns";
             if (ns->prefix != nullptr) out += reinterpret_cast<const char*>(ns->prefix);
             out += "=\"";
-            if (ns->href != nullptr) AppendEscaped(out, reinterpret_cast<const char*>(ns->href), true);
+            if (ns->href != nullptr)
+                AppendEscaped(out, reinterpret_cast<const char*>(ns->href), true);
             out += '"';
         }
         for (xmlAttrPtr attribute = element->properties; attribute != nullptr;
@@ -126,7 +142,8 @@ struct Writer {
             AppendName(out, attribute->ns, attribute->name);
             out += "=\"";
             for (xmlNodePtr value = attribute->children; value != nullptr; value = value->next) {
-                if (value->content != nullptr) AppendEscaped(out, reinterpret_cast<const char*>(value->content), true);
+                if (value->content != nullptr)
+                    AppendEscaped(out, reinterpret_cast<const char*>(value->content), true);
             }
             out += '"';
         }

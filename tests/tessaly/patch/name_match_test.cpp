@@ -18,12 +18,23 @@ struct MatchCase {
 
 TEST(NameMatches, GlobsBracesAndCommaLists) {
     const MatchCase cases[] = {
-        {"TIM1", "TIM?", true},         {"TIM10", "TIM?", false},     {"TIM10", "TIM*", true},
-        {"TIM3", "TIM[1-4]", true},     {"TIM5", "TIM[1-4]", false},  {"TIM5", "TIM[!1-4]", true},
-        {"USART2", "USART1,USART2", true}, {"UART4", "USART1,USART2", false},
-        {"GPIOB", "GPIO{A,B}", true},   {"GPIOC", "GPIO{A,B}", false}, {"ADC3", "ADC{1..3}", true},
-        {"ADC4", "ADC{1..3}", false},   {"SPI2", "SPI{1,{2,3}}", true}, {"tim1", "TIM1", false},
-        {"_x", "_x", false},            {"A[", "A[", true},           {"AB", "A*B*", true},
+        {"TIM1", "TIM?", true},
+        {"TIM10", "TIM?", false},
+        {"TIM10", "TIM*", true},
+        {"TIM3", "TIM[1-4]", true},
+        {"TIM5", "TIM[1-4]", false},
+        {"TIM5", "TIM[!1-4]", true},
+        {"USART2", "USART1,USART2", true},
+        {"UART4", "USART1,USART2", false},
+        {"GPIOB", "GPIO{A,B}", true},
+        {"GPIOC", "GPIO{A,B}", false},
+        {"ADC3", "ADC{1..3}", true},
+        {"ADC4", "ADC{1..3}", false},
+        {"SPI2", "SPI{1,{2,3}}", true},
+        {"tim1", "TIM1", false},
+        {"_x", "_x", false},
+        {"A[", "A[", true},
+        {"AB", "A*B*", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NameMatches(c.name, c.spec), c.want) << c.name << " ~ " << c.spec;
@@ -59,10 +70,10 @@ TEST(PatchScalars, ReadAsYamlOneOneDid) {
         const char* yaml;
         const char* text;
     };
-    const Case cases[] = {{"v: 0x1F", "31"},   {"v: 010", "8"},    {"v: 0b101", "5"},
-                          {"v: 1_000", "1000"}, {"v: -1", "-1"},    {"v: yes", "true"},
-                          {"v: Off", "false"}, {"v: '0x1F'", "0x1F"}, {"v: 08", "08"},
-                          {"v: ~", ""},        {"v: text", "text"}};
+    const Case cases[] = {{"v: 0x1F", "31"},    {"v: 010", "8"},       {"v: 0b101", "5"},
+                          {"v: 1_000", "1000"}, {"v: -1", "-1"},       {"v: yes", "true"},
+                          {"v: Off", "false"},  {"v: '0x1F'", "0x1F"}, {"v: 08", "08"},
+                          {"v: ~", ""},         {"v: text", "text"}};
     for (const auto& c : cases) {
         const PatchNode root = ParsePatchText(c.yaml, "t.yaml");
         ASSERT_NE(root.Find("v"), nullptr);

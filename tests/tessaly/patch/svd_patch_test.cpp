@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -126,8 +125,7 @@ const std::vector<RuleCase>& RuleCases() {
         {"PeripheralModifyRegisterEmptyTextRemoves",
          {"TIM0:\n  _modify:\n    TIM_CR:\n      description: Control 1\n      displayName: "
           "\"\"\n"},
-         {{"string(" + CR + "/description)", "Control 1"},
-          {"count(" + CR + "/displayName)", "0"}}},
+         {{"string(" + CR + "/description)", "Control 1"}, {"count(" + CR + "/displayName)", "0"}}},
         {"PeripheralModifyInterruptsAlsoOfADerivedOne",
          {"\"TIM*\":\n  _modify:\n    _interrupts:\n      \"TIM?\":\n        description: Timer "
           "interrupt\n"},
@@ -235,8 +233,7 @@ const std::vector<RuleCase>& RuleCases() {
          {"TIM0:\n  TIM_SR:\n    CC1IF:\n      _name: FLAG\n      No: [0, Clear]\n      Yes: [1, "
           "Set]\n    CC2IF:\n      _derivedFrom: FLAG\n"},
          {{"string(" + SR + "/fields/field[name='CC1IF']/enumeratedValues/name)", "FLAG"},
-          {"count(" + SR + "/fields/field[name='CC2IF']/enumeratedValues/enumeratedValue)",
-           "2"}}},
+          {"count(" + SR + "/fields/field[name='CC2IF']/enumeratedValues/enumeratedValue)", "2"}}},
         {"FieldWriteConstraints",
          {"TIM0:\n  TIM_SR:\n    PSC: [0, 9]\n  TIM_CR:\n    _modify:\n      CKD:\n        "
           "_write_constraint: [1, 2]\n      DIR:\n        _write_constraint: enum\n"},
@@ -362,7 +359,8 @@ const std::vector<ErrorCase>& ErrorCases() {
          "read-write (use _replace_enum to replace them)"},
         {"KeyGivenTwice", "TIM0:\n  _strip: [A]\n  _strip: [B]\n",
          "3: the key '_strip' is given twice in one map"},
-        {"NotYaml", "TIM0:\n  _strip: [A\n", "3: the patch file is not valid YAML: end of sequence flow not found"},
+        {"NotYaml", "TIM0:\n  _strip: [A\n",
+         "3: the patch file is not valid YAML: end of sequence flow not found"},
         {"MissingInclude", "TIM0:\n  _strip: [A]\n_include:\n  - nope.yaml\n",
          "4: rule '_include': "},
     };
@@ -376,8 +374,8 @@ class PatchErrors : public testing::TestWithParam<ErrorCase> {};
 TEST_P(PatchErrors, NameTheFileTheLineTheRuleAndWhatIsMissing) {
     korvane::test::TempDir dir;
     const std::string file = (dir.path() / "patch0.yaml").string();
-    const std::string message = korvane::test::ThrownMessage<SvdPatchException>(
-        [&] { Patched({GetParam().yaml}, dir); });
+    const std::string message =
+        korvane::test::ThrownMessage<SvdPatchException>([&] { Patched({GetParam().yaml}, dir); });
     EXPECT_EQ(message.rfind(file + ":" + GetParam().message, 0), 0u) << message;
 }
 
@@ -403,8 +401,8 @@ TEST(PatchErrors, NamedFilesMustBeRegularFiles) {
                      fifo.string() + ": the patch file is not a regular file");
     WriteFile(dir.path() / "inc.yaml", "_include: [fifo.yaml]\n");
     EXPECT_THROW_MSG(SvdPatch((dir.path() / "inc.yaml").string()), SvdPatchException,
-                     (dir.path() / "inc.yaml").string() + ":1: rule '_include': " +
-                         fifo.string() + ": the patch file is not a regular file");
+                     (dir.path() / "inc.yaml").string() + ":1: rule '_include': " + fifo.string() +
+                         ": the patch file is not a regular file");
     const fs::path svdFifo = dir.path() / "chip.svd";
     ASSERT_EQ(mkfifo(svdFifo.c_str(), 0600), 0);
     WriteFile(dir.path() / "p.yaml", "TIM0: {}\n");
