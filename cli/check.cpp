@@ -111,10 +111,9 @@ int RunCheck(const std::vector<std::string>& files, const Options& options, std:
             result.path = path;
             const SvdInput svd = ReadSvdInput(path, options);
             if (svd.patchedText) checker.useSvdText(*svd.patchedText);
-            result.findings = options.schemaFile
-                                  ? checker.Check(svd.svdPath, *options.schemaFile)
-                                  : checker.CheckWithSchemaText(svd.svdPath,
-                                                                tessaly::BuiltinSvdSchema());
+            result.findings = options.schemaFile ? checker.Check(svd.svdPath, *options.schemaFile)
+                                                 : checker.CheckWithSchemaText(
+                                                       svd.svdPath, tessaly::BuiltinSvdSchema());
             for (const CheckFinding& f : result.findings) {
                 (f.severity == CheckSeverity::Error ? result.errors : result.warnings) += 1;
             }

@@ -5,9 +5,9 @@
 #include <ostream>
 
 #include "check.hpp"
-#include "options.hpp"
 #include "korvane/version.hpp"
 #include "option_checks.hpp"
+#include "options.hpp"
 #include "subcommand_suggestion.hpp"
 
 namespace korvane::cli {
@@ -75,9 +75,10 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
 
     auto* build =
         app.add_subcommand("build", "convert SVD files and compile them (several: one family)");
-    build->add_option("svd", inputs,
-                      "CMSIS-SVD files, or device patch files (.yaml/.yml, whose _svd names the "
-                      "SVD file); the first names the family")
+    build
+        ->add_option("svd", inputs,
+                     "CMSIS-SVD files, or device patch files (.yaml/.yml, whose _svd names the "
+                     "SVD file); the first names the family")
         ->required()
         ->type_name("FILE");
     addOutputDir(*build, o, false);
@@ -153,7 +154,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         ->required()
         ->expected(1)
         ->type_name("FILE");
-    patchCommand->add_option("-o,--output", o.patchOutput, "patched SVD file (default: standard output)")
+    patchCommand
+        ->add_option("-o,--output", o.patchOutput, "patched SVD file (default: standard output)")
         ->type_name("FILE")
         ->group(kOutputGroup);
     AddPatchOption(*patchCommand, o);
@@ -161,8 +163,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
 
     std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());
     // A mistyped command would otherwise read as a stray argument.
-    const std::vector<std::string> commands = {"build", "convert", "compile", "batch", "check",
-                                               "patch"};
+    const std::vector<std::string> commands = {"build", "convert", "compile",
+                                               "batch", "check",   "patch"};
     for (const auto& word : argv) {
         if (word.starts_with("-")) continue;
         if (std::find(commands.begin(), commands.end(), word) != commands.end()) break;

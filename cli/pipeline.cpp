@@ -118,7 +118,8 @@ IntermediateDocuments ConvertSvd(const std::string& input, const Options& option
     docs.names = std::move(converter.m_XMLsNames);
     docs.ids = std::move(converter.m_XMLsIDs);
     docs.source = input;
-    docs.vendor = svd.patchedText ? ReadSvdVendorFromText(*svd.patchedText) : ReadSvdVendor(svdPath);
+    docs.vendor =
+        svd.patchedText ? ReadSvdVendorFromText(*svd.patchedText) : ReadSvdVendor(svdPath);
     return docs;
 }
 

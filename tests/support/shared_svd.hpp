@@ -25,12 +25,12 @@ std::vector<std::filesystem::path> SharedSvdQuirkFiles();
 }  // namespace korvane::test
 
 /// Skips the current test with a clear message when ../shared/patches is absent.
-#define KORVANE_REQUIRE_SHARED_PATCHES()                                                 \
-    do {                                                                                 \
-        if (!std::filesystem::is_directory(::korvane::test::SharedPatchesDir())) {       \
-            GTEST_SKIP() << "patch set folder " << ::korvane::test::SharedPatchesDir()   \
-                         << " is absent; skipping the test on real patch sets";          \
-        }                                                                                \
+#define KORVANE_REQUIRE_SHARED_PATCHES()                                               \
+    do {                                                                               \
+        if (!std::filesystem::is_directory(::korvane::test::SharedPatchesDir())) {     \
+            GTEST_SKIP() << "patch set folder " << ::korvane::test::SharedPatchesDir() \
+                         << " is absent; skipping the test on real patch sets";        \
+        }                                                                              \
     } while (false)
 
 /// Skips the current test with a clear message when ../shared/svd is absent.
