@@ -109,7 +109,8 @@ int RunCheck(const std::vector<std::string>& files, const Options& options, std:
         for (const std::string& path : files) {
             FileResult result;
             result.path = path;
-            const SvdInput svd = ReadSvdInput(path, options);
+            // Indented as 'korvane patch' writes it, so findings point at its lines and columns.
+            const SvdInput svd = ReadSvdInput(path, options, true);
             if (svd.patchedText) checker.useSvdText(*svd.patchedText);
             result.findings = options.schemaFile ? checker.Check(svd.svdPath, *options.schemaFile)
                                                  : checker.CheckWithSchemaText(
