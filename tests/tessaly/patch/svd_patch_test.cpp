@@ -241,6 +241,20 @@ const std::vector<RuleCase>& RuleCases() {
           {"string(" + CR + "/fields/field[name='CKD']/writeConstraint/range/minimum)", "1"},
           {"string(" + CR + "/fields/field[name='DIR']/writeConstraint/useEnumeratedValues)",
            "true"}}},
+        {"ClearRemovesNamedValuesOfFieldsAndPeripherals",
+         {"TIM0:\n  TIM_CR:\n    DIR:\n      Up: [0, Counts up]\n    CEN:\n      Off: [0, "
+          "Stopped]\n  TIM_SR:\n    PSC: [0, 9]\n",
+          "TIM0:\n  TIM_CR:\n    _clear: [DIR]\n", "_clear_fields: [\"TIM?\"]\n"},
+         {{"count(" + P + "//enumeratedValues)", "0"}, {"count(" + P + "//writeConstraint)", "0"}}},
+        {"PeripheralAddsClustersAndChangesTheirRegisters",
+         {"DMA:\n  _add:\n    _clusters:\n      CH:\n        addressOffset: 0x80\n        "
+          "description: Channel\n        CCR: {addressOffset: 0, description: Control}\n  "
+          "_clusters:\n    CH:\n      _modify:\n        CCR: {description: Channel control}\n  "
+          "    _add:\n        CNDTR: {addressOffset: 4, description: Count}\n"},
+         {{"string(//cluster[name='CH']/addressOffset)", "128"},
+          {"string(//cluster[name='CH']/description)", "Channel"},
+          {"string(//cluster[name='CH']/register[name='CCR']/description)", "Channel control"},
+          {"string(//cluster[name='CH']/register[name='CNDTR']/addressOffset)", "4"}}},
         {"NamePatternsBracesCommasAndOptionalRules",
          {"\"{TIM0,DMA}\":\n  _modify:\n    \"TIM_CR,S0CR\":\n      description: Picked\n"
           "\"?~NOPE\":\n  _modify: {}\nTIM0:\n  \"?~NONE\":\n    _delete: [X]\n"},
