@@ -15,7 +15,17 @@ namespace {
 
 int LineOf(const YAML::Node& node) { return node.Mark().line >= 0 ? node.Mark().line + 1 : 0; }
 
-PatchNode Convert(const YAML::Node& node, const std::shared_ptr<const std::string>& file) {
+// Aliases let a small file stand for a huge tree ("billion laughs"); no patch set comes near.
+constexpr std::size_t kMostNodes = 1000000;
+
+PatchNode Convert(const YAML::Node& node, const std::shared_ptr<const std::string>& file,
+                  std::size_t& budget) {
+    if (budget == 0) {
+        throw PatchFailure(*file + ":" + std::to_string(LineOf(node)) +
+                           ": the patch file stands for more than " + std::to_string(kMostNodes) +
+                           " nodes (through its aliases)");
+    }
+    --budget;
     PatchNode out;
     out.file = file;
     out.line = LineOf(node);
@@ -32,7 +42,7 @@ PatchNode Convert(const YAML::Node& node, const std::shared_ptr<const std::strin
             break;
         case YAML::NodeType::Sequence:
             out.kind = PatchNode::Kind::List;
-            for (const auto& item : node) out.items.push_back(Convert(item, file));
+            for (const auto& item : node) out.items.push_back(Convert(item, file, budget));
             break;
         case YAML::NodeType::Map: {
             out.kind = PatchNode::Kind::Map;
@@ -45,7 +55,7 @@ PatchNode Convert(const YAML::Node& node, const std::shared_ptr<const std::strin
                     throw PatchFailure(*file + ":" + std::to_string(entry.line) + ": the key '" +
                                        entry.key + "' is given twice in one map");
                 }
-                entry.value = Convert(pair.second, file);
+                entry.value = Convert(pair.second, file, budget);
                 out.entries.push_back(std::move(entry));
             }
             break;
@@ -150,7 +160,8 @@ PatchNode ParsePatchText(const std::string& text, const std::string& path) {
         throw PatchFailure(path + ":" + std::to_string(e.mark.line + 1) +
                            ": the patch file is not valid YAML: " + e.msg);
     }
-    return Convert(root, file);
+    std::size_t budget = kMostNodes;
+    return Convert(root, file, budget);
 }
 
 PatchNode ReadPatchFile(const std::string& path) {

@@ -46,8 +46,8 @@ SvdDocument SvdDocument::Read(const std::string& path) {
     const QuietLibxmlErrors quiet(&FirstError::Handle, &first);
     // Nothing is fetched: no network, no external entity.
     // Blank text between elements is dropped: the text is written with fresh indentation.
-    const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_HUGE |
-                        XML_PARSE_NOBLANKS;
+    const int options =
+        XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOBLANKS;
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (context == nullptr) throw std::bad_alloc();
     xmlDocPtr doc =

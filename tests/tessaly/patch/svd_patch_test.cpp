@@ -396,6 +396,27 @@ TEST_P(PatchErrors, NameTheFileTheLineTheRuleAndWhatIsMissing) {
 INSTANTIATE_TEST_SUITE_P(Each, PatchErrors, testing::ValuesIn(ErrorCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PatchErrors, AliasesThatStandForAHugeTreeAreRefusedNotExpanded) {
+    korvane::test::TempDir dir;
+    // Ten times ten, eight levels deep: 10^9 nodes from a few hundred bytes.
+    std::string yaml = "a: &a [x, x, x, x, x, x, x, x, x, x]\n";
+    std::string previous = "a";
+    for (int level = 1; level <= 8; ++level) {
+        const std::string name = "l" + std::to_string(level);
+        yaml += name + ": &" + name + " [";
+        for (int i = 0; i < 10; ++i) yaml += (i == 0 ? "*" : ", *") + previous;
+        yaml += "]\n";
+        previous = name;
+    }
+    const std::string message =
+        korvane::test::ThrownMessage<SvdPatchException>([&] { Patched({yaml}, dir); });
+    EXPECT_NE(message.find("patch0.yaml:"), std::string::npos) << message;
+    EXPECT_NE(message.find(": the patch file stands for more than 1000000 nodes (through its "
+                           "aliases)"),
+              std::string::npos)
+        << message;
+}
+
 TEST(PatchErrors, AnIncludeCycleIsAnErrorNotAHang) {
     korvane::test::TempDir dir;
     WriteFile(dir.path() / "a.yaml", "_include: [b.yaml]\n");
