@@ -1,6 +1,9 @@
 #include "patch/name_match.hpp"
 
 #include <map>
+#include <stdexcept>
+
+#include "patch/patch_failure.hpp"
 
 namespace tessaly::patch {
 
@@ -39,41 +42,50 @@ bool InBracket(std::string_view bracket, char c) {
     return found != negate;
 }
 
-// The end of the shortest match of glob[g..] against name[n..] in the order a lazy regular
-// expression tries them; `whole` asks the match to reach the end of the name.
-std::optional<std::size_t> Match(std::string_view name, std::size_t n, std::string_view glob,
-                                 std::size_t g, bool whole) {
-    while (g < glob.size()) {
-        const char p = glob[g];
-        if (p == '*') {
-            while (g < glob.size() && glob[g] == '*') ++g;
-            for (std::size_t k = n; k <= name.size(); ++k) {
-                if (const auto end = Match(name, k, glob, g, whole)) return end;
-            }
-            return std::nullopt;
-        }
-        if (n >= name.size()) return std::nullopt;
-        if (p == '?') {
-            ++n;
-            ++g;
-            continue;
-        }
-        if (p == '[') {
-            const std::size_t end = BracketEnd(glob, g);
-            if (end != std::string_view::npos) {
-                if (!InBracket(glob.substr(g + 1, end - g - 2), name[n])) return std::nullopt;
-                ++n;
-                g = end;
-                continue;
-            }
-        }
-        if (name[n] != p) return std::nullopt;
-        ++n;
-        ++g;
+// Whether one character of the name matches the pattern item at glob[g]; `next` is set past
+// the item. Brackets that do not close are plain characters.
+bool ItemMatches(std::string_view glob, std::size_t g, char c, std::size_t& next) {
+    if (glob[g] == '?') {
+        next = g + 1;
+        return true;
     }
-    if (whole && n != name.size()) return std::nullopt;
-    return n;
+    if (glob[g] == '[') {
+        const std::size_t end = BracketEnd(glob, g);
+        if (end != std::string_view::npos) {
+            next = end;
+            return InBracket(glob.substr(g + 1, end - g - 2), c);
+        }
+    }
+    next = g + 1;
+    return glob[g] == c;
 }
+
+// A whole-name match that returns to the last '*' only: linear in practice and never
+// exponential, whatever the number of stars.
+bool WholeMatch(std::string_view name, std::string_view glob) {
+    std::size_t n = 0, g = 0;
+    std::size_t starGlob = std::string_view::npos, starName = 0;
+    while (n < name.size()) {
+        std::size_t next = 0;
+        if (g < glob.size() && glob[g] == '*') {
+            starGlob = ++g;
+            starName = n;
+        } else if (g < glob.size() && ItemMatches(glob, g, name[n], next)) {
+            g = next;
+            ++n;
+        } else if (starGlob != std::string_view::npos) {
+            g = starGlob;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (g < glob.size() && glob[g] == '*') ++g;
+    return g == glob.size();
+}
+
+// A name pattern stands for at most this many names; more is refused, not expanded.
+constexpr int kMostAlternatives = 4096;
 
 void Expand(const std::string& text, std::vector<std::string>& out);
 
@@ -117,6 +129,7 @@ bool ReadRange(const std::string& body, std::vector<std::string>& out) {
     };
     if (isNumber(from) && isNumber(to)) {
         const int a = std::stoi(from), b = std::stoi(to);
+        if (a - b > kMostAlternatives || b - a > kMostAlternatives) return false;
         const int step = a <= b ? 1 : -1;
         for (int v = a;; v += step) {
             out.push_back(std::to_string(v));
@@ -151,6 +164,9 @@ void Expand(const std::string& text, std::vector<std::string>& out) {
         const std::string head = text.substr(0, open), tail = text.substr(close + 1);
         std::vector<std::string> tails;
         Expand(tail, tails);
+        if (choices.size() * tails.size() + out.size() > kMostAlternatives) {
+            throw std::length_error("too many alternatives");
+        }
         for (const auto& choice : choices) {
             for (const auto& rest : tails) out.push_back(head + choice + rest);
         }
@@ -166,14 +182,17 @@ NameSpec ReadSpec(const std::string& key) {
     return {key, false};
 }
 
-bool GlobMatches(std::string_view name, std::string_view glob) {
-    return Match(name, 0, glob, 0, true).has_value();
-}
+bool GlobMatches(std::string_view name, std::string_view glob) { return WholeMatch(name, glob); }
 
 std::vector<std::string> Alternatives(const std::string& spec) {
     std::vector<std::string> out;
     if (spec.find('{') != std::string::npos) {
-        Expand(spec, out);
+        try {
+            Expand(spec, out);
+        } catch (const std::length_error&) {
+            throw PatchFailure("the name pattern '" + spec + "' stands for more than " +
+                               std::to_string(kMostAlternatives) + " names");
+        }
         return out;
     }
     std::size_t start = 0;
@@ -214,12 +233,15 @@ bool NameMatches(std::string_view name, const std::string& spec) {
 }
 
 std::string StripName(const std::string& name, const std::string& glob, bool atEnd) {
+    const std::string_view view(name);
     if (!atEnd) {
-        const auto end = Match(name, 0, glob, 0, false);
-        return end ? name.substr(*end) : name;
+        for (std::size_t end = 0; end <= name.size(); ++end) {
+            if (WholeMatch(view.substr(0, end), glob)) return name.substr(end);
+        }
+        return name;
     }
     for (std::size_t start = 0; start <= name.size(); ++start) {
-        if (Match(name, start, glob, 0, true)) return name.substr(0, start);
+        if (WholeMatch(view.substr(start), glob)) return name.substr(0, start);
     }
     return name;
 }

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "patch/patch_failure.hpp"
 #include "patch/patch_node.hpp"
+#include "support/expect_message.hpp"
 
 namespace tessaly::patch {
 namespace {
@@ -39,6 +41,17 @@ TEST(NameMatches, GlobsBracesAndCommaLists) {
     for (const auto& c : cases) {
         EXPECT_EQ(NameMatches(c.name, c.spec), c.want) << c.name << " ~ " << c.spec;
     }
+}
+
+TEST(NameMatches, HostilePatternsEndQuicklyOrAreRefused) {
+    // Ten stars that cannot match: a backtracking matcher would try 60^10 ways.
+    EXPECT_FALSE(NameMatches(std::string(60, 'a'), "*a*a*a*a*a*a*a*a*a*a*b"));
+    EXPECT_TRUE(NameMatches(std::string(60, 'a') + "b", "*a*a*a*a*a*a*a*a*a*a*b"));
+    std::string braces;
+    for (int i = 0; i < 14; ++i) braces += "{a,b}";
+    EXPECT_THROW_MSG(NameMatches("ab", braces), PatchFailure,
+                     "the name pattern '" + braces + "' stands for more than 4096 names");
+    EXPECT_FALSE(NameMatches("ADC5", "ADC{1..999999999}"));
 }
 
 TEST(StripName, LeadingPartIsAsShortAsEachStarAllowsTrailingPartStartsFirst) {
