@@ -112,9 +112,10 @@ int RunCheck(const std::vector<std::string>& files, const Options& options, std:
             // Indented as 'korvane patch' writes it, so findings point at its lines and columns.
             const SvdInput svd = ReadSvdInput(path, options, true);
             if (svd.patchedText) checker.useSvdText(*svd.patchedText);
-            result.findings = options.schemaFile ? checker.Check(svd.svdPath, *options.schemaFile)
-                                                 : checker.CheckWithSchemaText(
-                                                       svd.svdPath, tessaly::BuiltinSvdSchema());
+            result.findings =
+                options.schemaFile
+                    ? checker.Check(svd.sourceName, *options.schemaFile)
+                    : checker.CheckWithSchemaText(svd.sourceName, tessaly::BuiltinSvdSchema());
             for (const CheckFinding& f : result.findings) {
                 (f.severity == CheckSeverity::Error ? result.errors : result.warnings) += 1;
             }

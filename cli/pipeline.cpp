@@ -100,7 +100,8 @@ IntermediateDocuments ConvertSvd(const std::string& input, const Options& option
     RefuseDirectory(input);
     pump.setSource(input);
     const SvdInput svd = ReadSvdInput(input, options);
-    const std::string& svdPath = svd.svdPath;
+    // The converter only names the file when it is given the patched text.
+    const std::string& svdPath = svd.patchedText ? svd.sourceName : svd.svdPath;
     QuarlinXMLCompilationSettings settings;
     ApplyTo(options, settings);
     tessaly::SvdToXmlConverter converter(settings);
@@ -121,7 +122,7 @@ IntermediateDocuments ConvertSvd(const std::string& input, const Options& option
     docs.ids = std::move(converter.m_XMLsIDs);
     docs.source = input;
     docs.vendor =
-        svd.patchedText ? ReadSvdVendorFromText(*svd.patchedText) : ReadSvdVendor(svdPath);
+        svd.patchedText ? ReadSvdVendorFromText(*svd.patchedText) : ReadSvdVendor(svd.svdPath);
     return docs;
 }
 
@@ -216,7 +217,8 @@ QuarlinXML ConvertSvdToModel(const std::string& input, const Options& options, M
     RefuseDirectory(input);
     pump.setSource(input);
     const SvdInput svd = ReadSvdInput(input, options);
-    const std::string& svdPath = svd.svdPath;
+    // The converter only names the file when it is given the patched text.
+    const std::string& svdPath = svd.patchedText ? svd.sourceName : svd.svdPath;
     QuarlinXMLCompilationSettings settings;
     ApplyTo(options, settings);
     tessaly::SvdToXmlConverter converter(settings);
@@ -236,7 +238,7 @@ QuarlinXML ConvertSvdToModel(const std::string& input, const Options& options, M
     device.ids = std::move(converter.m_XMLsIDs);
     device.source = input;
     device.vendor =
-        svd.patchedText ? ReadSvdVendorFromText(*svd.patchedText) : ReadSvdVendor(svdPath);
+        svd.patchedText ? ReadSvdVendorFromText(*svd.patchedText) : ReadSvdVendor(svd.svdPath);
     return model;
 }
 

@@ -7,7 +7,7 @@
 namespace korvane::cli {
 
 SvdInput ReadSvdInput(const std::string& input, const Options& options, bool indented) {
-    SvdInput read{input, std::nullopt};
+    SvdInput read{input, std::nullopt, input};
     std::vector<tessaly::SvdPatch> patches;
     if (tessaly::SvdPatch::IsPatchFileName(input)) {
         patches.emplace_back(input);
@@ -19,12 +19,14 @@ SvdInput ReadSvdInput(const std::string& input, const Options& options, bool ind
                 "input and the patch with --patch");
         }
         read.svdPath = *svd;
+        read.sourceName = *svd;
     }
     for (const auto& path : options.patches) patches.emplace_back(path);
     if (patches.empty()) return read;
     std::vector<const tessaly::SvdPatch*> order;
     for (const auto& patch : patches) order.push_back(&patch);
     read.patchedText = tessaly::SvdPatch::Apply(read.svdPath, order, indented);
+    read.sourceName = read.svdPath + " (patched)";
     return read;
 }
 

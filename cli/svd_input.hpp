@@ -12,6 +12,9 @@ namespace korvane::cli {
 struct SvdInput {
     std::string svdPath;
     std::optional<std::string> patchedText;
+    /// What messages about the text read call it: the SVD file, or "FILE (patched)", whose
+    /// lines are those of the patched text.
+    std::string sourceName;
 };
 
 /// Reads the patch files that `input` and the options name and applies them; the patched text
