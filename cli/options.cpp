@@ -35,7 +35,17 @@ void AddValuesFormatOption(CLI::App& app, Options& o) {
 
 // Options read only while an SVD file is converted say so: compile takes intermediate XML,
 // whose texts were fixed when it was converted.
+void AddPatchOption(CLI::App& app, Options& o) {
+    app.add_option("--patch", o.patches,
+                   "patch file (svdtools YAML) applied to every SVD input before it is read; "
+                   "repeatable, applied in order; its _svd is ignored (conversion only)")
+        ->check(CLI::ExistingFile.description(""))
+        ->type_name("FILE")
+        ->group(kInputGroup);
+}
+
 void AddConversionOptions(CLI::App& app, Options& o) {
+    AddPatchOption(app, o);
     app.add_option("--schema", o.schemaFile,
                    "SVD schema file to validate with instead of the built-in one (conversion only)")
         ->check(CLI::ExistingFile.description(""))

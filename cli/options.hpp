@@ -56,6 +56,10 @@ struct Options {
     unsigned jobs = 0;
     /// The check's --rule settings, "ID=off|warning|error".
     std::vector<std::string> ruleSettings;
+    /// Patch files applied, in order, to every SVD input before it is read (--patch).
+    std::vector<std::string> patches;
+    /// The patched SVD file that `patch` writes; standard output when absent.
+    std::optional<std::string> patchOutput;
 
     /// The value-label mode number the converter takes.
     int valueLabelMode() const;
@@ -71,6 +75,8 @@ void AddValueRuleOptions(CLI::App& app, Options& options);
 
 /// Registers the options shared by build, convert, compile and batch on `app`.
 void AddConversionOptions(CLI::App& app, Options& options);
+/// `--patch FILE`, repeatable: patch files applied to every SVD input, in order.
+void AddPatchOption(CLI::App& app, Options& options);
 void AddCompilationOptions(CLI::App& app, Options& options);
 /// -q, -v, --log, --strict and --max-warnings; `json` adds --json.
 void AddLoggingOptions(CLI::App& app, Options& options, bool json);

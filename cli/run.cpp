@@ -17,6 +17,7 @@
 #include "intermediate_dir.hpp"
 #include "log_file.hpp"
 #include "models_at_exit.hpp"
+#include "patch_command.hpp"
 #include "pipeline.hpp"
 #include "run_report.hpp"
 #include "view.hpp"
@@ -56,6 +57,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (command.name == "check") {
         try {
             return RunCheck(command.inputs, o, out, err);
+        } catch (...) {
+            err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
+            return 1;
+        }
+    }
+    if (command.name == "patch") {
+        try {
+            return RunPatch(command.inputs.front(), o, out);
         } catch (...) {
             err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
             return 1;

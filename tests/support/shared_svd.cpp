@@ -7,6 +7,10 @@ namespace fs = std::filesystem;
 
 fs::path SharedSvdDir() { return fs::path(KORVANE_SHARED_SVD_DIR).lexically_normal(); }
 
+fs::path SharedPatchesDir() {
+    return (SharedSvdDir().parent_path() / "patches").lexically_normal();
+}
+
 namespace {
 
 std::vector<fs::path> SvdFilesIn(const fs::path& dir) {
