@@ -10,10 +10,13 @@ const std::vector<SarifRule>& ConversionRules() {
         {"conversion-note", "what the conversion warns about or leaves out", "warning"},
         {"derived-unknown", "derivedFrom names no element of its kind", "warning"},
         {"derived-cycle", "derivedFrom references lead round in a cycle", "warning"},
+        {"field-range-inverted", "a field's lsb lies above its msb; its bits are read swapped",
+         "warning"},
         {"field-beyond-register", "a field lies beyond its register's size and is left out",
          "warning"},
         {"module-name-empty", "a subsystem without a name is left out", "warning"},
         {"m-file-menu-item", "a menu item of the M file is broken", "error"},
+        {"old-ph-file", "a PH file of an earlier build that no record names is kept", "warning"},
         {"skipped", "an entry below the batch folder that is not built", "warning"},
         {"failed", "an input or the run failed", "error"},
     };

@@ -19,7 +19,9 @@
 #include "output_lock.hpp"
 #include "output_manifest.hpp"
 #include "staged_output.hpp"
+#include "svd_input.hpp"
 #include "tessaly/builtin_schema.hpp"
+#include "tessaly/svd_patch.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 #include "text/replace_all.hpp"
@@ -45,6 +47,8 @@ std::string CurrentErrorText() {
         return e.Message;
     } catch (const tessaly::SvdToXmlConverterException& e) {
         return e.Message.value_or("conversion failed");
+    } catch (const tessaly::SvdPatchException& e) {
+        return e.Message;
     } catch (const std::filesystem::filesystem_error& e) {
         return FileSystemErrorText(e);
     } catch (const std::exception& e) {
@@ -91,11 +95,15 @@ std::string StemOf(const std::vector<IntermediateDocuments>& devices, const Opti
 
 }  // namespace
 
-IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& options,
+IntermediateDocuments ConvertSvd(const std::string& input, const Options& options,
                                  const QuarlinXMLCompilationSettings& settings, MessagePump& pump) {
-    RefuseDirectory(svdPath);
-    pump.setSource(svdPath);
+    RefuseDirectory(input);
+    pump.setSource(input);
+    const SvdInput svd = ReadSvdInput(input, options);
+    // The converter only names the file when it is given the patched text.
+    const std::string& svdPath = svd.patchedText ? svd.sourceName : svd.svdPath;
     tessaly::SvdToXmlConverter converter(settings);
+    if (svd.patchedText) converter.useSvdText(*svd.patchedText);
     if (options.schemaFile) {
         converter.convertToXML(svdPath, *options.schemaFile, pump.queue(), pump.mutex(),
                                options.upperCase, options.valueLabelMode());
@@ -110,7 +118,7 @@ IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& opti
     docs.modules = std::move(converter.m_XMLs);
     docs.names = std::move(converter.m_XMLsNames);
     docs.ids = std::move(converter.m_XMLsIDs);
-    docs.source = svdPath;
+    docs.source = input;
     docs.vendor = converter.m_Vendor;
     return docs;
 }
@@ -173,7 +181,9 @@ void WriteAllOrNothing(const Options& options, const std::string& stem,
     }
     // Told before the commit, as every other warning of the set.
     for (const std::string& line : staged.keptOldFiles(replaced)) {
-        SendMessage(line, pump.queue(), pump.mutex());
+        Diagnostic kept = PlainDiagnostic(DiagnosticKind::Warning, "old-ph-file", line);
+        if (kept.text.starts_with("Warning: ")) kept.text.erase(0, 9);
+        SendDiagnostic(std::move(kept), pump.queue(), pump.mutex());
     }
     const auto finishing = InterruptCleanup::HoldOff();
     staged.commit(replaced);
@@ -196,12 +206,16 @@ void WriteIntermediateDocuments(const IntermediateDocuments& docs, const Options
     staged.commit({{"", IsModuleDocumentName, "module document"}});
 }
 
-QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options,
+QuarlinXML ConvertSvdToModel(const std::string& input, const Options& options,
                              const QuarlinXMLCompilationSettings& settings, MessagePump& pump,
                              IntermediateDocuments& device) {
-    RefuseDirectory(svdPath);
-    pump.setSource(svdPath);
+    RefuseDirectory(input);
+    pump.setSource(input);
+    const SvdInput svd = ReadSvdInput(input, options);
+    // The converter only names the file when it is given the patched text.
+    const std::string& svdPath = svd.patchedText ? svd.sourceName : svd.svdPath;
     tessaly::SvdToXmlConverter converter(settings);
+    if (svd.patchedText) converter.useSvdText(*svd.patchedText);
     QuarlinXML model;
     if (options.schemaFile) {
         converter.convertToModel(svdPath, *options.schemaFile, pump.queue(), pump.mutex(),
@@ -215,7 +229,7 @@ QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options,
     device.deviceName = converter.m_TopXMLID.value_or("");
     device.names = std::move(converter.m_XMLsNames);
     device.ids = std::move(converter.m_XMLsIDs);
-    device.source = svdPath;
+    device.source = input;
     device.vendor = converter.m_Vendor;
     return model;
 }

@@ -51,6 +51,8 @@ bool SvdChecker::SetSeverity(std::string_view id, CheckSeverity severity) {
     return true;
 }
 
+void SvdChecker::useSvdText(std::string svdText) { m_svdText = std::move(svdText); }
+
 std::vector<CheckFinding> SvdChecker::Check(const std::string& svdPath,
                                             const std::string& schemaPath) {
     return check(svdPath, schemaPath, false);
@@ -66,7 +68,7 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
     FindingList findings;
     std::string text;
     try {
-        text = ReadSvdFileText(svdPath);
+        text = m_svdText ? *m_svdText : ReadSvdFileText(svdPath);
     } catch (const std::exception& failure) {
         findings.AddAt(rule::kLoadFailed, 1, 1, failure.what());
         return findings.Finish(SourceOutline(""), m_severity);
@@ -83,6 +85,8 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
     WrittenNames written;
     TopArchitecture architecture(m_settings);
     architecture.UseOutline(&outline);
+    if (m_svdText) architecture.m_svdText = std::move(m_svdText);
+    m_svdText.reset();
     // Arrays and interrupts are judged as the file gives them, before the stages copy them.
     architecture.m_afterBinding = [&](const device& bound) {
         CheckArrays(bound, findings);
@@ -111,7 +115,6 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
         findings.AddAt(rule::kLoadFailed, 1, 1,
                        std::string("the file could not be read: ") + failure.what());
     }
-    CheckConversionRecords(records, outline, findings);
 
     if (architecture.m_Top) {
         const device& expanded = *architecture.m_Top;
@@ -125,6 +128,8 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
         CheckNames(expanded, written, findings);
         CheckDescriptions(expanded, findings);
     }
+    // After the rules, so that a record about what a rule found already is left to the rule.
+    CheckConversionRecords(records, outline, findings);
     CheckViewLimits(architecture.m_Top.get(), findings);
     return WithoutCoveredSchemaFindings(findings.Finish(outline, m_severity),
                                         CoversOf(findings, m_severity), outline);

@@ -8,10 +8,12 @@
 namespace tessaly {
 
 std::unique_ptr<TopArchitecture> LoadDevice(const korvane::QuarlinXMLCompilationSettings& settings,
-                                            const std::string& svdPath, std::string_view schema,
-                                            bool schemaIsText, korvane::MessageQueue* queue,
-                                            std::mutex* mutex) {
+                                            const std::string& svdPath,
+                                            std::optional<std::string> svdText,
+                                            std::string_view schema, bool schemaIsText,
+                                            korvane::MessageQueue* queue, std::mutex* mutex) {
     auto architecture = std::make_unique<TopArchitecture>(settings);
+    architecture->m_svdText = std::move(svdText);
     if (schemaIsText) {
         architecture->LoadArchitectureWithSchemaText(svdPath, schema, queue, mutex);
     } else {

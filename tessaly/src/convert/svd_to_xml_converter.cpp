@@ -53,6 +53,8 @@ void WriteDocuments(Target& target, device& top, const WriterOptions& options,
 SvdToXmlConverter::SvdToXmlConverter(const korvane::QuarlinXMLCompilationSettings& settings)
     : m_settings(settings) {}
 
+void SvdToXmlConverter::useSvdText(std::string svd_text) { m_svdText = std::move(svd_text); }
+
 void SvdToXmlConverter::convertToXML(const std::string& top_architecture_file_name,
                                      const std::string& xml_schema_file_name,
                                      korvane::MessageQueue* queue, std::mutex* mutex,
@@ -110,8 +112,9 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
     try {
         // libxml2 would print what no handler catches; the library never prints.
         const QuietLibxmlErrors quiet;
-        const std::unique_ptr<TopArchitecture> architecture =
-            LoadDevice(m_settings, svdPath, schema, schemaIsText, queue, mutex);
+        const std::unique_ptr<TopArchitecture> architecture = LoadDevice(
+            m_settings, svdPath, std::move(m_svdText), schema, schemaIsText, queue, mutex);
+        m_svdText.reset();
         device& top = *architecture->m_Top;
         m_TopXMLID = top.m_name();
         m_Vendor = FoldedVendor(top.m_vendor);

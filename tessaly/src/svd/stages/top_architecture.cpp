@@ -70,7 +70,9 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         schemaIsText ? SvdSchema::FromText(schemaSource) : SvdSchema::FromFile(schemaPath);
 
     m_file = svdPath;
-    std::string fileText = ReadSvdFileText(svdPath);
+    // A patched text, when the host gave one, stands for the file; places are the text's.
+    std::string fileText = m_svdText ? std::move(*m_svdText) : ReadSvdFileText(svdPath);
+    m_svdText.reset();
     if (m_outline == nullptr && korvane::DiagnosticCapture::Active()) {
         m_ownOutline = std::make_unique<SourceOutline>(fileText);
         m_outline = m_ownOutline.get();
@@ -118,6 +120,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         }
         if (m_afterBinding) m_afterBinding(*m_Top);
         CheckAndUpdateRegistersSizes(*this);
+        ReadLenientForms(*this);
         // Refused before anything is copied: an expansion beyond memory cannot be recovered.
         CheckExpansionSize(*m_Top, std::filesystem::path(svdPath).filename().string());
         try {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,9 @@ public:
     std::unique_ptr<device> m_Top;
     /// Called, when set, with the bound device before the stages reshape it.
     std::function<void(const device&)> m_afterBinding;
+    /// When set, the SVD text read in place of the file (a patched file); the path then only
+    /// names it in messages. Taken by the next load.
+    std::optional<std::string> m_svdText;
 
 private:
     // The file's line, counted by line feeds, of the parser's line `line`.
