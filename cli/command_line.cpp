@@ -41,6 +41,25 @@ const char* const kBatchExamples =
     "  korvane batch svd/ -o out -j 4 --log out/all.log  every SVD file below svd/, each alone\n"
     "  korvane batch svd/ -o out --json --max-warnings 0 for CI: a JSON summary, no warnings\n";
 
+// The short usage that a call without a command gets, on standard error.
+const char* const kShortUsage =
+    "korvane: no command given\n"
+    "Usage: korvane [-q|-v] COMMAND [OPTIONS] ARGUMENTS...\n"
+    "Commands: build, convert, compile, batch, check\n"
+    "Run 'korvane --help' for more information, 'korvane COMMAND --help' for a command's "
+    "options.\n";
+
+// Usage errors read like every other error of the command, and point to the help of the
+// command they were made in.
+std::string UsageErrorText(const CLI::App* app, const CLI::Error& e) {
+    std::string help = "korvane --help";
+    for (const CLI::App* sub : app->get_subcommands()) {
+        help = "korvane " + sub->get_name() + " --help";
+    }
+    return "korvane: error: " + std::string(e.what()) + "\nRun '" + help +
+           "' for more information.\n";
+}
+
 void addOutputDir(CLI::App& app, Options& o, bool required) {
     auto* option = app.add_option("-o,--output", o.outputDir, "output directory")
                        ->type_name("DIR")
@@ -58,7 +77,9 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
                                     std::ostream& out, std::ostream& err) {
     CLI::App app{"korvane: turns CMSIS-SVD register descriptions into debugger peripheral files",
                  "korvane"};
-    app.set_version_flag("--version", std::string("korvane ") + korvane::version());
+    const std::string versionText = std::string("korvane ") + korvane::version();
+    app.set_version_flag("--version", versionText);
+    app.failure_message(UsageErrorText);
     app.require_subcommand(0, 1);
     app.footer(kExamples);
     Options& o = command.options;
@@ -127,11 +148,15 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     checkCommand
         ->add_option("--schema", o.schemaFile,
                      "SVD schema file to validate with instead of the built-in one")
-        ->check(CLI::ExistingFile);
+        ->check(ExistingFile());
     checkCommand
         ->add_option("--special", o.specialFile, "special-registers file (forced register access)")
-        ->check(CLI::ExistingFile);
+        ->check(ExistingFile());
     checkCommand->footer(kCheckExamples);
+
+    for (auto* sub : {build, convert, compile, batch, checkCommand}) {
+        sub->set_version_flag("--version", versionText);
+    }
 
     std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());
     // A mistyped command would otherwise read as a stray argument.
@@ -165,8 +190,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         if (sub->parsed()) command.name = sub->get_name();
     }
     if (command.name.empty()) {
-        out << app.help();
-        return 0;
+        err << kShortUsage;
+        return 2;
     }
     return std::nullopt;
 }
