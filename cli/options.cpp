@@ -162,9 +162,10 @@ void ApplyTo(const Options& o, QuarlinXMLCompilationSettings& s) {
         const auto [ptr, ec] = std::from_chars(o.columns.data(), end, n);
         if (n == kAutomaticColumnsCode && ec == std::errc() && ptr == end) {
             throw CLI::ValidationError(
-                "--columns", "6 is refused: the settings take 6 to mean the count that is "
-                             "computed per register block; give 'auto' for that, or 1 to 5 or 7 "
-                             "to 64 for a fixed count");
+                "--columns",
+                "6 is refused: the settings take 6 to mean the count that is "
+                "computed per register block; give 'auto' for that, or 1 to 5 or 7 "
+                "to 64 for a fixed count");
         }
         if (ec != std::errc() || ptr != end || n == 0 || n > 64) {
             throw CLI::ValidationError("--columns", "expects 1 to 64 (except " +

@@ -128,8 +128,8 @@ TEST_P(UnsafeInput, EndsWithItsStatusAndLeavesOtherFilesAlone) {
     if (!c.setUp(s, arguments)) GTEST_SKIP() << s.whyNot;
     const auto before = Outside(s.dir);
 
-    const auto r = RunKorvane(arguments,
-                              {.errorsApart = false, .shellPrefix = s.prefix, .binary = s.binary});
+    const auto r =
+        RunKorvane(arguments, {.errorsApart = false, .shellPrefix = s.prefix, .binary = s.binary});
     for (const fs::path& path : s.locked) fs::permissions(path, fs::perms::owner_all);
 
     EXPECT_EQ(r.status, c.status) << arguments << "\n" << r.output;

@@ -39,16 +39,15 @@ std::string FileLinesInText(std::string text, const SvdLineMap& lines) {
 std::optional<std::string> EndedInsideElement(const xmlError& error, const SvdLineMap& lines) {
     if (error.domain != XML_FROM_PARSER || error.code != XML_ERR_DOCUMENT_END) return std::nullopt;
     const auto* context = static_cast<const xmlParserCtxt*>(error.ctxt);
-    if (context == nullptr || context->node == nullptr ||
-        context->node->type != XML_ELEMENT_NODE || context->node->name == nullptr) {
+    if (context == nullptr || context->node == nullptr || context->node->type != XML_ELEMENT_NODE ||
+        context->node->name == nullptr) {
         return std::nullopt;
     }
     const xmlNode& open = *context->node;
-    std::string text = "The file ends too early: element <" +
-                       std::string(reinterpret_cast<const char*>(open.name)) +
-                       ">, which starts on line " +
-                       std::to_string(lines.FileLine(static_cast<int>(xmlGetLineNo(&open)))) +
-                       ", is not closed.";
+    std::string text =
+        "The file ends too early: element <" +
+        std::string(reinterpret_cast<const char*>(open.name)) + ">, which starts on line " +
+        std::to_string(lines.FileLine(static_cast<int>(xmlGetLineNo(&open)))) + ", is not closed.";
     if (error.line > 0) {
         text += " Line " + std::to_string(lines.FileLine(error.line)) + ", position " +
                 std::to_string(error.int2) + ".";
