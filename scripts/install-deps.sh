@@ -5,8 +5,9 @@
 set -euo pipefail
 packages=(g++ cmake make pkg-config libxml2-dev libxml2-utils libpcre2-dev libicu-dev
           libgtest-dev libgmock-dev libcli11-dev locales)
-# The package test: dependency list of the Debian package (dpkg-shlibdeps, file) and man -w.
-packages+=(dpkg-dev file man-db)
+# The package test: the Debian packages' dependency lists (dpkg-shlibdeps, file), their
+# debug symbols (objcopy, readelf), lintian, and man -w.
+packages+=(dpkg-dev file binutils lintian man-db)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-dev)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
