@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "check.hpp"
+#include "check_rules_help.hpp"
 #include "korvane/version.hpp"
 #include "option_checks.hpp"
 #include "subcommand_suggestion.hpp"
@@ -18,7 +19,25 @@ const char* const kExamples =
     "  korvane build chip.svd -o out                     debugger files of one device\n"
     "  korvane build mc1.svd mc2.svd --name fam -o fam   one set of files for a family\n"
     "  korvane batch svd/ -o out -j 4 --log out/all.log  every SVD file below svd/, each alone\n"
-    "\nRun 'korvane COMMAND --help' for the options of a command.\n";
+    "\nRun 'korvane COMMAND --help' for the options of a command.\n"
+    "\nExit status:\n"
+    "  0                           success: every file was built (warnings count only with --strict\n"
+    "                              or --max-warnings); check: no error was found\n"
+    "  1                           build, convert, compile, batch: a file failed, or there were too\n"
+    "                              many warnings; check: an error was found (with --strict, a warning\n"
+    "                              too), or a file could not be read\n"
+    "  2                           a usage error: no command, an unknown command or option, a missing\n"
+    "                              input, an option value that is refused\n"
+    "\nEnvironment:\n"
+    "  SOURCE_DATE_EPOCH           seconds since 1970-01-01 UTC: the date in the headers of the P and\n"
+    "                              M files, for reproducible output (default: the local time now)\n"
+    "  LC_ALL,LC_COLLATE,LANG      change no output: names are sorted in one fixed order, and every\n"
+    "                              output file is 7-bit ASCII\n"
+    "\nFiles:\n"
+    "  DIR/.korvane.lock           held in the output directory DIR while a run writes into it; a\n"
+    "                              second run into DIR stops at once with a message\n"
+    "  DIR/.korvane-staging-*      where a run writes its files before it moves them into place in\n"
+    "                              DIR; removed at the end, or by the next run after a crash\n";
 const char* const kBuildExamples =
     "\nExamples:\n"
     "  korvane build chip.svd -o out                     debugger files of one device\n"
@@ -152,7 +171,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     checkCommand
         ->add_option("--special", o.specialFile, "special-registers file (forced register access)")
         ->check(ExistingFile());
-    checkCommand->footer(kCheckExamples);
+    checkCommand->footer(CheckRulesHelp() + kCheckExamples);
 
     for (auto* sub : {build, convert, compile, batch, checkCommand}) {
         sub->set_version_flag("--version", versionText);
