@@ -3,7 +3,7 @@
 # then tests the installation and the Debian packages, and runs each fuzz target for a bounded
 # time (KORVANE_FUZZ_SECONDS, default 60; 0 skips). A failed stage does not stop the stages after
 # it (a tree that did not build is not tested); each stage's result is listed at the end, and
-# the exit status is 1 when any stage failed.
+# the exit status is 1 when any stage failed. KORVANE_JOBS caps the build and test jobs.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -36,7 +36,7 @@ built_release=0
 for kind in release sanitize; do
   if stage "build $kind" bash scripts/build.sh "$kind"; then
     [ "$kind" = release ] && built_release=1
-    stage "tests $kind" ctest --test-dir "build/$kind" --output-on-failure -j "$(nproc)"
+    stage "tests $kind" ctest --test-dir "build/$kind" --output-on-failure -j "${KORVANE_JOBS:-$(nproc)}"
   else
     not_run "tests $kind" "the $kind tree did not build"
   fi
