@@ -46,8 +46,8 @@ std::string CheckRulesHelp() {
         entry += std::string(entry.size() + 2 > kTextColumn ? 2 : kTextColumn - entry.size(), ' ');
         out << entry;
         const std::string text = std::string(tessaly::SvdChecker::SeverityName(rule.severity)) +
-                                 ": " + std::string(rule.finds) + ". Fix: " +
-                                 std::string(rule.fix) + ".";
+                                 ": " + std::string(rule.finds) +
+                                 ". Fix: " + std::string(rule.fix) + ".";
         AppendWrapped(out, text, entry.size());
         out << '\n';
     }
