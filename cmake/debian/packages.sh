@@ -27,7 +27,8 @@ rm -rf "$output"
 mkdir -p "$output"
 
 # The changelog, its trailer naming the maintainer, compressed without name or time.
-sed "s/^ -- [^<]*<[^>]*>/ -- $maintainer/" "$source_dir/cmake/debian/changelog" |
+MAINTAINER=$maintainer awk '/^ -- [^<]*<[^>]*>/ { sub(/^ -- [^<]*<[^>]*>/, ""); \
+    $0 = " -- " ENVIRON["MAINTAINER"] $0 } { print }' "$source_dir/cmake/debian/changelog" |
     gzip -9n >"$work/changelog.gz"
 # The licence as the copyright file of Debian's format: the MIT licence is "Expat" there.
 {
