@@ -7,6 +7,7 @@
 #include "check.hpp"
 #include "check_rules_help.hpp"
 #include "korvane/version.hpp"
+#include "log_place_check.hpp"
 #include "option_checks.hpp"
 #include "subcommand_suggestion.hpp"
 
@@ -144,8 +145,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     AddLoggingOptions(*compile, o, false);
     compile->footer(kCompileExamples);
 
-    auto* batch =
-        app.add_subcommand("batch", "build every *.svd file below a directory on its own");
+    auto* batch = app.add_subcommand(
+        "batch", "build every *.svd file (or *.SVD) below a directory on its own");
     batch->add_option("dir", inputs, "directory to search")
         ->required()
         ->expected(1)
@@ -202,6 +203,9 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         ApplyTo(probe, check);
         CheckOptionValues(o, inputs,
                           build->parsed() || convert->parsed() || checkCommand->parsed());
+        for (auto* sub : {build, convert, compile, batch}) {
+            if (sub->parsed()) CheckLogPlace(o, inputs, sub->get_name());
+        }
         ParseRuleSettings(o.ruleSettings);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? 0 : 2;
