@@ -38,6 +38,9 @@ const char* const kExamples =
     "\nFiles:\n"
     "  DIR/.korvane.lock           held in the output directory DIR while a run writes into it;\n"
     "                              a second run into DIR stops at once with a message\n"
+    "  DIR/.korvane.perSTEM.manifest\n"
+    "                              the PH files the last build of STEM wrote; a rebuild deletes\n"
+    "                              only old PH files that it names\n"
     "  DIR/.korvane-staging-*      where a run writes its files before it moves them into place\n"
     "                              in DIR; removed at the end, or by the next run after a crash\n";
 const char* const kBuildExamples =

@@ -26,7 +26,7 @@ done
 sections=$(grep '^\.SH ' "$page" | tr -d '"' | cut -c5- | tr '\n' ',')
 [[ $sections == *"COMMANDS,EXIT STATUS,ENVIRONMENT,FILES," ]] ||
     fail "the page's sections are $sections: EXIT STATUS, ENVIRONMENT and FILES must end it"
-for text in "SOURCE_DATE_EPOCH" "LC_ALL" ".korvane.lock" ".korvane-staging-"; do
+for text in "SOURCE_DATE_EPOCH" "LC_ALL" ".korvane.lock" ".korvane-staging-" ".manifest"; do
     grep -qF -- "$text" <<<"$source_text" || fail "the page does not name $text"
 done
 for status in 0 1 2; do
