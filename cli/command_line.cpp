@@ -3,13 +3,15 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 
 #include "check.hpp"
-#include "check_rules_help.hpp"
 #include "korvane/version.hpp"
 #include "log_place_check.hpp"
 #include "option_checks.hpp"
+#include "options.hpp"
 #include "subcommand_suggestion.hpp"
+#include "view.hpp"
 
 namespace korvane::cli {
 namespace {
@@ -47,7 +49,8 @@ const char* const kBuildExamples =
     "\nExamples:\n"
     "  korvane build chip.svd -o out                     debugger files of one device\n"
     "  korvane build mc1.svd mc2.svd --name fam -o fam   one set of files for a family\n"
-    "  korvane build chip.svd -o out --strict --json     for CI: warnings fail, JSON summary\n";
+    "  korvane build chip.svd -o out --strict --json     for CI: warnings fail, JSON summary\n"
+    "  korvane build stm32f401.yaml -o out               the SVD file its patch set mends\n";
 const char* const kConvertExamples =
     "\nExamples:\n"
     "  korvane convert chip.svd -o xml                   top.xml and one xmlK.xml per peripheral\n";
@@ -60,6 +63,15 @@ const char* const kCheckExamples =
     "  korvane check chip.svd                            the faults the view would carry\n"
     "  korvane check a.svd b.svd --json --strict         for CI: one JSON document, warnings "
     "fail\n";
+const char* const kViewExamples =
+    "\nExamples:\n"
+    "  korvane view chip.svd                             chip.html: the device in the browser\n"
+    "  korvane view mc1.svd mc2.svd -o fam.html          a family, with what differs marked\n";
+const char* const kPatchExamples =
+    "\nExamples:\n"
+    "  korvane patch stm32f401.yaml -o f401.svd          the SVD file as its patch set mends it\n"
+    "  korvane patch chip.svd --patch fix.yaml           one patch on an SVD file, to stdout\n"
+    "  korvane build stm32f401.yaml -o out               debugger files of the patched device\n";
 const char* const kBatchExamples =
     "\nExamples:\n"
     "  korvane batch svd/ -o out -j 4 --log out/all.log  every SVD file below svd/, each alone\n"
@@ -69,7 +81,7 @@ const char* const kBatchExamples =
 const char* const kShortUsage =
     "korvane: no command given\n"
     "Usage: korvane [-q|-v] COMMAND [OPTIONS] ARGUMENTS...\n"
-    "Commands: build, convert, compile, batch, check\n"
+    "Commands: build, convert, compile, batch, check, view, patch\n"
     "Run 'korvane --help' for more information, 'korvane COMMAND --help' for a command's "
     "options.\n";
 
@@ -82,6 +94,33 @@ std::string UsageErrorText(const CLI::App* app, const CLI::Error& e) {
     }
     return "korvane: error: " + std::string(e.what()) + "\nRun '" + help +
            "' for more information.\n";
+}
+
+// The check's help ends with its rules, so that the manual page lists them and the completion
+// offers their identifiers after --rule.
+std::string CheckFooter() {
+    std::ostringstream text;
+    text << kCheckExamples << "\nRules (ID in --rule ID=off|note|warning|error):\n";
+    std::size_t width = 0;
+    for (const auto& rule : tessaly::SvdChecker::Rules()) width = std::max(width, rule.id.size());
+    const std::size_t indent = width + 4;
+    constexpr std::size_t kLineWidth = 100;
+    for (const auto& rule : tessaly::SvdChecker::Rules()) {
+        std::string line = "  " + std::string(rule.id) +
+                           std::string(width + 2 - rule.id.size(), ' ') +
+                           std::string(tessaly::SvdChecker::SeverityName(rule.severity)) + ":";
+        std::istringstream words{std::string(rule.finds)};
+        for (std::string word; words >> word;) {
+            if (line.size() + 1 + word.size() > kLineWidth) {
+                text << line << "\n";
+                line = std::string(indent, ' ') + word;
+            } else {
+                line += " " + word;
+            }
+        }
+        text << line << "\n";
+    }
+    return text.str();
 }
 
 void addOutputDir(CLI::App& app, Options& o, bool required) {
@@ -113,7 +152,10 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
 
     auto* build =
         app.add_subcommand("build", "convert SVD files and compile them (several: one family)");
-    build->add_option("svd", inputs, "CMSIS-SVD files; the first names the family")
+    build
+        ->add_option("svd", inputs,
+                     "CMSIS-SVD files, or device patch files (.yaml/.yml, whose _svd names the "
+                     "SVD file); the first names the family")
         ->required()
         ->type_name("FILE");
     addOutputDir(*build, o, false);
@@ -123,7 +165,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     build->footer(kBuildExamples);
 
     auto* convert = app.add_subcommand("convert", "write the intermediate XML of an SVD file");
-    convert->add_option("svd", inputs, "CMSIS-SVD file")
+    convert->add_option("svd", inputs, "CMSIS-SVD file, or device patch file (.yaml/.yml)")
         ->required()
         ->expected(1)
         ->type_name("FILE");
@@ -163,12 +205,39 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     AddLoggingOptions(*batch, o, true);
     batch->footer(kBatchExamples);
 
+    auto* view = app.add_subcommand(
+        "view", "write one HTML page that shows SVD files as a register map (several: one family)");
+    view->add_option("svd", inputs, "CMSIS-SVD files; the first names the family")
+        ->required()
+        ->type_name("FILE");
+    view->add_option("-o,--output", o.pageFile,
+                     "the page to write (a folder: STEM.html in it); default: STEM.html here, "
+                     "STEM the first device's name in lower case")
+        ->type_name("FILE")
+        ->group(kOutputGroup);
+    AddConversionOptions(*view, o);
+    AddValueRuleOptions(*view, o);
+    AddLoggingOptions(*view, o, false);
+    view->footer(kViewExamples);
+
     auto* checkCommand = app.add_subcommand(
         "check", "find the faults of SVD files that the conversion would carry into the view");
-    checkCommand->add_option("svd", inputs, "CMSIS-SVD files")->required();
+    // Not required: --list-rules needs no file; the missing file is refused after the parse.
+    auto* checkInputs = checkCommand->add_option(
+        "svd", inputs, "CMSIS-SVD files, or device patch files (.yaml/.yml)");
     checkCommand->add_flag("--json", o.json, "print one JSON document instead of lines");
-    checkCommand->add_flag("--strict", o.strict, "fail on warnings too");
-    checkCommand->add_option("--rule", o.ruleSettings, "ID=off|warning|error: a rule's severity");
+    checkCommand->add_flag("--strict", o.strict, "fail on warnings too (notes never fail)");
+    checkCommand
+        ->add_option("--rule", o.ruleSettings,
+                     "a rule's level: off, note, warning or error (rules listed below)")
+        ->type_name("ID=LEVEL");
+    bool listRules = false;
+    checkCommand->add_flag("--list-rules", listRules,
+                           "print every rule with its default level and what it finds");
+    checkCommand->add_flag("-q,--quiet", o.quiet, "print errors only (and the summaries)");
+    checkCommand->add_flag("-v,--verbose", o.verbose, "print notes and progress lines too");
+    checkCommand->add_option("--log", o.logFile, "write every finding and summary line to FILE")
+        ->type_name("FILE");
     checkCommand
         ->add_option("--schema", o.schemaFile,
                      "SVD schema file to validate with instead of the built-in one")
@@ -176,15 +245,34 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     checkCommand
         ->add_option("--special", o.specialFile, "special-registers file (forced register access)")
         ->check(ExistingFile());
-    checkCommand->footer(CheckRulesHelp() + kCheckExamples);
+    AddPatchOption(*checkCommand, o);
+    checkCommand->footer(CheckFooter());
 
-    for (auto* sub : {build, convert, compile, batch, checkCommand}) {
+    auto* patchCommand = app.add_subcommand(
+        "patch", "apply svdtools patch files to an SVD file and write the patched SVD file");
+    patchCommand
+        ->add_option("input", inputs,
+                     "device patch file (.yaml/.yml, its _svd names the SVD file), or an SVD file "
+                     "with --patch")
+        ->required()
+        ->expected(1)
+        ->type_name("FILE");
+    patchCommand
+        ->add_option("-o,--output", o.patchOutput, "patched SVD file (default: standard output)")
+        ->type_name("FILE")
+        ->group(kOutputGroup);
+    AddPatchOption(*patchCommand, o);
+    patchCommand->footer(kPatchExamples);
+
+    for (auto* sub : {build, convert, compile, batch, checkCommand, view, patchCommand}) {
         sub->set_version_flag("--version", versionText);
     }
 
     std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());
     // A mistyped command would otherwise read as a stray argument.
-    const std::vector<std::string> commands = {"build", "convert", "compile", "batch", "check"};
+    const std::vector<std::string> commands = {"build", "convert", "compile",
+                                               "batch", "check",   "view",
+                                               "patch"};
     for (const auto& word : argv) {
         if (word.starts_with("-")) continue;
         if (std::find(commands.begin(), commands.end(), word) != commands.end()) break;
@@ -196,6 +284,9 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     try {
         app.parse(argv);
         if (o.quiet && o.verbose) throw CLI::ValidationError("-q and -v exclude each other");
+        if (checkCommand->parsed() && !listRules && checkInputs->count() == 0) {
+            throw CLI::RequiredError("svd");
+        }
         if (!o.devices.empty() && o.devices.size() != inputs.size()) {
             throw CLI::ValidationError("--device", "give one --device per directory, in order");
         }
@@ -205,16 +296,22 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         probe.specialFile.reset();
         ApplyTo(probe, check);
         CheckOptionValues(o, inputs,
-                          build->parsed() || convert->parsed() || checkCommand->parsed());
-        for (auto* sub : {build, convert, compile, batch}) {
+                          build->parsed() || convert->parsed() || checkCommand->parsed() ||
+                              view->parsed() || patchCommand->parsed());
+        for (auto* sub : {build, convert, compile, batch, checkCommand, view}) {
             if (sub->parsed()) CheckLogPlace(o, inputs, sub->get_name());
         }
+        if (view->parsed()) CheckViewPagePlace(o, inputs);
         ParseRuleSettings(o.ruleSettings);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? 0 : 2;
     }
-    for (auto* sub : {build, convert, compile, batch, checkCommand}) {
+    for (auto* sub : {build, convert, compile, batch, checkCommand, view, patchCommand}) {
         if (sub->parsed()) command.name = sub->get_name();
+    }
+    if (listRules) {
+        PrintCheckRules(out);
+        return 0;
     }
     if (command.name.empty()) {
         err << kShortUsage;

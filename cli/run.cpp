@@ -17,8 +17,10 @@
 #include "intermediate_dir.hpp"
 #include "log_file.hpp"
 #include "models_at_exit.hpp"
+#include "patch_command.hpp"
 #include "pipeline.hpp"
 #include "run_report.hpp"
+#include "view.hpp"
 #include "warning_limits.hpp"
 
 namespace korvane::cli {
@@ -55,6 +57,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (command.name == "check") {
         try {
             return RunCheck(command.inputs, o, out, err);
+        } catch (...) {
+            err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
+            return 1;
+        }
+    }
+    if (command.name == "patch") {
+        try {
+            return RunPatch(command.inputs.front(), o, out);
         } catch (...) {
             err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
             return 1;
@@ -99,7 +109,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 // Only found here; the texts are read one at a time while loading.
                 devices.push_back(FindIntermediateDocuments(
                     command.inputs[current], o.devices.empty() ? nullptr : &o.devices[current]));
-            } else if (command.name == "build") {
+            } else if (command.name == "build" || command.name == "view") {
                 // Straight from the converted SVD model: no intermediate text.
                 IntermediateDocuments device;
                 models.push_back(ConvertSvdToModel(command.inputs[current], o, *pump, device));
@@ -111,6 +121,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         }
         if (command.name == "convert") {
             WriteIntermediateDocuments(devices.front(), o);
+        } else if (command.name == "view") {
+            report.filesWritten.push_back(WriteView(models, devices, o, *pump));
+            ModelsAtExit::Keep(models);
         } else {
             const std::string stem = command.name == "build"
                                          ? CompileModels(models, devices, o, *pump)

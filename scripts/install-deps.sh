@@ -3,11 +3,15 @@
 # generates the second locale that the locale-independence tests run under.
 # `install-deps.sh fuzz` adds clang and its libFuzzer runtime for scripts/fuzz.sh.
 set -euo pipefail
-packages=(g++ cmake make pkg-config libxml2-dev libxml2-utils libpcre2-dev libicu-dev
+packages=(g++ cmake make pkg-config libxml2-dev libxml2-utils libpcre2-dev libicu-dev libyaml-cpp-dev
           libgtest-dev libgmock-dev libcli11-dev locales)
+# The browser test of the view pages.
+packages+=(chromium)
 # The package test: the Debian packages' dependency lists (dpkg-shlibdeps, file), their
 # debug symbols (objcopy, readelf), lintian, and man -w.
 packages+=(dpkg-dev file binutils lintian man-db)
+# scripts/check-counts.sh reads the check's JSON.
+packages+=(jq)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-dev)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo

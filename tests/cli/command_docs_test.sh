@@ -33,7 +33,7 @@ for status in 0 1 2; do
     sed -n '/^\.SH "EXIT STATUS"/,/^\.SH/p' <<<"$source_text" | grep -qx "$status" ||
         fail "EXIT STATUS does not explain $status"
 done
-rules=$("$korvane" check --help | awk '/^Rules:/ {on = 1; next} /^$/ {on = 0} on && /^  [^ ]/ {print $1, $2}')
+rules=$("$korvane" check --help | awk '/^Rules[ :]/ {on = 1; next} /^$/ {on = 0} on && /^  [^ ]/ {print $1, $2}')
 [ -n "$rules" ] || fail "check --help lists no rules"
 while read -r rule severity; do
     grep -qx -- "$rule" <<<"$source_text" || fail "the page lacks the rule $rule"
@@ -71,6 +71,14 @@ expect "description" korvane convert --value-label d
 expect "" korvane build -o ""
 expect "" korvane build chip.svd ""
 expect "--verbose --version" korvane --ver
+# After --rule the check's rule identifiers, after "ID=" its levels (bash splits at "=").
+expect "field-access-contradiction field-outside-register field-overlap field-range-inverted" \
+    korvane check --rule field-
+expect "error note off warning" korvane check chip.svd --rule register-overlap = ""
+# Every rule of --list-rules is in the page.
+for id in $("$korvane" check --list-rules | awk '{print $1}'); do
+    grep -q "^$id\b" <<<"$source_text" || fail "the page lacks rule $id"
+done
 for sub in $subcommands; do
     all=$(offers korvane "$sub" --)
     for opt in $(options_of "$sub"); do

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +12,9 @@
 
 namespace tessaly {
 
-/// How much a finding of a rule counts; `Off` drops the rule's findings.
-enum class CheckSeverity { Off = 0, Warning = 1, Error = 2 };
+/// How much a finding of a rule counts; `Off` drops the rule's findings. A `Note` describes the
+/// debugger view rather than a fault of the file and never changes an exit status.
+enum class CheckSeverity { Off = 0, Note = 1, Warning = 2, Error = 3 };
 
 /// One rule of the SVD check: its identifier, its default severity, what it finds and how the
 /// file is mended.
@@ -58,8 +60,14 @@ public:
     std::vector<CheckFinding> CheckWithSchemaText(const std::string& svdPath,
                                                   std::string_view schemaText);
 
-    /// The lower-case name of a severity ("off", "warning", "error").
+    /// Makes the next check read `svdText` (a patched SVD file, see SvdPatch) in place of the
+    /// file's contents; the path given to it then only names the file.
+    void useSvdText(std::string svdText);
+
+    /// The lower-case name of a severity ("off", "note", "warning", "error").
     static std::string_view SeverityName(CheckSeverity severity);
+    /// The severity named `name` (as SeverityName gives it); false when none is.
+    static bool SeverityNamed(std::string_view name, CheckSeverity& severity);
 
 private:
     std::vector<CheckFinding> check(const std::string& svdPath, std::string_view schema,
@@ -67,6 +75,7 @@ private:
 
     const korvane::QuarlinXMLCompilationSettings& m_settings;
     std::map<std::string, CheckSeverity, std::less<>> m_severity;
+    std::optional<std::string> m_svdText;
 };
 
 }  // namespace tessaly

@@ -44,6 +44,27 @@ Interrupt BindInterrupt(SvdReader& r) {
     return interrupt;
 }
 
+Cpu BindCpu(SvdReader& r) {
+    Cpu cpu;
+    cpu.m_i_sourceElement = r.ElementNumber();
+    r.Children([&] {
+        if (r.IsNamed("name")) {
+            cpu.m_name = r.ReadText();
+        } else if (r.IsNamed("revision")) {
+            cpu.m_revision = r.ReadText();
+        } else if (r.IsNamed("endian")) {
+            cpu.m_endian = r.ReadText();
+        } else if (r.IsNamed("nvicPrioBits")) {
+            cpu.m_nvicPrioBits = r.ReadText();
+        } else if (r.IsNamed("deviceNumInterrupts")) {
+            cpu.m_deviceNumInterrupts = r.ReadText();
+        } else {
+            r.Skip();
+        }
+    });
+    return cpu;
+}
+
 EnumeratedValue BindEnumeratedValue(SvdReader& r) {
     EnumeratedValue entry;
     entry.mISourceElement = r.ElementNumber();
@@ -86,6 +107,7 @@ EnumeratedValues BindEnumeratedValues(SvdReader& r) {
 Field BindField(SvdReader& r) {
     Field field;
     field.m_i_sourceElement = r.ElementNumber();
+    field.m_i_sourceLine = static_cast<std::uint32_t>(r.Line());
     if (auto derived = r.Attribute("derivedFrom")) field.m_derivated(derived);
     bool offsetGiven = false;
     bool widthGiven = false;
@@ -177,10 +199,20 @@ Register BindRegister(SvdReader& r) {
             reg.m_alternateRegister = r.ReadText();
         } else if (r.IsNamed("alternateGroup")) {
             reg.m_alternateGroup = r.ReadText();
+        } else if (r.IsNamed("modifiedWriteValues")) {
+            reg.m_s_modifiedWriteValues = r.ReadText();
         } else {
             r.Skip();
         }
     });
+    // The register's modifiedWriteValues is its fields' where they give none.
+    if (reg.m_s_modifiedWriteValues && reg.m_fields) {
+        for (Field& field : reg.m_fields->m_field) {
+            if (!field.m_s_modifiedWriteValues) {
+                field.m_modifiedWriteValues(*reg.m_s_modifiedWriteValues);
+            }
+        }
+    }
     return reg;
 }
 
@@ -305,6 +337,8 @@ std::unique_ptr<device> BindDevice(SvdReader& r) {
         } else if (r.IsNamed("peripherals")) {
             if (!top->m_peripherals) top->m_peripherals.emplace();
             BindPeripherals(r, *top->m_peripherals);
+        } else if (r.IsNamed("cpu")) {
+            top->m_cpu = BindCpu(r);
         } else if (r.IsNamed("processors")) {
             top->m_processors = r.ReadText();
         } else {
