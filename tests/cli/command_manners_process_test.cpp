@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
              "build CUT -o DIR/out",
              1,
              "",
-             {"cut.svd: Load architecture exception: The file ends too early: element "
+             {"cut.svd:10:1: error: The file ends too early: element "
               "<peripheral>, which starts on line 8, is not closed.",
               "korvane: error: "}}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });

@@ -51,7 +51,7 @@ TEST(CommandMessages, FailuresSayWhyWithoutVerbose) {
         std::optional<int> status;  // none: the reason matters, not whether it stops the build
     };
     const Case cases[] = {
-        {"truncated.svd", "Extra content at the end of the document", 1},
+        {"truncated.svd", "The file ends too early: element <name>", 1},
         {"refused_number.svd", "The number '4k' is not in a valid SVD number format", 1},
         {"bad_schema_version.svd", "attribute 'schemaVersion': 'one'", std::nullopt},
     };

@@ -115,11 +115,11 @@ void SvdReader::HandleError(const xmlError& error) {
     if (error.level >= XML_ERR_ERROR && !m_failure) {
         if (auto ended = EndedInsideElement(error, m_lines)) {
             m_failure = std::move(ended);
-            return;
+        } else {
+            std::string text = XmlErrorText(error, m_lines.FileLine(error.line));
+            if (NamesOtherLines(error)) text = FileLinesInText(std::move(text), m_lines);
+            m_failure = std::move(text);
         }
-        std::string text = XmlErrorText(error, m_lines.FileLine(error.line));
-        if (NamesOtherLines(error)) text = FileLinesInText(std::move(text), m_lines);
-        m_failure = std::move(text);
         m_failureLine = error.line > 0 ? m_lines.FileLine(error.line) : 0;
         m_failureColumn = m_failureLine > 0 ? error.int2 : 0;
     }
