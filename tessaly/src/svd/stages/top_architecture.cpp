@@ -5,7 +5,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "text/message_line.hpp"
 #include "svd/read/svd_binding.hpp"
 #include "svd/read/svd_pre_check.hpp"
 #include "svd/read/svd_reader.hpp"
@@ -15,6 +14,7 @@
 #include "svd/stages/expansion_size.hpp"
 #include "svd/stages/stages.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
+#include "text/message_line.hpp"
 
 namespace tessaly {
 
@@ -68,9 +68,9 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
             m_Top = BindDevice(*reader);
         } catch (const std::invalid_argument& refused) {
             const xmlNodePtr node = xmlTextReaderCurrentNode(reader->get());
-            const int line = m_lines.FileLine(
-                node != nullptr ? static_cast<int>(xmlGetLineNo(node))
-                                : xmlTextReaderGetParserLineNumber(reader->get()));
+            const int line =
+                m_lines.FileLine(node != nullptr ? static_cast<int>(xmlGetLineNo(node))
+                                                 : xmlTextReaderGetParserLineNumber(reader->get()));
             throw std::runtime_error(std::string(refused.what()) + " Line " + std::to_string(line) +
                                      ".");
         }
@@ -96,6 +96,8 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
     } catch (const std::exception& failure) {
         SendMessage(LoadExceptionMessage(failure.what()));
     }
+    // Derivation hands one base to any number of copies: what the writers walk is bounded too.
+    if (m_Top) CheckWrittenSize(*m_Top, std::filesystem::path(svdPath).filename().string());
 }
 
 bool TopArchitecture::HandleValidationWarnings(xmlTextReaderPtr reader, const xmlError& event) {
