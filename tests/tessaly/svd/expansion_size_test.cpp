@@ -69,7 +69,7 @@ TEST_P(ExpansionSize, IsCountedBeforeExpanding) {
     EXPECT_EQ(ExpandedUnits(top, 100), GetParam().units);
     std::string error;
     try {
-        CheckExpansionSize(top, "chip.svd", 100);
+        CheckExpansionSize(top, "chip.svd", {100});
     } catch (const SvdToXmlConverterException& e) {
         error = e.Message.value_or("");
     }
@@ -83,6 +83,39 @@ TEST_P(ExpansionSize, IsWhatTheStagesMake) {
     GenerateArrayRegister(architecture.top);
     InheritsComponents(architecture.top);
     EXPECT_EQ(WrittenUnits(*architecture.top.m_Top, 100), GetParam().units);
+}
+
+// Copies of long texts cost memory that no count of elements shows: they have a bound of their
+// own.
+TEST(ExpansionSize, TextsOfTheCopiesHaveTheirOwnLimit) {
+    for (const std::uint32_t dim : {9u, 10u}) {
+        Register reg = MakeArray("R%s", 0, dim, 4);
+        reg.m_p_description = std::string(100, 'd');
+        Architecture architecture(One(MakePeripheral("P", Regs(std::move(reg)))));
+        std::string error;
+        try {
+            CheckExpansionSize(*architecture.top.m_Top, "chip.svd", {100, 1000});
+        } catch (const SvdToXmlConverterException& e) {
+            error = e.Message.value_or("");
+        }
+        // One copy holds 3 + 100 bytes, the peripheral's name 1.
+        EXPECT_EQ(error, dim == 9 ? ""
+                                  : "ERROR: The SVD file 'chip.svd' is too large to expand: with "
+                                    "register 'R%s' of peripheral 'P' (dim 10) the device would "
+                                    "have more than 1000 bytes of names and descriptions.");
+    }
+}
+
+// A value with don't-care digits stands for each value it matches.
+TEST(ExpansionSize, ValuePatternsCountEachValue) {
+    Field field = MakeField("MODE", 5, 0);
+    EnumeratedValues values;
+    values.m_enumeratedValue->emplace_back(std::string("ANY"), std::nullopt, "#1xxxxxx");
+    field.m_enumeratedValues->push_back(std::move(values));
+    Architecture architecture(One(MakePeripheral(
+        "P", Regs(WithFields(MakeRegister("R", 0), test::ListOf<Field>(std::move(field)))))));
+    // The register, the field and 64 of the pattern's values: the highest digit is pinned.
+    EXPECT_EQ(ExpandedUnits(*architecture.top.m_Top, 100), 66u);
 }
 
 const std::string kPrefix = "ERROR: The SVD file 'chip.svd' is too large to expand: with ";

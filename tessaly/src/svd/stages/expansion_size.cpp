@@ -35,62 +35,111 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
     }
 }
 
-// What made a count pass the limit: the element's kind, name and dim, and where it stands.
+// What made a count pass a limit: the element's kind, name and dim, and where it stands, and
+// whether the texts or the elements passed it.
 struct TooLarge {
     std::string what;
+    bool text;
 };
+
+// The elements one thing will be written with, and the bytes of their names and descriptions.
+struct Size {
+    std::uint64_t units = 0;
+    std::uint64_t bytes = 0;
+};
+
+std::uint64_t Length(const std::optional<std::string>& text) { return text ? text->size() : 0; }
+
+// A value with don't-care digits stands for one entry per pattern, at most 64 (values of 64
+// and more are never written, so higher digits are pinned).
+std::uint64_t EntriesOf(const EnumeratedValue& value) {
+    if (!value.CheckDontCareBits()) return 1;
+    const std::string& digits = *value.mSValue;
+    const std::size_t low = digits.size() > 6 ? digits.size() - 6 : 0;
+    const auto free = std::count_if(digits.begin() + static_cast<std::ptrdiff_t>(low), digits.end(),
+                                    [](char c) { return c == 'x' || c == 'X'; });
+    return std::uint64_t{1} << free;
+}
+
+// The entries and texts of one value block's list.
+Size OfValues(const std::vector<EnumeratedValue>& values) {
+    Size size;
+    for (const EnumeratedValue& value : values) {
+        const std::uint64_t entries = EntriesOf(value);
+        size.units += entries;
+        size.bytes += entries * (Length(value.mPName) + Length(value.mPDescription));
+    }
+    return size;
+}
 
 // Counts before anything is expanded what the conversion will write: every copy an array,
 // a derivation or a peripheral array makes, each with its fields and their named values. A
 // derived element is counted with all its base holds besides its own children.
 class UnitCounter {
 public:
-    UnitCounter(const device& top, std::uint64_t limit, bool throwing)
-        : m_top(top), m_limit(limit), m_throwing(throwing) {
+    UnitCounter(const device& top, const ExpansionLimits& limits, bool throwing)
+        : m_top(top), m_limits(limits), m_throwing(throwing) {
         for (std::size_t i = 0; i < Peripherals().size(); ++i) {
             m_peripheralByName.emplace(Peripherals()[i].m_name(), i);
         }
     }
 
-    std::uint64_t OfDevice() {
-        std::uint64_t units = 0;
+    Size OfDevice() {
+        Size size;
         for (std::size_t i = 0; i < Peripherals().size(); ++i) {
             const Peripheral& peripheral = Peripherals()[i];
             m_peripheral = peripheral.m_name();
-            const std::uint64_t total = Times(Copies(peripheral.m_i_dim), OfPeripheralBody(i, 0));
+            const Size total = Times(Copies(peripheral.m_i_dim), OfPeripheralBody(i, 0));
             if (peripheral.m_i_dim > 0) {
                 Check(total, peripheral.m_i_dim, [] { return std::string("the array"); });
             }
-            units = Add(units, total);
-            if (m_throwing && units > m_limit) {
-                throw TooLarge{"peripheral '" + peripheral.m_name() + "'"};
+            size = Add(size, total);
+            if (m_throwing && Over(size)) {
+                throw TooLarge{"peripheral '" + peripheral.m_name() + "'", OverText(size)};
             }
         }
-        return units;
+        return size;
     }
 
 private:
     const std::vector<Peripheral>& Peripherals() const { return m_top.m_peripherals->m_peripheral; }
 
-    std::uint64_t Saturated(std::uint64_t units) const { return std::min(units, m_limit + 1); }
-    std::uint64_t Add(std::uint64_t a, std::uint64_t b) const { return Saturated(a + b); }
-    std::uint64_t Times(std::uint64_t count, std::uint64_t units) const {
-        if (units != 0 && count > (m_limit + 1) / units) return m_limit + 1;
-        return Saturated(count * units);
+    Size Saturated(Size size) const {
+        return {std::min(size.units, m_limits.units + 1), std::min(size.bytes, m_limits.bytes + 1)};
+    }
+    Size Add(Size a, Size b) const { return Saturated({a.units + b.units, a.bytes + b.bytes}); }
+    static std::uint64_t Times(std::uint64_t count, std::uint64_t each, std::uint64_t limit) {
+        if (each != 0 && count > (limit + 1) / each) return limit + 1;
+        return std::min(count * each, limit + 1);
+    }
+    Size Times(std::uint64_t count, Size each) const {
+        return {Times(count, each.units, m_limits.units), Times(count, each.bytes, m_limits.bytes)};
+    }
+    // What a copy hands down without the element itself, which its derived copy stands for.
+    static Size Without(Size size, std::uint64_t bytes) {
+        return {size.units - 1, size.bytes - std::min(size.bytes, bytes)};
+    }
+    bool Over(Size size) const {
+        return size.units > m_limits.units || size.bytes > m_limits.bytes;
+    }
+    // Only the texts are over: the message names the bound of the elements first.
+    bool OverText(Size size) const {
+        return size.units <= m_limits.units && size.bytes > m_limits.bytes;
     }
 
     // One element of the peripheral: its own block and what its base hands down.
-    std::uint64_t OfPeripheralBody(std::size_t index, int depth) {
+    Size OfPeripheralBody(std::size_t index, int depth) {
         if (const auto known = m_bodyOfPeripheral.find(index); known != m_bodyOfPeripheral.end()) {
             return known->second;
         }
         const Peripheral& peripheral = Peripherals()[index];
-        std::uint64_t units = 0;
+        Size size{0, Length(peripheral.m_p_name) + Length(peripheral.m_p_description)};
         if (peripheral.m_registers) {
-            units = OfList(peripheral.m_registers->m_register, peripheral.m_registers->m_cluster,
-                           *peripheral.m_registers);
+            size = Add(size, OfList(peripheral.m_registers->m_register,
+                                    peripheral.m_registers->m_cluster, *peripheral.m_registers));
         }
-        m_bodyOfPeripheral[index] = units;
+        // Known before its base is followed, so that a cycle ends here.
+        m_bodyOfPeripheral[index] = size;
         if (peripheral.m_derivated() && depth < kMaxChain) {
             // Peripheral names read in upper case; a reference may be written either way.
             auto base = m_peripheralByName.find(*peripheral.m_derivated());
@@ -98,23 +147,27 @@ private:
                 base = m_peripheralByName.find(UpperCase(*peripheral.m_derivated()));
             }
             if (base != m_peripheralByName.end() && base->second != index) {
-                units = Add(units, OfPeripheralBody(base->second, depth + 1));
+                const Peripheral& from = Peripherals()[base->second];
+                const Size inherited = OfPeripheralBody(base->second, depth + 1);
+                size =
+                    Add(size, {inherited.units,
+                               inherited.bytes - std::min(inherited.bytes, Length(from.m_p_name))});
             }
         }
-        m_bodyOfPeripheral[index] = units;
-        return units;
+        m_bodyOfPeripheral[index] = size;
+        return size;
     }
 
-    std::uint64_t OfList(const std::vector<Register>& registers,
-                         const std::vector<Cluster>& clusters, const Registers& block) {
-        std::uint64_t units = 0;
+    Size OfList(const std::vector<Register>& registers, const std::vector<Cluster>& clusters,
+                const Registers& block) {
+        Size size;
         for (const Register& reg : registers) {
-            units = Add(units, OfRegisterArray(reg, registers, block));
+            size = Add(size, OfRegisterArray(reg, registers, block));
         }
         for (const Cluster& cluster : clusters) {
-            units = Add(units, OfClusterArray(cluster, clusters, block));
+            size = Add(size, OfClusterArray(cluster, clusters, block));
         }
-        return units;
+        return size;
     }
 
     // The base a derivedFrom names: by name among `siblings`, else by a dotted path from the
@@ -134,7 +187,9 @@ private:
                 UpperCase(std::string(parts[0])) != peripheral.m_name()) {
                 continue;
             }
-            if (const Element* found = AtPath<Element>(*peripheral.m_registers, parts, 1)) return found;
+            if (const Element* found = AtPath<Element>(*peripheral.m_registers, parts, 1)) {
+                return found;
+            }
         }
         return nullptr;
     }
@@ -172,8 +227,8 @@ private:
         return nullptr;
     }
 
-    std::uint64_t OfRegisterArray(const Register& reg, const std::vector<Register>& siblings,
-                                  const Registers& block) {
+    Size OfRegisterArray(const Register& reg, const std::vector<Register>& siblings,
+                         const Registers& block) {
         std::uint32_t dim = reg.m_i_dim;
         // The expansion gives a derived register its base's dim when it has none itself.
         if (dim == 0) {
@@ -181,66 +236,71 @@ private:
                 dim = base->m_i_dim;
             }
         }
-        const std::uint64_t total = Times(Copies(dim), OfRegister(reg, siblings, block, 0));
+        const Size total = Times(Copies(dim), OfRegister(reg, siblings, block, 0));
         Check(total, dim, [&] { return "register '" + reg.m_name().value_or("") + "'"; });
         return total;
     }
 
+    static std::uint64_t OwnText(const Register& reg) {
+        return Length(reg.m_p_name) + Length(reg.m_p_displayName) + Length(reg.m_p_description);
+    }
+
     // One copy of the register: itself, its fields and what its base hands down.
-    std::uint64_t OfRegister(const Register& reg, const std::vector<Register>& siblings,
-                             const Registers& block, int depth) {
+    Size OfRegister(const Register& reg, const std::vector<Register>& siblings,
+                    const Registers& block, int depth) {
         if (const auto known = m_ofRegister.find(&reg); known != m_ofRegister.end()) {
             return known->second;
         }
-        std::uint64_t units = 1;
+        Size size{1, OwnText(reg)};
         if (reg.m_fields) {
             const std::vector<Field>& fields = reg.m_fields->m_field;
             for (const Field& field : fields) {
-                const std::uint64_t copies =
-                    Times(Copies(field.m_i_dim), OfField(field, fields, 0));
+                const Size copies = Times(Copies(field.m_i_dim), OfField(field, fields, 0));
                 Check(copies, field.m_i_dim, [&] {
                     return "field '" + field.m_name() + "' of register '" +
                            reg.m_name().value_or("") + "'";
                 });
-                units = Add(units, copies);
+                size = Add(size, copies);
             }
         }
         // Known before its base is followed, so that a cycle ends here.
-        m_ofRegister[&reg] = units;
+        m_ofRegister[&reg] = size;
         const Register* base =
             depth < kMaxChain ? BaseOf(reg.m_derivated(), siblings, block) : nullptr;
         if (base != nullptr && base != &reg) {
             // The copy keeps its own name; its base hands down the fields.
-            units = Add(units, OfRegister(*base, siblings, block, depth + 1) - 1);
+            size = Add(size, Without(OfRegister(*base, siblings, block, depth + 1),
+                                     Length(base->m_p_name)));
         }
-        m_ofRegister[&reg] = units;
-        return units;
+        m_ofRegister[&reg] = size;
+        return size;
     }
 
-    std::uint64_t OfField(const Field& field, const std::vector<Field>& siblings, int depth) {
-        std::uint64_t units = 1;
+    Size OfField(const Field& field, const std::vector<Field>& siblings, int depth) {
+        Size size{1, Length(field.m_p_name) + Length(field.m_p_description)};
         for (const EnumeratedValues& values : *field.m_enumeratedValues) {
-            units = Add(units, values.m_enumeratedValue->size());
-            if (values.m_p_derivated) units = Add(units, ValuesNamed(*values.m_p_derivated));
+            size = Add(size, OfValues(*values.m_enumeratedValue));
+            if (values.m_p_derivated) size = Add(size, ValuesNamed(*values.m_p_derivated));
         }
         if (field.m_p_derivated && depth < kMaxChain) {
             for (const Field& base : siblings) {
                 if (&base != &field && base.m_name() == *field.m_p_derivated) {
-                    units = Add(units, OfField(base, siblings, depth + 1) - 1);
+                    size = Add(size,
+                               Without(OfField(base, siblings, depth + 1), Length(base.m_p_name)));
                     break;
                 }
             }
         }
-        return units;
+        return size;
     }
 
     // The entries of the value block a derivedFrom names, by the block's name anywhere in the
     // device (the last part of a dotted path).
-    std::uint64_t ValuesNamed(const std::string& reference) {
+    Size ValuesNamed(const std::string& reference) {
         if (!m_valueBlocks) IndexValueBlocks();
         const std::string_view name = SplitPath(reference).back();
         const auto found = m_valueBlocks->find(std::string(name));
-        return found != m_valueBlocks->end() ? found->second : 0;
+        return found != m_valueBlocks->end() ? found->second : Size{};
     }
 
     void IndexValueBlocks() {
@@ -252,8 +312,9 @@ private:
                 if (!seen.insert(field.m_enumeratedValues.get()).second) continue;
                 for (const EnumeratedValues& block : *field.m_enumeratedValues) {
                     if (!block.m_p_name) continue;
-                    std::uint64_t& count = (*m_valueBlocks)[*block.m_p_name];
-                    count = std::max<std::uint64_t>(count, block.m_enumeratedValue->size());
+                    const Size size = OfValues(*block.m_enumeratedValue);
+                    Size& known = (*m_valueBlocks)[*block.m_p_name];
+                    known = {std::max(known.units, size.units), std::max(known.bytes, size.bytes)};
                 }
             }
         };
@@ -273,137 +334,154 @@ private:
         }
     }
 
-    std::uint64_t OfClusterArray(const Cluster& cluster, const std::vector<Cluster>& siblings,
-                                 const Registers& block) {
-        const std::uint64_t total =
-            Times(Copies(cluster.m_i_dim), OfCluster(cluster, siblings, block, 0));
+    Size OfClusterArray(const Cluster& cluster, const std::vector<Cluster>& siblings,
+                        const Registers& block) {
+        const Size total = Times(Copies(cluster.m_i_dim), OfCluster(cluster, siblings, block, 0));
         Check(total, cluster.m_i_dim,
               [&] { return "cluster '" + cluster.m_name.value_or("") + "'"; });
         return total;
     }
 
-    std::uint64_t OfCluster(const Cluster& cluster, const std::vector<Cluster>& siblings,
-                            const Registers& block, int depth) {
+    Size OfCluster(const Cluster& cluster, const std::vector<Cluster>& siblings,
+                   const Registers& block, int depth) {
         if (const auto known = m_ofCluster.find(&cluster); known != m_ofCluster.end()) {
             return known->second;
         }
-        std::uint64_t units = Add(1, OfList(cluster.m_register, cluster.m_cluster, block));
-        m_ofCluster[&cluster] = units;
+        Size size =
+            Add({1, Length(cluster.m_name)}, OfList(cluster.m_register, cluster.m_cluster, block));
+        m_ofCluster[&cluster] = size;
         const Cluster* base =
             depth < kMaxChain ? BaseOf(cluster.m_derivated, siblings, block) : nullptr;
         if (base != nullptr && base != &cluster) {
-            units = Add(units, OfCluster(*base, siblings, block, depth + 1) - 1);
+            size = Add(size,
+                       Without(OfCluster(*base, siblings, block, depth + 1), Length(base->m_name)));
         }
-        m_ofCluster[&cluster] = units;
-        return units;
+        m_ofCluster[&cluster] = size;
+        return size;
     }
 
-    // The innermost element whose own expansion passes the limit is the one to name; its name
+    // The innermost element whose own expansion passes a limit is the one to name; its name
     // is put together only then, not for every element counted.
     template <class Element>
-    void Check(std::uint64_t units, std::uint32_t dim, Element element) const {
-        if (!m_throwing || units <= m_limit) return;
+    void Check(Size size, std::uint32_t dim, Element element) const {
+        if (!m_throwing || !Over(size)) return;
         throw TooLarge{element() + " of peripheral '" + m_peripheral + "'" +
-                       (dim > 1 ? " (dim " + std::to_string(dim) + ")" : "")};
+                           (dim > 1 ? " (dim " + std::to_string(dim) + ")" : ""),
+                       OverText(size)};
     }
 
     const device& m_top;
-    std::uint64_t m_limit;
+    ExpansionLimits m_limits;
     bool m_throwing;
     std::string m_peripheral;
     std::unordered_map<std::string, std::size_t> m_peripheralByName;
-    std::unordered_map<std::size_t, std::uint64_t> m_bodyOfPeripheral;
-    std::unordered_map<const Register*, std::uint64_t> m_ofRegister;
-    std::unordered_map<const Cluster*, std::uint64_t> m_ofCluster;
-    std::optional<std::unordered_map<std::string, std::uint64_t>> m_valueBlocks;
+    std::unordered_map<std::size_t, Size> m_bodyOfPeripheral;
+    std::unordered_map<const Register*, Size> m_ofRegister;
+    std::unordered_map<const Cluster*, Size> m_ofCluster;
+    std::optional<std::unordered_map<std::string, Size>> m_valueBlocks;
 };
 
-std::uint64_t Count(const device& top, std::uint64_t limit, bool throwing) {
-    if (!top.m_peripherals) return 0;
-    return UnitCounter(top, limit, throwing).OfDevice();
+Size Count(const device& top, const ExpansionLimits& limits, bool throwing) {
+    if (!top.m_peripherals) return {};
+    return UnitCounter(top, limits, throwing).OfDevice();
 }
 
 // What the writers will walk once derivation has run: every register, field and value of
 // every peripheral, the shared ones once for each place they appear.
 class WrittenCounter {
 public:
-    explicit WrittenCounter(std::uint64_t limit) : m_limit(limit) {}
+    explicit WrittenCounter(const ExpansionLimits& limits) : m_limits(limits) {}
 
-    std::uint64_t OfList(const std::vector<Register>& registers,
-                         const std::vector<Cluster>& clusters) {
+    void OfPeripheral(const Peripheral& peripheral) {
+        Add({0, Length(peripheral.m_p_name) + Length(peripheral.m_p_description)});
+        if (peripheral.m_registers) {
+            OfList(peripheral.m_registers->m_register, peripheral.m_registers->m_cluster);
+        }
+    }
+
+    bool Over() const { return m_size.units > m_limits.units || m_size.bytes > m_limits.bytes; }
+    bool OverText() const {
+        return m_size.units <= m_limits.units && m_size.bytes > m_limits.bytes;
+    }
+    std::uint64_t Units() const { return m_size.units; }
+
+private:
+    void OfList(const std::vector<Register>& registers, const std::vector<Cluster>& clusters) {
         for (const Register& reg : registers) {
-            if (Over()) return m_units;
-            Add(1);
+            if (Over()) return;
+            Add({1,
+                 Length(reg.m_p_name) + Length(reg.m_p_displayName) + Length(reg.m_p_description)});
             if (!reg.m_fields) continue;
             for (const Field& field : reg.m_fields->m_field) {
-                Add(1);
+                Add({1, Length(field.m_p_name) + Length(field.m_p_description)});
                 for (const EnumeratedValues& values : *field.m_enumeratedValues) {
-                    Add(values.m_enumeratedValue->size());
+                    Add(OfValues(*values.m_enumeratedValue));
                 }
             }
         }
         for (const Cluster& cluster : clusters) {
-            if (Over()) return m_units;
+            if (Over()) return;
             // The nameless groups that the expansion makes are not the file's clusters.
-            if (cluster.m_name) Add(1);
+            if (cluster.m_name) Add({1, cluster.m_name->size()});
             OfList(cluster.m_register, cluster.m_cluster);
         }
-        return m_units;
     }
 
-    bool Over() const { return m_units > m_limit; }
+    void Add(Size size) {
+        m_size = {std::min(m_size.units + size.units, m_limits.units + 1),
+                  std::min(m_size.bytes + size.bytes, m_limits.bytes + 1)};
+    }
 
-private:
-    void Add(std::uint64_t units) { m_units = std::min(m_units + units, m_limit + 1); }
-
-    std::uint64_t m_limit;
-    std::uint64_t m_units = 0;
+    ExpansionLimits m_limits;
+    Size m_size;
 };
 
-[[noreturn]] void ThrowTooLarge(const std::string& fileName, const std::string& what,
-                                std::uint64_t limit) {
+[[noreturn]] void ThrowTooLarge(const std::string& fileName, const TooLarge& tooLarge,
+                                const ExpansionLimits& limits) {
+    const std::string what = tooLarge.text
+                                 ? std::to_string(limits.bytes) + " bytes of names and descriptions"
+                                 : std::to_string(limits.units) + " registers, fields and values";
     throw SvdToXmlConverterException(nullptr, std::nullopt,
                                      "The SVD file '" + fileName +
-                                         "' is too large to expand: with " + what +
-                                         " the device would have more than " +
-                                         std::to_string(limit) + " registers, fields and values.");
+                                         "' is too large to expand: with " + tooLarge.what +
+                                         " the device would have more than " + what + ".");
 }
 
 }  // namespace
 
 std::uint64_t ExpandedUnits(const device& top, std::uint64_t limit) {
-    return Count(top, limit, false);
+    return Count(top, {limit, kMaxExpandedTextBytes}, false).units;
 }
 
-void CheckExpansionSize(const device& top, const std::string& fileName, std::uint64_t limit) {
+void CheckExpansionSize(const device& top, const std::string& fileName,
+                        const ExpansionLimits& limits) {
     try {
-        Count(top, limit, true);
+        Count(top, limits, true);
     } catch (const TooLarge& tooLarge) {
-        ThrowTooLarge(fileName, tooLarge.what, limit);
+        ThrowTooLarge(fileName, tooLarge, limits);
     }
 }
 
 std::uint64_t WrittenUnits(const device& top, std::uint64_t limit) {
     if (!top.m_peripherals) return 0;
-    WrittenCounter counter(limit);
-    std::uint64_t units = 0;
+    WrittenCounter counter({limit, kMaxExpandedTextBytes});
     for (const Peripheral& peripheral : top.m_peripherals->m_peripheral) {
-        if (!peripheral.m_registers) continue;
-        units =
-            counter.OfList(peripheral.m_registers->m_register, peripheral.m_registers->m_cluster);
+        counter.OfPeripheral(peripheral);
         if (counter.Over()) break;
     }
-    return units;
+    return counter.Units();
 }
 
-void CheckWrittenSize(const device& top, const std::string& fileName, std::uint64_t limit) {
+void CheckWrittenSize(const device& top, const std::string& fileName,
+                      const ExpansionLimits& limits) {
     if (!top.m_peripherals) return;
-    WrittenCounter counter(limit);
+    WrittenCounter counter(limits);
     for (const Peripheral& peripheral : top.m_peripherals->m_peripheral) {
-        if (!peripheral.m_registers) continue;
-        counter.OfList(peripheral.m_registers->m_register, peripheral.m_registers->m_cluster);
-        if (counter.Over())
-            ThrowTooLarge(fileName, "peripheral '" + peripheral.m_name() + "'", limit);
+        counter.OfPeripheral(peripheral);
+        if (counter.Over()) {
+            ThrowTooLarge(fileName,
+                          {"peripheral '" + peripheral.m_name() + "'", counter.OverText()}, limits);
+        }
     }
 }
 
