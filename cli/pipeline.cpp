@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "error_text.hpp"
+#include "family_size.hpp"
 #include "interrupt_cleanup.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
@@ -239,6 +240,7 @@ std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
     const std::tm now = HeaderTime();
     // Every model stays alive until the merged one is compiled.
     std::vector<QuarlinXML> models(devices.size());
+    FamilySize family;
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const auto& d = devices[i];
         pump.setSource(d.source);
@@ -257,6 +259,11 @@ std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
         } catch (const QuarlinXMLException& e) {
             // The model names the device and the document; the user needs the input too.
             throw std::runtime_error(PlainErrorText(e.Message, d.source));
+        }
+        try {
+            family.Add(models[i], d.deviceName);
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(PlainErrorText(e.what(), d.source));
         }
     }
     std::string stem = CompileModels(models, devices, options, pump);

@@ -13,6 +13,7 @@
 #include "check.hpp"
 #include "command_line.hpp"
 #include "error_text.hpp"
+#include "family_size.hpp"
 #include "intermediate_dir.hpp"
 #include "log_file.hpp"
 #include "models_at_exit.hpp"
@@ -89,6 +90,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         pump = std::make_unique<MessagePump>(err, o.verbose, o.quiet, std::string(), sink);
         std::vector<IntermediateDocuments> devices;
         std::vector<QuarlinXML> models;
+        FamilySize family;
         for (current = 0; current < command.inputs.size(); ++current) {
             const auto inputStart = std::chrono::steady_clock::now();
             if (command.name == "compile") {
@@ -99,6 +101,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 // Straight from the converted SVD model: no intermediate text.
                 IntermediateDocuments device;
                 models.push_back(ConvertSvdToModel(command.inputs[current], o, *pump, device));
+                family.Add(models.back(), device.deviceName);
                 devices.push_back(std::move(device));
             } else {
                 devices.push_back(ConvertSvd(command.inputs[current], o, *pump));
