@@ -13,6 +13,16 @@ namespace {
 // Queued in order with the lines, so a change of file applies exactly from where it was made.
 // No library line starts with this control character.
 constexpr char kSourceMark = '\x01';
+
+// The lines that print() counts as warnings or problems.
+unsigned CountWarnings(const std::vector<std::string>& lines) {
+    unsigned count = 0;
+    for (const std::string& line : lines) {
+        if (!line.empty() && line.front() == kSourceMark) continue;
+        if (KindOf(line) != MessageKind::Progress) ++count;
+    }
+    return count;
+}
 }  // namespace
 
 MessagePump::MessagePump(std::ostream& err, bool verbose, bool quiet, std::string prefix,
@@ -89,6 +99,7 @@ void MessagePump::drain() {
             // The libraries never notify; a short poll keeps lines live without a busy loop.
             mWake.wait_for(lock, std::chrono::milliseconds(20), [this] { return mStopping; });
             batch.swap(mQueue);
+            mTaken += CountWarnings(batch);
             stopping = mStopping;
         }
         for (const auto& line : batch) print(line);
@@ -98,6 +109,11 @@ void MessagePump::drain() {
             if (mQueue.empty()) return;
         }
     }
+}
+
+unsigned MessagePump::warningsSent() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mTaken + CountWarnings(mQueue);
 }
 
 void MessagePump::stop() {

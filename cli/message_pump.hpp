@@ -47,6 +47,9 @@ public:
     void stop();
     /// Number of warning and problem lines seen so far.
     unsigned warnings() const { return mWarnings; }
+    /// Number of warning and problem lines sent so far, printed or still queued: what decides
+    /// --strict while the reader still runs.
+    unsigned warningsSent();
     /// Every warning and problem line, in order; complete after stop().
     const std::vector<ReportedLine>& reported() const { return mReported; }
 
@@ -71,6 +74,8 @@ private:
     bool mStopping = false;
     bool mFloodsShown = false;
     unsigned mWarnings = 0;
+    // Warning and problem lines taken from the queue, counted under the mutex as they are taken.
+    unsigned mTaken = 0;
     std::string mSource;
     std::vector<ReportedLine> mReported;
     // Per flood key: the first line shown and how many like it were held back.

@@ -22,6 +22,7 @@
 #include "tessaly/builtin_schema.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
+#include "warning_limits.hpp"
 
 namespace korvane::cli {
 
@@ -297,6 +298,8 @@ std::string CompileModels(std::vector<QuarlinXML>& models,
     if (settings.createPER || settings.createPandPHs) {
         WriteAllOrNothing(options, stem, settings, [&] {
             model.compileAndWrite(settings, pump.queue(), pump.mutex(), "korvane");
+            // Decided while the previous set still stands: a refused run replaces nothing.
+            RefuseTooManyWarnings(options, pump.warningsSent());
         });
     } else {
         // Nothing is written, so nothing is locked or staged either.

@@ -83,6 +83,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     // The input being read when a failure comes; failures after reading name no input.
     std::size_t current = report.inputs.size();
     int status = 0;
+    // Whether a new set of files replaced the previous one: failures after that say so.
+    bool wrote = false;
     try {
         if (o.logFile) log = std::make_unique<LogFile>(*o.logFile);
         std::function<void(const std::string&)> sink;
@@ -109,13 +111,17 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             report.inputs[current].milliseconds = millisecondsSince(inputStart);
         }
         if (command.name == "convert") {
+            // Decided while the previous documents still stand.
+            RefuseTooManyWarnings(o, pump->warningsSent());
             WriteIntermediateDocuments(devices.front(), o);
+            wrote = true;
         } else {
             const std::string stem = command.name == "build"
                                          ? CompileModels(models, devices, o, *pump)
                                          : CompileDevices(devices, o, *pump);
             ModelsAtExit::Keep(models);
             report.filesWritten = WrittenFiles(o, stem);
+            wrote = !report.filesWritten.empty();
         }
         for (auto& input : report.inputs) input.built = true;
     } catch (...) {
@@ -135,7 +141,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         pump->stop();
         sortWarnings(*pump, report);
         if (status == 0) {
-            if (const auto refused = WarningLimitText(o, pump->warnings())) {
+            if (auto refused = WarningLimitText(o, pump->warnings())) {
+                // Only warnings sent after the files were moved into place come this far.
+                if (wrote) *refused += "; the new files were written";
                 err << "korvane: error: " << *refused << "\n";
                 report.error = *refused;
                 status = 1;
@@ -146,7 +154,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         try {
             log->close();
         } catch (...) {
-            err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
+            std::string text = PlainErrorText(CurrentErrorText());
+            // The log is closed last: the run's files stand, whatever became of it.
+            if (wrote) text += "; the output files were written";
+            err << "korvane: error: " << text << "\n";
+            if (status == 0) report.error = text;
             status = 1;
         }
     }
