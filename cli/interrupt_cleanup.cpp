@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -24,13 +27,34 @@ std::vector<fs::path>& registry() {
     return paths;
 }
 
+std::atomic<bool> installed{false};
+
 sigset_t interruptions() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
     sigaddset(&set, SIGHUP);
+    // Blocked, a closed pipe fails the write instead of ending the process uncleaned; the
+    // writer then raises it for the whole process (StreamClosed).
+    sigaddset(&set, SIGPIPE);
     return set;
+}
+
+// Removes every registered path. Other jobs run on until the process ends: one may still add
+// a file to its staging folder, or make the folder again as its compilation starts, so passes
+// go on until one finds nothing left. New locks and staging folders wait for the registry.
+void removeRegistered() {
+    for (int pass = 0; pass < 200; ++pass) {
+        bool any = false;
+        for (const fs::path& path : registry()) {
+            std::error_code error;
+            const auto removed = fs::remove_all(path, error);
+            any |= removed > 0 || static_cast<bool>(error);
+        }
+        if (!any) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 [[noreturn]] void waitAndClean() {
@@ -40,23 +64,10 @@ sigset_t interruptions() {
     }
     {
         std::lock_guard<std::mutex> lock(registryMutex());
-        for (const fs::path& path : registry()) {
-            // A job may still be adding a file to its staging folder; a few tries outrun it.
-            std::error_code error;
-            for (int attempt = 0; attempt < 3 && fs::remove_all(path, error) == 0 && error;
-                 ++attempt) {
-            }
-        }
+        removeRegistered();
         registry().clear();
-        // Ended by the signal itself, as the caller expects of an interrupted command. The
-        // registry stays locked, so no other job starts a staging folder meanwhile.
-        ::signal(signal, SIG_DFL);
-        sigset_t one;
-        sigemptyset(&one);
-        sigaddset(&one, signal);
-        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-        ::kill(::getpid(), signal);
-        _exit(128 + signal);
+        // The registry stays locked, so no other job starts a staging folder meanwhile.
+        InterruptCleanup::EndBySignal(signal);
     }
 }
 
@@ -66,10 +77,34 @@ void InterruptCleanup::Install() {
     const sigset_t set = interruptions();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     std::thread(waitAndClean).detach();
+    installed = true;
+}
+
+void InterruptCleanup::EndBySignal(int signal) {
+    ::signal(signal, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    // Thread-directed, so that this thread, with the signal unblocked, takes it.
+    ::pthread_kill(::pthread_self(), signal);
+    _exit(128 + signal);
+}
+
+void InterruptCleanup::StreamClosed() {
+    // Process-directed, so that the waiting thread takes it; the writer's own stays blocked.
+    if (installed) ::kill(::getpid(), SIGPIPE);
 }
 
 void InterruptCleanup::Add(const fs::path& path) {
     std::lock_guard<std::mutex> lock(registryMutex());
+    registry().push_back(path);
+}
+
+void InterruptCleanup::Add(const fs::path& path, const std::unique_lock<std::mutex>& heldOff) {
+    if (!heldOff.owns_lock() || heldOff.mutex() != &registryMutex()) {
+        throw std::logic_error("InterruptCleanup::Add: the registry is not held");
+    }
     registry().push_back(path);
 }
 

@@ -18,6 +18,8 @@ OutputLock::OutputLock(const std::filesystem::path& outputDir) : mPath(outputDir
     // The lock file is removed when a run ends; a run that locked a file just removed must try
     // the new one, or two runs would each hold a lock of their own.
     for (int attempt = 0; attempt < 100; ++attempt) {
+        // An interruption waits until the file made here is registered for its cleanup.
+        const auto heldOff = InterruptCleanup::HoldOff();
         // No link is followed and no FIFO waited on: a planted one is refused below.
         const int fd =
             ::open(mPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
@@ -48,7 +50,7 @@ OutputLock::OutputLock(const std::filesystem::path& outputDir) : mPath(outputDir
         if (::lstat(mPath.c_str(), &there) == 0 && there.st_dev == mine.st_dev &&
             there.st_ino == mine.st_ino) {
             mFd = fd;
-            InterruptCleanup::Add(mPath);
+            InterruptCleanup::Add(mPath, heldOff);
             return;
         }
         ::close(fd);
