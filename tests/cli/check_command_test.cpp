@@ -59,6 +59,12 @@ struct ExitCase {
     int status;
 };
 
+// Named by its arguments, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    for (const std::string& a : c.args) *os << a << ' ';
+    *os << "-> " << c.status;
+}
+
 class CheckExit : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(CheckExit, FollowsTheFindings) {
@@ -112,6 +118,29 @@ TEST(CheckCommand, JsonHoldsEveryFindingOfEveryFile) {
     EXPECT_EQ(second["message"].text(),
               "derivedFrom 'GHOST' of field 'F' of register 'B' of peripheral 'UART0' names no "
               "field");
+}
+
+// A file too large to expand is that file's failure, a finding like any other: the other
+// files keep theirs.
+TEST(CheckCommand, JsonKeepsTheOtherFilesWhenOneIsTooLargeToExpand) {
+    const std::string large =
+        (fs::path(KORVANE_TESTS_DIR) / "data" / "limits" / "derived_array.svd").string();
+    const Result r = check({fixture("registers.svd"), large, fixture("places.svd"), "--json"});
+    EXPECT_EQ(r.status, 1);
+    korvane::test::JsonValue doc;
+    ASSERT_NO_THROW(doc = ParseJson(r.out)) << r.out << r.err;
+    ASSERT_EQ(doc["files"].size(), 3u);
+    EXPECT_EQ(doc["files"][0]["errors"].number(), 1);
+    EXPECT_EQ(doc["files"][2]["findings"].size(), 2u);
+    const auto& failed = doc["files"][1];
+    EXPECT_EQ(failed["path"].text(), large);
+    ASSERT_EQ(failed["findings"].size(), 1u);
+    EXPECT_EQ(failed["findings"][0]["rule"].text(), "load-failed");
+    EXPECT_EQ(failed["findings"][0]["message"].text(),
+              "The SVD file 'derived_array.svd' is too large to expand: with register 'R%s' of "
+              "peripheral 'P' (dim 150000) the device would have more than 500000 registers, "
+              "fields and values.");
+    EXPECT_EQ(doc["errors"].number(), 4);
 }
 
 TEST(CheckCommand, JsonIsAsciiAndEscapesWhatItMust) {
@@ -241,6 +270,9 @@ struct KnownFault {
     const char* file;
     const char* line;  // a finding line without the path
 };
+
+// Named by what it is, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const KnownFault& fault, std::ostream* os) { *os << fault.file << fault.line; }
 
 class VendorFault : public ::testing::TestWithParam<KnownFault> {};
 

@@ -7,8 +7,8 @@
 #include "check/message_text.hpp"
 #include "check/rule_ids.hpp"
 #include "svd/read/svd_text.hpp"
-#include "svd/stages/top_architecture.hpp"
 #include "svd/read/xml_error.hpp"
+#include "svd/stages/top_architecture.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 
 namespace tessaly {
@@ -65,8 +65,15 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
         } else {
             architecture.LoadArchitecture(svdPath, std::string(schema), &messages, &mutex);
         }
-    } catch (const SvdToXmlConverterException&) {
-        throw;
+    } catch (const SvdToXmlConverterException& failure) {
+        // Before the file is bound only the schema can fail, and it fails every file alike.
+        if (!architecture.m_Top) throw;
+        // A device too large to expand: this file's finding, and nothing of it is judged
+        // beyond what was read before the stages.
+        std::string what = failure.what();
+        if (what.starts_with("ERROR: ")) what.erase(0, 7);
+        findings.AddAt(rule::kLoadFailed, 1, 1, what);
+        architecture.m_Top.reset();
     } catch (const std::exception& failure) {
         const std::string what = failure.what();
         const auto line = NumberAfter(what, " Line ");
