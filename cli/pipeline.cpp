@@ -47,6 +47,9 @@ std::string CurrentErrorText() {
         return e.Message.value_or("conversion failed");
     } catch (const std::filesystem::filesystem_error& e) {
         return FileSystemErrorText(e);
+    } catch (const std::bad_alloc&) {
+        // The libraries' words for it.
+        return "Memory allocation failed";
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {

@@ -71,6 +71,18 @@ void WriteRegisterArray(const fs::path& path, const std::string& device, int dim
     svd << "</registers></peripheral></peripherals></device>\n";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Where a case runs: `dir` holds the output folders "out" and "logs", a victim folder with a
 // PH file of its own, and whatever the case sets up.
 struct Setting {
@@ -142,7 +154,7 @@ TEST_P(UnsafeInput, EndsWithItsStatusAndLeavesOtherFilesAlone) {
     fs::create_directories(s.dir / "victim");
     std::ofstream(s.dir / "victim" / "old.ph") << "kept\n";
     std::string arguments;
-    if (!c.setUp(s, arguments)) GTEST_SKIP() << "cannot make a folder unreadable here";
+    if (!c.setUp(s, arguments)) GTEST_SKIP() << "the case cannot be set up here";
     const auto before = Outside(s.dir);
 
     const auto r = RunKorvane(arguments, {.errorsApart = false, .shellPrefix = s.prefix});
@@ -401,6 +413,17 @@ INSTANTIATE_TEST_SUITE_P(
              {"too large to expand: with peripheral 'P' the device would have more than 500000 "
               "registers, fields and values."}},
         // Every model of a family stays loaded until the merged one is written.
+        // What a user reads when the memory runs out, with the file it met.
+        Case{"OutOfMemoryIsSaidWithTheFile",
+             [](Setting& s, std::string& a) {
+                 WriteRegisterArray(s.dir / "exact.svd", "EXACT", 250000, false);
+                 s.prefix = "ulimit -v 250000;";
+                 a = "build " + (s.dir / "exact.svd").string() + Out(s);
+                 // The address sanitizer reserves far more address space than any such limit.
+                 return !kAddressSanitizer;
+             },
+             1,
+             {"exact.svd: Memory allocation failed"}},
         Case{"FamilyTooLargeToMerge",
              [](Setting& s, std::string& a) {
                  // 340,000 registers and fields each: two build together, three are too many.

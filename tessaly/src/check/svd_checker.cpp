@@ -1,15 +1,17 @@
 #include "tessaly/svd_checker.hpp"
 
 #include <mutex>
+#include <new>
 #include <set>
 
 #include "check/check_rules.hpp"
 #include "check/message_text.hpp"
 #include "check/rule_ids.hpp"
 #include "svd/read/svd_text.hpp"
-#include "svd/read/xml_error.hpp"
 #include "svd/stages/top_architecture.hpp"
+#include "svd/read/xml_error.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
+#include "text/message_line.hpp"
 
 namespace tessaly {
 
@@ -73,6 +75,9 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
         std::string what = failure.what();
         if (what.starts_with("ERROR: ")) what.erase(0, 7);
         findings.AddAt(rule::kLoadFailed, 1, 1, what);
+        architecture.m_Top.reset();
+    } catch (const std::bad_alloc&) {
+        findings.AddAt(rule::kLoadFailed, 1, 1, korvane::kMemoryAllocationFailed);
         architecture.m_Top.reset();
     } catch (const std::exception& failure) {
         const std::string what = failure.what();

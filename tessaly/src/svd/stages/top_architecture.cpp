@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
+#include "text/message_line.hpp"
 #include "svd/read/svd_binding.hpp"
 #include "svd/read/svd_pre_check.hpp"
 #include "svd/read/svd_reader.hpp"
@@ -14,7 +16,6 @@
 #include "svd/stages/expansion_size.hpp"
 #include "svd/stages/stages.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
-#include "text/message_line.hpp"
 
 namespace tessaly {
 
@@ -68,9 +69,9 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
             m_Top = BindDevice(*reader);
         } catch (const std::invalid_argument& refused) {
             const xmlNodePtr node = xmlTextReaderCurrentNode(reader->get());
-            const int line =
-                m_lines.FileLine(node != nullptr ? static_cast<int>(xmlGetLineNo(node))
-                                                 : xmlTextReaderGetParserLineNumber(reader->get()));
+            const int line = m_lines.FileLine(
+                node != nullptr ? static_cast<int>(xmlGetLineNo(node))
+                                : xmlTextReaderGetParserLineNumber(reader->get()));
             throw std::runtime_error(std::string(refused.what()) + " Line " + std::to_string(line) +
                                      ".");
         }
@@ -87,11 +88,16 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         CheckExpansionSize(*m_Top, std::filesystem::path(svdPath).filename().string());
         try {
             GenerateArrayRegister(*this);
+        } catch (const std::bad_alloc&) {
+            throw;
         } catch (const std::exception& failure) {
             SendMessage(LoadExceptionMessage(failure.what()));
         }
         InheritsComponents(*this);
     } catch (const SvdToXmlConverterException&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        // Not a fault of the file to note and go on from: what was read may be incomplete.
         throw;
     } catch (const std::exception& failure) {
         SendMessage(LoadExceptionMessage(failure.what()));
