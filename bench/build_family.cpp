@@ -1,8 +1,8 @@
-// Times `korvane build` on families of 2, 4, 8 and 16 synthetic devices (each a few peripherals
+// Times `korvane build` on families of 2, 4, 8, ... synthetic devices (each a few peripherals
 // that partly differ from device to device) and prints cpu time and peak memory per device.
 // Goal: both grow linearly with the devices, so the figures per device stay about level.
 //
-//   bench_build_family [REGISTERS_PER_DEVICE]      (default 20000)
+//   bench_build_family [REGISTERS_PER_DEVICE [MAX_DEVICES]]      (default 20000 and 16)
 #include <unistd.h>
 
 #include <cstdio>
@@ -53,14 +53,15 @@ using korvane::bench::RunMeasured;
 
 int main(int argc, char** argv) {
     const std::size_t registers = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 20000;
+    const std::size_t most = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 16;
     const fs::path work =
         fs::temp_directory_path() / ("korvane-bench-family-" + std::to_string(getpid()));
     fs::create_directories(work);
-    for (std::size_t d = 0; d < 16; ++d) {
+    for (std::size_t d = 0; d < most; ++d) {
         writeDevice(work / ("dev" + std::to_string(d) + ".svd"), d, registers);
     }
     PrintFamilyHeading();
-    for (std::size_t devices = 2; devices <= 16; devices *= 2) {
+    for (std::size_t devices = 2; devices <= most; devices *= 2) {
         std::vector<std::string> command{KORVANE_BINARY, "build"};
         for (std::size_t d = 0; d < devices; ++d) {
             command.push_back((work / ("dev" + std::to_string(d) + ".svd")).string());

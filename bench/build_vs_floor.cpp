@@ -1,10 +1,10 @@
 // Measures `korvane build` against the floor (one streaming, validating parse of the same SVD
 // file by bench_validating_parse) on every vendor file over 1 MB. Both run as whole processes in
 // alternating turns, so a drift of the machine's speed hits both; the figure per file is the
-// median of the pairwise cpu ratios. Goals: at most 3 floors of cpu, and a peak memory of at most
-// 10 times the file plus 50 MB.
+// median of the pairwise cpu ratios. Goals: at most 1.5 floors of cpu, and a peak memory of at
+// most 10 times the file plus 50 MB. Given files are measured instead of the vendor folder's.
 //
-//   bench_build_vs_floor [ROUNDS]      (default 5 rounds after one warm-up pair)
+//   bench_build_vs_floor [ROUNDS [FILE.svd ...]]      (default 5 rounds after one warm-up pair)
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,8 +42,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(svdDir)) {
-        if (e.path().extension() == ".svd" && e.file_size() > 1000000) files.push_back(e.path());
+    for (int i = 2; i < argc; ++i) files.emplace_back(argv[i]);
+    if (files.empty()) {
+        for (const auto& e : fs::directory_iterator(svdDir)) {
+            if (e.path().extension() == ".svd" && e.file_size() > 1000000)
+                files.push_back(e.path());
+        }
     }
     std::sort(files.begin(), files.end());
     const fs::path out =
@@ -82,7 +86,7 @@ int main(int argc, char** argv) {
         const double peakMiB = static_cast<double>(peakKiB) / 1024.0;
         const double goalMiB = (10.0 * static_cast<double>(fs::file_size(file)) + 50e6) / 1048576.0;
         const double ratio = median(ratios);
-        const bool met = !failed && ratio <= 3.0 && peakMiB <= goalMiB;
+        const bool met = !failed && ratio <= 1.5 && peakMiB <= goalMiB;
         allMet = allMet && met;
         std::printf("%-28s %8.2f %9.3f %9.3f %7.2f %9.1f %9.1f %s\n", file.filename().c_str(),
                     sizeMB, median(floorTimes), median(buildTimes), ratio, peakMiB, goalMiB,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -44,24 +45,86 @@ struct UnreadFolder {
     std::string reason;
 };
 
-// Every *.svd file below `dir`; a folder that cannot be read is noted and the walk goes on.
-void findSvdFiles(const fs::path& dir, std::vector<fs::path>& files,
-                  std::vector<UnreadFolder>& unread) {
+// What the walk found below the input folder.
+struct Found {
+    std::vector<fs::path> files;
+    std::vector<UnreadFolder> unread;
+    /// Entries that look like inputs (or folders) but are not built, each with why.
+    std::vector<std::string> skipped;
+};
+
+bool hasSvdExtension(const fs::path& path) {
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".svd";
+}
+
+std::string kindText(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::fifo:
+            return "a FIFO";
+        case fs::file_type::character:
+            return "a character device";
+        case fs::file_type::block:
+            return "a block device";
+        case fs::file_type::socket:
+            return "a socket";
+        case fs::file_type::directory:
+            return "a folder";
+        default:
+            return "not a regular file";
+    }
+}
+
+// Why an entry named like an SVD file, or a linked folder, is not built; empty when it is.
+std::string skipReason(const fs::directory_entry& e, bool svdName) {
+    std::error_code error;
+    const fs::file_status own = e.symlink_status(error);
+    const bool link = fs::is_symlink(own);
+    const fs::file_status target = link ? e.status(error) : own;
+    if (link && !fs::exists(target)) return svdName ? "a link that leads nowhere" : "";
+    if (fs::is_directory(target)) {
+        if (link) return "a link to a folder, not entered (it may lead back up the tree)";
+        return svdName ? "a folder, not an SVD file (the SVD files in it are built)" : "";
+    }
+    if (!svdName || fs::is_regular_file(target)) return "";
+    return (link ? "a link to " + kindText(target.type()) : kindText(target.type())) +
+           ", not a regular file";
+}
+
+// Every *.svd file below `dir` (in any case: .SVD too); a folder that cannot be read is noted
+// and the walk goes on, and every entry left out is noted with why.
+void findSvdFiles(const fs::path& dir, Found& found) {
     std::error_code error;
     fs::directory_iterator it(dir, error);
     std::vector<fs::path> folders;
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         const fs::directory_entry& e = *it;
+        const bool svdName = hasSvdExtension(e.path());
+        const std::string reason = skipReason(e, svdName);
+        if (!reason.empty()) found.skipped.push_back(e.path().string() + ": skipped: " + reason);
         std::error_code kind;
         // Linked folders are not entered, as before: a link may lead back up the tree.
         if (e.is_directory(kind) && !e.is_symlink(kind)) {
             folders.push_back(e.path());
-        } else if (e.is_regular_file(kind) && e.path().extension() == ".svd") {
-            files.push_back(e.path());
+        } else if (svdName && e.is_regular_file(kind)) {
+            found.files.push_back(e.path());
         }
     }
-    if (error) unread.push_back({dir, error.message()});
-    for (const fs::path& folder : folders) findSvdFiles(folder, files, unread);
+    if (error) found.unread.push_back({dir, error.message()});
+    for (const fs::path& folder : folders) findSvdFiles(folder, found);
+}
+
+// A job's folder name from its file's stem: a plain name inside the batch's folder, never "."
+// or "..", never one of the names korvane keeps for itself there (".korvane..."), and without a
+// backslash, which the libraries read as a separator.
+std::string plainJobName(std::string stem) {
+    std::replace(stem.begin(), stem.end(), '\\', '_');
+    if (stem.empty()) return "_";
+    if (stem == "." || stem == ".." || stem.starts_with(".korvane")) {
+        for (std::size_t i = 0; i < stem.size() && stem[i] == '.'; ++i) stem[i] = '_';
+    }
+    return stem;
 }
 
 // Output folders are named by file stem; two inputs with one stem get "-2", "-3", ..., skipping
@@ -69,11 +132,11 @@ void findSvdFiles(const fs::path& dir, std::vector<fs::path>& files,
 std::vector<Outcome> planJobs(std::vector<fs::path> files) {
     std::sort(files.begin(), files.end());
     std::set<std::string> taken;
-    for (const auto& f : files) taken.insert(f.stem().string());
+    for (const auto& f : files) taken.insert(plainJobName(f.stem().string()));
     std::set<std::string> given;
     std::vector<Outcome> jobs;
     for (const auto& f : files) {
-        const std::string stem = f.stem().string();
+        const std::string stem = plainJobName(f.stem().string());
         std::string name = stem;
         if (!given.insert(name).second) {
             for (int n = 2; taken.count(name) != 0 || given.count(name) != 0; ++n) {
@@ -142,8 +205,9 @@ void buildOne(Outcome& job, Options& mine, std::ostream& err, LogFile* log) {
                            .count();
 }
 
-void printSummary(const std::vector<Outcome>& jobs, std::size_t failed, unsigned warnings,
-                  const Options& options, std::ostream& out) {
+void printSummary(const std::vector<Outcome>& jobs, const std::vector<std::string>& skipped,
+                  std::size_t failed, unsigned warnings, const Options& options,
+                  std::ostream& out) {
     out << "Built " << (jobs.size() - failed) << " of " << jobs.size() << " files, " << failed
         << " failed, " << warnings << " warnings\n";
     for (const auto& j : jobs) {
@@ -154,6 +218,7 @@ void printSummary(const std::vector<Outcome>& jobs, std::size_t failed, unsigned
             if (KindOf(line.text) == MessageKind::Problem) out << "    " << line.text << "\n";
         }
     }
+    for (const auto& line : skipped) out << "  " << line << "\n";
     bool any = false;
     for (const auto& j : jobs) {
         if (j.warnings == 0 || !j.built) continue;
@@ -169,14 +234,16 @@ void printSummary(const std::vector<Outcome>& jobs, std::size_t failed, unsigned
     }
 }
 
-void report(const std::vector<Outcome>& jobs, const std::string& outputDir, int status,
-            const std::optional<std::string>& error, long long milliseconds, std::ostream& out) {
+void report(const std::vector<Outcome>& jobs, const std::vector<std::string>& skipped,
+            const std::string& outputDir, int status, const std::optional<std::string>& error,
+            long long milliseconds, std::ostream& out) {
     RunReport r;
     r.command = "batch";
     r.outputDir = outputDir;
     r.exitStatus = status;
     r.error = error;
     r.milliseconds = milliseconds;
+    for (const auto& line : skipped) r.otherWarnings.push_back("Warning: " + line);
     for (const auto& j : jobs) {
         InputOutcome input;
         input.path = j.svd.string();
@@ -210,12 +277,13 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
     }
     std::unique_ptr<LogFile> log;
     if (options.logFile) log = std::make_unique<LogFile>(*options.logFile);
-    std::vector<fs::path> files;
-    std::vector<UnreadFolder> unread;
-    findSvdFiles(inputDir, files, unread);
+    Found found;
+    findSvdFiles(inputDir, found);
+    std::vector<UnreadFolder>& unread = found.unread;
     std::sort(unread.begin(), unread.end(),
               [](const UnreadFolder& a, const UnreadFolder& b) { return a.folder < b.folder; });
-    std::vector<Outcome> jobs = planJobs(std::move(files));
+    std::sort(found.skipped.begin(), found.skipped.end());
+    std::vector<Outcome> jobs = planJobs(std::move(found.files));
     unsigned workers = options.jobs != 0 ? options.jobs : std::thread::hardware_concurrency();
     workers = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(jobs.size())));
 
@@ -233,6 +301,7 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
             Outcome& job = jobs[order[i]];
             Options mine = options;
             mine.outputDir = (fs::path(options.outputDir) / job.outputName).string();
+            mine.outputDirIsOwn = true;
             buildOne(job, mine, err, log.get());
             std::lock_guard<std::mutex> lock(progressMutex);
             ++done;
@@ -251,7 +320,8 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
     for (auto& t : threads) t.join();
     if (errIsTerminal && !jobs.empty()) Terminal::Write(err, "\n");
 
-    unsigned warnings = 0;
+    // An entry left out is a file the user may have meant to build: a warning of the run.
+    unsigned warnings = static_cast<unsigned>(found.skipped.size());
     for (const auto& j : jobs) warnings += j.warnings;
     // Files in a folder that could not be read may be missing from the count: not a success.
     int status = failed == 0 && unread.empty() ? 0 : 1;
@@ -280,9 +350,9 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
         const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                                       std::chrono::steady_clock::now() - start)
                                       .count();
-        report(jobs, options.outputDir, status, error, milliseconds, out);
+        report(jobs, found.skipped, options.outputDir, status, error, milliseconds, out);
     } else {
-        printSummary(jobs, failed, warnings, options, out);
+        printSummary(jobs, found.skipped, failed, warnings, options, out);
         for (const auto& u : unread) {
             out << "  FAILED " << u.folder.string() << ": cannot read this folder: " << u.reason
                 << "\n";

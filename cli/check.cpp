@@ -1,12 +1,15 @@
 #include "check.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
 #include "json_writer.hpp"
+#include "log_file.hpp"
 #include "pipeline.hpp"
 #include "tessaly/builtin_schema.hpp"
 
@@ -22,6 +25,7 @@ struct FileResult {
     std::vector<CheckFinding> findings;
     unsigned errors = 0;
     unsigned warnings = 0;
+    unsigned notes = 0;
 };
 
 std::string Counted(unsigned n, const char* noun) {
@@ -34,24 +38,42 @@ std::string MessageWithCount(const CheckFinding& finding) {
            " times, in the elements of one array or in derived copies)";
 }
 
-void PrintText(const FileResult& file, std::ostream& out) {
+std::string FindingLine(const std::string& path, const CheckFinding& f) {
+    return path + ':' + std::to_string(f.line) + ':' + std::to_string(f.column) + ": " +
+           std::string(SvdChecker::SeverityName(f.severity)) + ": " + MessageWithCount(f) + " [" +
+           f.rule + "]";
+}
+
+std::string SummaryLine(const FileResult& file) {
+    return file.path + ": " + Counted(file.errors, "error") + ", " +
+           Counted(file.warnings, "warning") + ", " + Counted(file.notes, "note");
+}
+
+// Notes can be many (every element without a description): only -v prints them; -q leaves
+// the errors alone. The log takes every line.
+void PrintText(const FileResult& file, const Options& options, std::ostream& out, LogFile* log) {
     for (const CheckFinding& f : file.findings) {
-        out << file.path << ':' << f.line << ':' << f.column << ": "
-            << SvdChecker::SeverityName(f.severity) << ": " << MessageWithCount(f) << " [" << f.rule
-            << "]\n";
+        const bool shown = f.severity == CheckSeverity::Error ||
+                           (f.severity == CheckSeverity::Warning && !options.quiet) ||
+                           (f.severity == CheckSeverity::Note && options.verbose);
+        if (!shown && log == nullptr) continue;
+        const std::string line = FindingLine(file.path, f);
+        if (shown) out << line << "\n";
+        if (log != nullptr) log->add(line);
     }
-    out << file.path << ": " << Counted(file.errors, "error") << ", "
-        << Counted(file.warnings, "warning") << "\n";
+    const std::string summary = SummaryLine(file);
+    out << summary << "\n";
+    if (log != nullptr) log->add(summary);
 }
 
 void PrintJson(const std::vector<FileResult>& files, unsigned errors, unsigned warnings,
-               std::ostream& out) {
+               unsigned notes, std::ostream& out) {
     out << "{\n  \"files\": [";
     for (std::size_t i = 0; i < files.size(); ++i) {
         const FileResult& file = files[i];
         out << (i == 0 ? "\n" : ",\n") << "    {\"path\": " << JsonWriter::Quote(file.path)
             << ", \"errors\": " << file.errors << ", \"warnings\": " << file.warnings
-            << ", \"findings\": [";
+            << ", \"notes\": " << file.notes << ", \"findings\": [";
         for (std::size_t k = 0; k < file.findings.size(); ++k) {
             const CheckFinding& f = file.findings[k];
             out << (k == 0 ? "\n" : ",\n") << "      {\"line\": " << f.line
@@ -64,10 +86,20 @@ void PrintJson(const std::vector<FileResult>& files, unsigned errors, unsigned w
         out << (file.findings.empty() ? "]}" : "\n    ]}");
     }
     out << (files.empty() ? "]" : "\n  ]") << ",\n  \"errors\": " << errors
-        << ",\n  \"warnings\": " << warnings << "\n}\n";
+        << ",\n  \"warnings\": " << warnings << ",\n  \"notes\": " << notes << "\n}\n";
 }
 
 }  // namespace
+
+void PrintCheckRules(std::ostream& out) {
+    std::size_t width = 0;
+    for (const auto& rule : SvdChecker::Rules()) width = std::max(width, rule.id.size());
+    for (const auto& rule : SvdChecker::Rules()) {
+        const std::string_view level = SvdChecker::SeverityName(rule.severity);
+        out << rule.id << std::string(width + 2 - rule.id.size(), ' ') << level
+            << std::string(9 - level.size(), ' ') << rule.finds << "\n";
+    }
+}
 
 std::vector<std::pair<std::string, CheckSeverity>> ParseRuleSettings(
     const std::vector<std::string>& settings) {
@@ -80,15 +112,9 @@ std::vector<std::pair<std::string, CheckSeverity>> ParseRuleSettings(
         for (const auto& rule : SvdChecker::Rules()) known = known || rule.id == id;
         if (!known) throw CLI::ValidationError("--rule", "no rule is named '" + id + "'");
         CheckSeverity severity;
-        if (level == "off") {
-            severity = CheckSeverity::Off;
-        } else if (level == "warning") {
-            severity = CheckSeverity::Warning;
-        } else if (level == "error") {
-            severity = CheckSeverity::Error;
-        } else {
+        if (!SvdChecker::SeverityNamed(level, severity)) {
             throw CLI::ValidationError("--rule",
-                                       "expects ID=off|warning|error, not '" + setting + "'");
+                                       "expects ID=off|note|warning|error, not '" + setting + "'");
         }
         parsed.emplace_back(id, severity);
     }
@@ -99,35 +125,51 @@ int RunCheck(const std::vector<std::string>& files, const Options& options, std:
              std::ostream& err) {
     QuarlinXMLCompilationSettings settings;
     std::vector<FileResult> results;
+    std::unique_ptr<LogFile> log;
     try {
+        if (options.logFile) log = std::make_unique<LogFile>(*options.logFile);
         ApplyTo(options, settings);
         SvdChecker checker(settings);
         for (const auto& [id, severity] : ParseRuleSettings(options.ruleSettings)) {
             checker.SetSeverity(id, severity);
         }
         for (const std::string& path : files) {
+            const std::string progress = "korvane: checking " + path;
+            if (options.verbose) err << progress << "\n";
+            if (log) log->add(progress);
             FileResult result;
             result.path = path;
             result.findings = options.schemaFile
                                   ? checker.Check(path, *options.schemaFile)
                                   : checker.CheckWithSchemaText(path, tessaly::BuiltinSvdSchema());
             for (const CheckFinding& f : result.findings) {
-                (f.severity == CheckSeverity::Error ? result.errors : result.warnings) += 1;
+                if (f.severity == CheckSeverity::Error) ++result.errors;
+                if (f.severity == CheckSeverity::Warning) ++result.warnings;
+                if (f.severity == CheckSeverity::Note) ++result.notes;
             }
-            if (!options.json) PrintText(result, out);
+            if (!options.json) {
+                PrintText(result, options, out, log.get());
+            } else if (log) {
+                for (const CheckFinding& f : result.findings) log->add(FindingLine(path, f));
+                log->add(SummaryLine(result));
+            }
             results.push_back(std::move(result));
         }
+        if (log) log->close();
     } catch (...) {
         err << "korvane: error: " << CurrentErrorText() << "\n";
         return 1;
     }
     unsigned errors = 0;
     unsigned warnings = 0;
+    unsigned notes = 0;
     for (const FileResult& r : results) {
         errors += r.errors;
         warnings += r.warnings;
+        notes += r.notes;
     }
-    if (options.json) PrintJson(results, errors, warnings, out);
+    if (options.json) PrintJson(results, errors, warnings, notes, out);
+    // Notes describe the view, not a fault: they never fail a run, --strict or not.
     return errors > 0 || (options.strict && warnings > 0) ? 1 : 0;
 }
 

@@ -3,9 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 
 #include "check.hpp"
 #include "korvane/version.hpp"
+#include "log_place_check.hpp"
 #include "option_checks.hpp"
 #include "subcommand_suggestion.hpp"
 
@@ -40,6 +42,33 @@ const char* const kBatchExamples =
     "\nExamples:\n"
     "  korvane batch svd/ -o out -j 4 --log out/all.log  every SVD file below svd/, each alone\n"
     "  korvane batch svd/ -o out --json --max-warnings 0 for CI: a JSON summary, no warnings\n";
+
+// The check's help ends with its rules, so that the manual page lists them and the completion
+// offers their identifiers after --rule.
+std::string CheckFooter() {
+    std::ostringstream text;
+    text << kCheckExamples << "\nRules (ID in --rule ID=off|note|warning|error):\n";
+    std::size_t width = 0;
+    for (const auto& rule : tessaly::SvdChecker::Rules()) width = std::max(width, rule.id.size());
+    const std::size_t indent = width + 4;
+    constexpr std::size_t kLineWidth = 100;
+    for (const auto& rule : tessaly::SvdChecker::Rules()) {
+        std::string line = "  " + std::string(rule.id) +
+                           std::string(width + 2 - rule.id.size(), ' ') +
+                           std::string(tessaly::SvdChecker::SeverityName(rule.severity)) + ":";
+        std::istringstream words{std::string(rule.finds)};
+        for (std::string word; words >> word;) {
+            if (line.size() + 1 + word.size() > kLineWidth) {
+                text << line << "\n";
+                line = std::string(indent, ' ') + word;
+            } else {
+                line += " " + word;
+            }
+        }
+        text << line << "\n";
+    }
+    return text.str();
+}
 
 void addOutputDir(CLI::App& app, Options& o, bool required) {
     auto* option = app.add_option("-o,--output", o.outputDir, "output directory")
@@ -103,8 +132,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     AddLoggingOptions(*compile, o, false);
     compile->footer(kCompileExamples);
 
-    auto* batch =
-        app.add_subcommand("batch", "build every *.svd file below a directory on its own");
+    auto* batch = app.add_subcommand(
+        "batch", "build every *.svd file (or *.SVD) below a directory on its own");
     batch->add_option("dir", inputs, "directory to search")
         ->required()
         ->expected(1)
@@ -120,10 +149,21 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
 
     auto* checkCommand = app.add_subcommand(
         "check", "find the faults of SVD files that the conversion would carry into the view");
-    checkCommand->add_option("svd", inputs, "CMSIS-SVD files")->required();
+    // Not required: --list-rules needs no file; the missing file is refused after the parse.
+    auto* checkInputs = checkCommand->add_option("svd", inputs, "CMSIS-SVD files");
     checkCommand->add_flag("--json", o.json, "print one JSON document instead of lines");
-    checkCommand->add_flag("--strict", o.strict, "fail on warnings too");
-    checkCommand->add_option("--rule", o.ruleSettings, "ID=off|warning|error: a rule's severity");
+    checkCommand->add_flag("--strict", o.strict, "fail on warnings too (notes never fail)");
+    checkCommand
+        ->add_option("--rule", o.ruleSettings,
+                     "a rule's level: off, note, warning or error (rules listed below)")
+        ->type_name("ID=LEVEL");
+    bool listRules = false;
+    checkCommand->add_flag("--list-rules", listRules,
+                           "print every rule with its default level and what it finds");
+    checkCommand->add_flag("-q,--quiet", o.quiet, "print errors only (and the summaries)");
+    checkCommand->add_flag("-v,--verbose", o.verbose, "print notes and progress lines too");
+    checkCommand->add_option("--log", o.logFile, "write every finding and summary line to FILE")
+        ->type_name("FILE");
     checkCommand
         ->add_option("--schema", o.schemaFile,
                      "SVD schema file to validate with instead of the built-in one")
@@ -131,7 +171,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     checkCommand
         ->add_option("--special", o.specialFile, "special-registers file (forced register access)")
         ->check(CLI::ExistingFile);
-    checkCommand->footer(kCheckExamples);
+    checkCommand->footer(CheckFooter());
 
     std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());
     // A mistyped command would otherwise read as a stray argument.
@@ -147,6 +187,9 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     try {
         app.parse(argv);
         if (o.quiet && o.verbose) throw CLI::ValidationError("-q and -v exclude each other");
+        if (checkCommand->parsed() && !listRules && checkInputs->count() == 0) {
+            throw CLI::RequiredError("svd");
+        }
         if (!o.devices.empty() && o.devices.size() != inputs.size()) {
             throw CLI::ValidationError("--device", "give one --device per directory, in order");
         }
@@ -157,12 +200,19 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         ApplyTo(probe, check);
         CheckOptionValues(o, inputs,
                           build->parsed() || convert->parsed() || checkCommand->parsed());
+        for (auto* sub : {build, convert, compile, batch, checkCommand}) {
+            if (sub->parsed()) CheckLogPlace(o, inputs, sub->get_name());
+        }
         ParseRuleSettings(o.ruleSettings);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? 0 : 2;
     }
     for (auto* sub : {build, convert, compile, batch, checkCommand}) {
         if (sub->parsed()) command.name = sub->get_name();
+    }
+    if (listRules) {
+        PrintCheckRules(out);
+        return 0;
     }
     if (command.name.empty()) {
         out << app.help();

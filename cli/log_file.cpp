@@ -40,11 +40,11 @@ LogFile::LogFile(std::string path) : mPath(std::move(path)) {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100 && mFd < 0; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random()));
-        temporary =
-            ((dir.empty() ? fs::path(".") : dir) / ("." + file.filename().string() + suffix))
-                .string();
+        // A short name of its own: the log's name may be as long as a name can be.
+        char name[32];
+        std::snprintf(name, sizeof name, ".korvane-log-%016llx",
+                      static_cast<unsigned long long>(random()));
+        temporary = ((dir.empty() ? fs::path(".") : dir) / name).string();
         mFd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (mFd < 0 && errno != EEXIST) break;
     }

@@ -45,6 +45,11 @@ void requireRegularFile(const std::string& option, const std::string& path) {
 }  // namespace
 
 void CheckOptionValues(const Options& o, const std::vector<std::string>& inputs, bool svdInputs) {
+    // An unset shell variable gives "", which would put the PH files' includes at the root.
+    if (o.phDir.empty()) {
+        throw CLI::ValidationError("--ph-dir",
+                                   "must name a folder: give '.' for the output folder");
+    }
     if (isAbsolute(o.phDir) || holdsParentStep(o.phDir)) {
         throw CLI::ValidationError(
             "--ph-dir", "must name a folder inside the output folder: not absolute, no '..'");

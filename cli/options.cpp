@@ -125,7 +125,8 @@ void AddLoggingOptions(CLI::App& app, Options& o, bool json) {
     app.add_flag("-v,--verbose", o.verbose,
                  "print progress lines too, and every warning of a flood")
         ->group(kLoggingGroup);
-    app.add_option("--log", o.logFile, "write every message line of the run to FILE")
+    app.add_option("--log", o.logFile,
+                   "write every message line of the run to FILE (not an input of the run)")
         ->type_name("FILE")
         ->group(kLoggingGroup);
     app.add_flag("--strict", o.strict,

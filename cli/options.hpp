@@ -16,6 +16,9 @@ enum class ValueLabel { Name = 1, Description = 2, Longer = 0 };
 /// by ApplyTo.
 struct Options {
     std::string outputDir = "out";
+    /// The output folder is one the run names itself (a batch job's), so a link standing
+    /// there is refused; a folder the user names may be reached through a link.
+    bool outputDirIsOwn = false;
     std::optional<std::string> stem;
     std::string phDir = "ph";
     bool noPer = false;

@@ -11,12 +11,14 @@
 
 #include "error_text.hpp"
 #include "family_size.hpp"
+#include "folder_handle.hpp"
 #include "interrupt_cleanup.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "models_at_exit.hpp"
 #include "output_folder_guard.hpp"
 #include "output_lock.hpp"
+#include "output_manifest.hpp"
 #include "staged_output.hpp"
 #include "svd_vendor.hpp"
 #include "tessaly/builtin_schema.hpp"
@@ -145,29 +147,32 @@ bool isPhFileName(const std::string& name) { return name.ends_with(".ph"); }
     throw std::runtime_error(text);
 }
 
-// The output folder, created when it is not there yet: the lock is taken inside it.
-std::filesystem::path createdOutputFolder(const std::string& outputDir) {
-    const std::filesystem::path folder = outputFolder(outputDir);
+// The output folder, created when it is not there yet, and opened once: the lock, the
+// staging folder and every move and deletion of the run are reached from this handle.
+FolderHandle openedOutputFolder(const Options& options) {
+    const std::filesystem::path folder = outputFolder(options.outputDir);
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
+    if (!std::filesystem::is_directory(folder, error) &&
+        !(options.outputDirIsOwn && std::filesystem::is_symlink(folder, error))) {
         std::filesystem::create_directories(folder, error);
         if (error) {
-            throw std::runtime_error(outputDir +
+            throw std::runtime_error(options.outputDir +
                                      ": cannot create the output directory: " + error.message());
         }
     }
-    return folder;
+    return FolderHandle::Open(folder, folder.string(), !options.outputDirIsOwn);
 }
 
 // Lets `write` compile into a staging folder and moves the finished set into place; a failure
 // before that leaves the previous set in the output folder as it was.
 void WriteAllOrNothing(const Options& options, const std::string& stem,
-                       QuarlinXMLCompilationSettings& settings,
+                       QuarlinXMLCompilationSettings& settings, MessagePump& pump,
                        const std::function<void()>& write) {
-    const std::filesystem::path folder = createdOutputFolder(options.outputDir);
-    const OutputLock lock(folder);
+    const FolderHandle handle = openedOutputFolder(options);
+    const std::filesystem::path folder = outputFolder(options.outputDir);
+    const OutputLock lock(handle);
     RefuseToDeleteAnotherDevicesFiles(options, stem);
-    StagedOutput staged(folder);
+    StagedOutput staged(handle, folder);
     settings.outputPath = staged.path().string();
     try {
         write();
@@ -175,7 +180,15 @@ void WriteAllOrNothing(const Options& options, const std::string& stem,
         rethrowInOutputFolder(staged, folder);
     }
     std::vector<ReplacedFiles> replaced;
-    if (settings.createPandPHs) replaced.push_back({options.phDir, isPhFileName, "PH file"});
+    if (settings.createPandPHs) {
+        replaced.push_back({options.phDir, isPhFileName, "PH file", ManifestName(stem)});
+    }
+    // Told before the commit, as every other warning of the set.
+    for (const std::string& line : staged.keptOldFiles(replaced)) {
+        SendMessage(line, pump.queue(), pump.mutex());
+    }
+    // Decided while the previous set still stands: a refused run replaces nothing.
+    RefuseTooManyWarnings(options, pump.warningsSent());
     const auto finishing = InterruptCleanup::HoldOff();
     staged.commit(replaced);
 }
@@ -183,9 +196,10 @@ void WriteAllOrNothing(const Options& options, const std::string& stem,
 }  // namespace
 
 void WriteIntermediateDocuments(const IntermediateDocuments& docs, const Options& options) {
-    const std::filesystem::path folder = createdOutputFolder(options.outputDir);
-    const OutputLock lock(folder);
-    StagedOutput staged(folder);
+    const FolderHandle handle = openedOutputFolder(options);
+    const std::filesystem::path folder = outputFolder(options.outputDir);
+    const OutputLock lock(handle);
+    StagedOutput staged(handle, folder);
     try {
         WriteIntermediateDirectory(docs, staged.path());
     } catch (...) {
@@ -299,10 +313,8 @@ std::string CompileModels(std::vector<QuarlinXML>& models,
     // The compilation's own lines are about the merged model; one input names them best.
     pump.setSource(devices.size() == 1 ? devices.front().source : std::string());
     if (settings.createPER || settings.createPandPHs) {
-        WriteAllOrNothing(options, stem, settings, [&] {
+        WriteAllOrNothing(options, stem, settings, pump, [&] {
             model.compileAndWrite(settings, pump.queue(), pump.mutex(), "korvane");
-            // Decided while the previous set still stands: a refused run replaces nothing.
-            RefuseTooManyWarnings(options, pump.warningsSent());
         });
     } else {
         // Nothing is written, so nothing is locked or staged either.

@@ -14,6 +14,7 @@
 #include "command_line.hpp"
 #include "error_text.hpp"
 #include "family_size.hpp"
+#include "input_folder_lock.hpp"
 #include "intermediate_dir.hpp"
 #include "log_file.hpp"
 #include "models_at_exit.hpp"
@@ -93,9 +94,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         std::vector<IntermediateDocuments> devices;
         std::vector<QuarlinXML> models;
         FamilySize family;
+        // Held until the documents are read: no run replaces them meanwhile.
+        std::vector<std::unique_ptr<OutputLock>> readLocks;
         for (current = 0; current < command.inputs.size(); ++current) {
             const auto inputStart = std::chrono::steady_clock::now();
             if (command.name == "compile") {
+                readLocks.push_back(LockFolderForReading(command.inputs[current], o.outputDir));
                 // Only found here; the texts are read one at a time while loading.
                 devices.push_back(FindIntermediateDocuments(
                     command.inputs[current], o.devices.empty() ? nullptr : &o.devices[current]));

@@ -5,6 +5,7 @@
 
 #include "json_writer.hpp"
 #include "message_kinds.hpp"
+#include "output_manifest.hpp"
 
 namespace korvane::cli {
 namespace fs = std::filesystem;
@@ -131,11 +132,13 @@ std::vector<std::string> WrittenFiles(const Options& o, const std::string& stem)
         if (fs::is_regular_file(path, error)) files.push_back(path.string());
     }
     if (!o.noP) {
-        // The build emptied the PH directory of old PH files, so every one there is new.
+        // The build's record names its PH files; any other one there was kept, not written.
         std::vector<std::string> ph;
         const fs::path dir = fs::path(o.outputDir) / o.phDir;
+        const auto recorded = ReadManifest(fs::path(o.outputDir), ManifestName(stem));
         for (const auto& entry : fs::directory_iterator(dir, error)) {
-            if (entry.path().extension() == ".ph" && entry.is_regular_file(error)) {
+            if (entry.path().extension() == ".ph" && entry.is_regular_file(error) &&
+                recorded.count(PlainRelative(fs::path(o.phDir) / entry.path().filename())) != 0) {
                 ph.push_back(entry.path().string());
             }
         }

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "folder_handle.hpp"
 
 namespace korvane::cli {
 
@@ -15,6 +18,10 @@ struct ReplacedFiles {
     std::function<bool(const std::string&)> belongs;
     /// What such a file is called in messages ("PH file").
     std::string label;
+    /// The record (in the output folder) of the files of this kind that a run wrote, or empty.
+    /// With one, only old files that the previous record names are removed; any other is kept
+    /// and warned about, and the record is replaced by one of the new files.
+    std::string manifest = {};
 };
 
 /// A private folder inside the output folder that a run writes its whole set of files into.
@@ -23,10 +30,10 @@ struct ReplacedFiles {
 /// no link can have been planted there.
 class StagedOutput {
 public:
-    /// Creates the output folder if needed, and the staging folder in it (left over ones of
-    /// runs that were killed are removed first; the caller holds the folder's lock). Throws
-    /// std::runtime_error naming the folder.
-    explicit StagedOutput(const std::filesystem::path& outputDir);
+    /// Creates the staging folder in the output folder that `output` holds open (left over
+    /// ones of runs that were killed are removed first; the caller holds the folder's lock).
+    /// `outputDir` is the path of that folder. Throws std::runtime_error naming the folder.
+    StagedOutput(const FolderHandle& output, const std::filesystem::path& outputDir);
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
     /// Removes the staging folder and whatever is still in it.
@@ -37,14 +44,22 @@ public:
 
     /// Moves every file of the staging folder to its place in the output folder, each by one
     /// rename that replaces a link standing there instead of writing through it, then removes
-    /// the `replaced` old files. Refuses, before anything is moved, a folder of the set that is
-    /// a link or not a folder, and a file place where something other than a file or a link
-    /// stands.
+    /// the `replaced` old files. Every folder is reached from the output folder's handle, so a
+    /// folder swapped for a link meanwhile cannot redirect a move or a deletion. Refuses, before
+    /// anything is moved, a folder of the set that is a link or not a folder, and a file place
+    /// where something other than a file or a link stands. A move that fails puts back what was
+    /// moved before it, and the message says what state the folder is in.
     void commit(const std::vector<ReplacedFiles>& replaced);
 
+    /// A warning line for each old file that the commit will keep because no record names it;
+    /// call once the new set is written, before the commit.
+    std::vector<std::string> keptOldFiles(const std::vector<ReplacedFiles>& replaced) const;
+
 private:
+    const FolderHandle& mOutput;
     std::filesystem::path mOutputDir;
     std::filesystem::path mStaging;
+    std::optional<FolderHandle> mStagingHandle;
 };
 
 }  // namespace korvane::cli

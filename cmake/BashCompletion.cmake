@@ -47,6 +47,34 @@ function(collect_options prefix sub out)
   set(${out}_CHOICES "${choices}" PARENT_SCOPE)
 endfunction()
 
+# Of help <prefix>: the entries of its "Rules ..." section (the check's rule identifiers), as a
+# case arm that completes them after --rule, and the levels after "ID=" (bash splits at "=").
+function(collect_rules prefix sub out)
+  set(arms "")
+  if(${prefix}_SECTIONS GREATER 0)
+    math(EXPR last "${${prefix}_SECTIONS} - 1")
+    foreach(i RANGE ${last})
+      if(NOT "${${prefix}_${i}_TITLE}" MATCHES "^Rules" OR NOT DEFINED ${prefix}_${i}_ITEMS)
+        continue()
+      endif()
+      set(ids "")
+      math(EXPR last_item "${${prefix}_${i}_ITEMS} - 1")
+      foreach(j RANGE ${last_item})
+        if(NOT "${${prefix}_${i}_${j}_TERM}" STREQUAL "")
+          list(APPEND ids "${${prefix}_${i}_${j}_TERM}")
+        endif()
+      endforeach()
+      string(REPLACE ";" " " ids "${ids}")
+      string(APPEND arms
+        "        ${sub}:--rule) COMPREPLY=($(compgen -W \"${ids}\" -- \"$cur\")); return ;;\n"
+        "        ${sub}:=) if [[ \${COMP_WORDS[COMP_CWORD-3]} == --rule ]]; then\n"
+        "            COMPREPLY=($(compgen -W \"off note warning error\" -- \"$cur\")); return\n"
+        "        fi ;;\n")
+    endforeach()
+  endif()
+  set(${out} "${arms}" PARENT_SCOPE)
+endfunction()
+
 korvane_read_help(${KORVANE} main)
 korvane_help_subcommands(main subcommands)
 collect_options(main "" top)
@@ -57,6 +85,8 @@ set(option_arms "        '') COMPREPLY=($(compgen -W \"${top_words}\" -- \"$cur\
 foreach(sub ${subcommands})
   korvane_read_help(${KORVANE} help_${sub} ${sub})
   collect_options(help_${sub} ${sub} opt_${sub})
+  collect_rules(help_${sub} ${sub} rules_${sub})
+  string(APPEND choices "${rules_${sub}}")
   list(APPEND valued ${opt_${sub}_VALUED})
   string(APPEND choices "${opt_${sub}_CHOICES}")
   string(REPLACE ";" " " words "${opt_${sub}_NAMES}")

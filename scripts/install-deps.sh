@@ -7,6 +7,8 @@ packages=(g++ cmake make pkg-config libxml2-dev libxml2-utils libpcre2-dev libic
           libgtest-dev libgmock-dev libcli11-dev locales)
 # The package test: dependency list of the Debian package (dpkg-shlibdeps, file) and man -w.
 packages+=(dpkg-dev file man-db)
+# scripts/check-counts.sh reads the check's JSON.
+packages+=(jq)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-dev)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo

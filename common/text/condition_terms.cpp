@@ -1,6 +1,7 @@
 #include "text/condition_terms.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "text/locale_order.hpp"
 
@@ -20,6 +21,47 @@ std::vector<std::string> explodeSifCondition(std::string_view condition) {
         return model::CompareInLocaleOrder(a, b) < 0;
     });
     return terms;
+}
+
+namespace {
+
+// The terms of a condition as a set, for lookups that stay linear in a family of many devices.
+std::unordered_set<std::string_view> TermSet(std::string_view condition) {
+    std::unordered_set<std::string_view> terms;
+    std::size_t start = 0;
+    while (start <= condition.size()) {
+        const std::size_t bar = condition.find("||", start);
+        const std::size_t end = bar == std::string_view::npos ? condition.size() : bar;
+        if (end > start) terms.insert(condition.substr(start, end - start));
+        if (bar == std::string_view::npos) break;
+        start = bar + 2;
+    }
+    return terms;
+}
+
+template <typename Visit>
+bool EveryTerm(std::string_view condition, Visit&& visit) {
+    std::size_t start = 0;
+    while (start <= condition.size()) {
+        const std::size_t bar = condition.find("||", start);
+        const std::size_t end = bar == std::string_view::npos ? condition.size() : bar;
+        if (end > start && !visit(condition.substr(start, end - start))) return false;
+        if (bar == std::string_view::npos) break;
+        start = bar + 2;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ShareASifTerm(std::string_view a, std::string_view b) {
+    const std::unordered_set<std::string_view> termsOfB = TermSet(b);
+    return !EveryTerm(a, [&](std::string_view term) { return termsOfB.count(term) == 0; });
+}
+
+bool HasEverySifTerm(std::string_view whole, std::string_view part) {
+    const std::unordered_set<std::string_view> terms = TermSet(whole);
+    return EveryTerm(part, [&](std::string_view term) { return terms.count(term) != 0; });
 }
 
 std::string sortAndRemoveDuplicatesFromSifCondition(std::string_view condition) {

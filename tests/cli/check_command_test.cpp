@@ -12,6 +12,7 @@
 #include "support/json_value.hpp"
 #include "support/shared_svd.hpp"
 #include "support/temp_dir.hpp"
+#include "tessaly/svd_checker.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -38,20 +39,78 @@ TEST(CheckCommand, PrintsOneLinePerFindingAndASummary) {
     const std::string path = fixture("registers.svd");
     const Result r = check({path});
     EXPECT_EQ(r.status, 1);
+    // Notes are counted, not printed.
     EXPECT_EQ(r.out, path +
+                         ":10:5: warning: peripheral 'UART0' has no address block "
+                         "[block-missing]\n" +
+                         path +
                          ":18:11: error: register 'B' (bytes 0x2..0x5) overlaps register 'A' "
                          "(bytes 0x0..0x3) in peripheral 'UART0' [register-overlap]\n" +
-                         path + ": 1 error, 0 warnings\n");
+                         path + ": 1 error, 1 warning, 10 notes\n");
     EXPECT_EQ(r.err, "");
 }
 
 TEST(CheckCommand, RepeatedFindingsAreCounted) {
-    const Result r = check({fixture("names.svd")});
-    EXPECT_NE(r.out.find(":32:11: warning: register name 'ADC[0]' in peripheral 'UART0' is not a "
-                         "C identifier (2 times, in the elements of one array or in derived "
-                         "copies) [name-not-identifier]\n"),
+    const Result r = check({fixture("blocks.svd")});
+    EXPECT_NE(r.out.find(":23:11: error: register 'OUT' at offset 0x200 lies outside every "
+                         "address block of peripheral 'UART0' (2 times, in the elements of one "
+                         "array or in derived copies) [register-outside-block]\n"),
               std::string::npos)
         << r.out;
+}
+
+// -q prints the errors, -v the notes and a progress line too; the log takes every line.
+TEST(CheckCommand, QuietVerboseAndLogChooseTheLines) {
+    korvane::test::TempDir dir;
+    const std::string path = fixture("registers.svd");
+    const std::string log = (dir.path() / "check.log").string();
+    const Result quiet = check({path, "-q", "--log", log});
+    EXPECT_EQ(quiet.out, path +
+                             ":18:11: error: register 'B' (bytes 0x2..0x5) overlaps register 'A' "
+                             "(bytes 0x0..0x3) in peripheral 'UART0' [register-overlap]\n" +
+                             path + ": 1 error, 1 warning, 10 notes\n");
+    std::ifstream in(log);
+    const std::string logged((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(logged.find("korvane: checking " + path + "\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find(":10:5: warning: peripheral 'UART0' has no address block"),
+              std::string::npos);
+    EXPECT_NE(logged.find(": note: register 'B' of peripheral 'UART0' has no description"),
+              std::string::npos);
+    EXPECT_NE(logged.find(path + ": 1 error, 1 warning, 10 notes\n"), std::string::npos);
+    const Result verbose = check({path, "-v"});
+    std::size_t lines = 0;
+    for (char c : verbose.out) lines += c == '\n';
+    EXPECT_EQ(lines, 1u + 1u + 10u + 1u) << verbose.out;
+    EXPECT_EQ(verbose.err, "korvane: checking " + path + "\n");
+    EXPECT_EQ(check({path, "-q", "-v"}).status, 2);
+}
+
+TEST(CheckCommand, TheLogMayNotReplaceAFileItChecks) {
+    korvane::test::TempDir dir;
+    const fs::path copy = dir.path() / "chip.svd";
+    fs::copy_file(fixture("reset.svd"), copy);
+    const Result r = check({copy.string(), "--log", copy.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("the log would replace it"), std::string::npos) << r.err;
+    EXPECT_EQ(fs::file_size(copy), fs::file_size(fixture("reset.svd")));
+}
+
+TEST(CheckCommand, ListRulesPrintsEveryRuleOnce) {
+    const Result r = check({"--list-rules"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    const auto& rules = tessaly::SvdChecker::Rules();
+    ASSERT_EQ(rows.size(), rules.size()) << r.out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::istringstream row(rows[i]);
+        std::string id, level;
+        row >> id >> level;
+        EXPECT_EQ(id, rules[i].id);
+        EXPECT_EQ(level, tessaly::SvdChecker::SeverityName(rules[i].severity));
+        EXPECT_NE(rows[i].find(std::string(rules[i].finds)), std::string::npos);
+    }
 }
 
 struct ExitCase {
@@ -89,6 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{{"places.svd", "--rule", "register-overlap=off", "--rule",
                                 "derived-unknown=warning"},
                                0},
+                      // Notes never fail a run, not under --strict either.
+                      ExitCase{{"descriptions.svd", "--strict"}, 0},
+                      ExitCase{{"registers.svd", "--rule", "register-overlap=note", "--rule",
+                                "block-missing=off", "--strict"},
+                               0},
                       ExitCase{{"reset.svd", "--rule", "no-such-rule=off"}, 2},
                       ExitCase{{"reset.svd", "--rule", "reset-beyond-size=loud"}, 2},
                       ExitCase{{"reset.svd", "--rule", "reset-beyond-size"}, 2}, ExitCase{{}, 2},
@@ -96,7 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CheckCommand, TurnedOffRulesPrintNothing) {
     const Result r = check({fixture("registers.svd"), "--rule", "register-overlap=off"});
-    EXPECT_EQ(r.out, fixture("registers.svd") + ": 0 errors, 0 warnings\n");
+    EXPECT_EQ(r.out, fixture("registers.svd") +
+                         ":10:5: warning: peripheral 'UART0' has no address block "
+                         "[block-missing]\n" +
+                         fixture("registers.svd") + ": 0 errors, 1 warning, 10 notes\n");
 }
 
 TEST(CheckCommand, JsonHoldsEveryFindingOfEveryFile) {
@@ -105,11 +172,14 @@ TEST(CheckCommand, JsonHoldsEveryFindingOfEveryFile) {
     const auto doc = ParseJson(r.out);
     ASSERT_EQ(doc["files"].size(), 2u);
     EXPECT_EQ(doc["errors"].number(), 3);
-    EXPECT_EQ(doc["warnings"].number(), 0);
+    EXPECT_EQ(doc["warnings"].number(), 2);
+    EXPECT_EQ(doc["notes"].number(), 13);
+    EXPECT_EQ(doc["files"][0]["notes"].number(), 10);
     const auto& places = doc["files"][1];
     EXPECT_EQ(places["path"].text(), fixture("places.svd"));
-    ASSERT_EQ(places["findings"].size(), 2u);
-    const auto& second = places["findings"][1];
+    // Notes are in the document too.
+    ASSERT_EQ(places["findings"].size(), 6u);
+    const auto& second = places["findings"][4];
     EXPECT_EQ(second["line"].number(), 26);
     EXPECT_EQ(second["column"].number(), 105);
     EXPECT_EQ(second["severity"].text(), "error");
@@ -125,13 +195,15 @@ TEST(CheckCommand, JsonHoldsEveryFindingOfEveryFile) {
 TEST(CheckCommand, JsonKeepsTheOtherFilesWhenOneIsTooLargeToExpand) {
     const std::string large =
         (fs::path(KORVANE_TESTS_DIR) / "data" / "limits" / "derived_array.svd").string();
+    const auto alone =
+        ParseJson(check({fixture("registers.svd"), fixture("places.svd"), "--json"}).out);
     const Result r = check({fixture("registers.svd"), large, fixture("places.svd"), "--json"});
     EXPECT_EQ(r.status, 1);
     korvane::test::JsonValue doc;
     ASSERT_NO_THROW(doc = ParseJson(r.out)) << r.out << r.err;
     ASSERT_EQ(doc["files"].size(), 3u);
-    EXPECT_EQ(doc["files"][0]["errors"].number(), 1);
-    EXPECT_EQ(doc["files"][2]["findings"].size(), 2u);
+    EXPECT_EQ(doc["files"][0]["findings"].size(), alone["files"][0]["findings"].size());
+    EXPECT_EQ(doc["files"][2]["findings"].size(), alone["files"][1]["findings"].size());
     const auto& failed = doc["files"][1];
     EXPECT_EQ(failed["path"].text(), large);
     ASSERT_EQ(failed["findings"].size(), 1u);
@@ -140,7 +212,7 @@ TEST(CheckCommand, JsonKeepsTheOtherFilesWhenOneIsTooLargeToExpand) {
               "The SVD file 'derived_array.svd' is too large to expand: with register 'R%s' of "
               "peripheral 'P' (dim 150000) the device would have more than 500000 registers, "
               "fields and values.");
-    EXPECT_EQ(doc["errors"].number(), 4);
+    EXPECT_EQ(doc["errors"].number(), alone["errors"].number() + 1);
 }
 
 TEST(CheckCommand, JsonIsAsciiAndEscapesWhatItMust) {
@@ -201,6 +273,21 @@ TEST_P(VendorCheck, FinishesWithFindings) {
         {"reset-beyond-size", {"resetValue", "resetMask"}},
         {"register-outside-block", {"register"}},
         {"block-overlap", {"addressBlock", "peripheral"}},
+        {"block-overlap-own", {"addressBlock"}},
+        {"block-empty", {"addressBlock"}},
+        {"block-missing", {"peripheral"}},
+        {"block-beyond-address-space", {"addressBlock", "peripheral"}},
+        {"peripheral-unaligned", {"peripheral"}},
+        {"reserved-name-repeated", {"register", "field"}},
+        {"field-access-contradiction", {"field"}},
+        {"alternate-unknown", {"register"}},
+        {"cpu-name-unknown", {"cpu"}},
+        {"cpu-incomplete", {"cpu"}},
+        {"interrupt-number-missing", {"interrupt"}},
+        {"interrupt-beyond-count", {"interrupt"}},
+        {"interrupt-core-name", {"interrupt"}},
+        {"description-missing", {"peripheral", "register", "field"}},
+        {"description-repeats-name", {"peripheral", "register", "field"}},
         {"name-repeated", {"peripheral", "cluster", "register", "field"}},
         {"name-not-identifier", {"peripheral", "cluster", "register", "field"}},
         {"derived-unknown", {"peripheral", "cluster", "register", "field", "enumeratedValues"}},
@@ -245,10 +332,14 @@ TEST_P(VendorCheck, FinishesWithFindings) {
         }
         EXPECT_TRUE(matches) << findings[i]["rule"].text() << " at " << row << ": " << line;
     }
-    // The text lines and the JSON tell the same count.
+    // The text lines and the JSON tell the same count, notes aside.
     std::size_t printed = 0;
+    std::size_t notes = 0;
     for (char c : text.out) printed += c == '\n';
-    EXPECT_EQ(printed, findings.size() + 1);
+    for (std::size_t i = 0; i < findings.size(); ++i)
+        notes += findings[i]["severity"].text() == "note";
+    EXPECT_EQ(printed, findings.size() - notes + 1);
+    EXPECT_EQ(doc["files"][0]["notes"].number(), static_cast<double>(notes));
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedSvd, VendorCheck,
@@ -292,14 +383,17 @@ INSTANTIATE_TEST_SUITE_P(
         KnownFault{"quirks/MSP432P401M.svd",
                    ":35860:9: error: a second <registers> block in one <peripheral> (line 35777)"},
         // A field given twice in one register.
+        // Fields named RESERVED, given many times: one finding for the register.
         KnownFault{"LPC176x5x_v0.2.svd",
-                   ":1226:5: error: field name 'RESERVED' is given twice in register 'IER' of "
-                   "peripheral 'UART0'"},
+                   ":1184:5: warning: field name 'RESERVED' is given 2 times in register 'IER' "
+                   "of peripheral 'UART0'"},
+        // PMUX1_%s takes its 8 bits from PMUX0_%s: no overlapping copies.
+        KnownFault{"ATSAMD21G18A.svd", ": 0 errors, "},
         KnownFault{"LPC176x5x_v0.2.svd",
                    ":207:7: error: field 'RESERVED' [30:1] overlaps field 'CLKSEL' [1:0] in "
                    "register 'CLKSEL' of peripheral 'WDT' [field-overlap]"},
         KnownFault{"TM4C123GH6PM.svd",
-                   ":19644:7: error: address block 0x400FE000..0x400FEFFF of peripheral "
+                   ":19644:7: warning: address block 0x400FE000..0x400FEFFF of peripheral "
                    "'SYSCTL' overlaps"}));
 
 }  // namespace

@@ -47,6 +47,14 @@ expect "description" korvane convert --value-label d
 expect "" korvane build -o ""
 expect "" korvane build chip.svd ""
 expect "--verbose --version" korvane --ver
+# After --rule the check's rule identifiers, after "ID=" its levels (bash splits at "=").
+expect "field-access-contradiction field-outside-register field-overlap field-range-inverted" \
+    korvane check --rule field-
+expect "error note off warning" korvane check chip.svd --rule register-overlap = ""
+# Every rule of --list-rules is in the page.
+for id in $("$korvane" check --list-rules | awk '{print $1}'); do
+    grep -q "^$id\b" <<<"$source_text" || fail "the page lacks rule $id"
+done
 for sub in $subcommands; do
     all=$(offers korvane "$sub" --)
     for opt in $(options_of "$sub"); do

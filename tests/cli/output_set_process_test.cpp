@@ -256,9 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinkedFile("LinkAtTheMenuFile", "menacme_mc1.men"),
         LinkedFile("LinkAtTheMFile", "menacme_mc1.m"), LinkedFile("LinkAtAPhFile", "ph/gpioa.ph"),
         Case{"LinkedOldPhFileIsRemovedNotItsTarget",
-             kBuildPrevious,
+             // A set with a PH file that the new one lacks, linked away before the rebuild.
+             "build " + Example("acme_mc2.svd") + " --name acme_mc1",
              [](Setting& s, std::string& a) {
-                 Link(s.victim() / "old.ph", s.out() / "ph" / "gone.ph");
+                 Link(s.victim() / "old.ph", s.out() / "ph" / "wdt.ph");
                  a = "build " + Example("acme_mc1.svd");
              },
              0,

@@ -11,8 +11,9 @@
 
 namespace tessaly {
 
-/// How much a finding of a rule counts; `Off` drops the rule's findings.
-enum class CheckSeverity { Off = 0, Warning = 1, Error = 2 };
+/// How much a finding of a rule counts; `Off` drops the rule's findings. A `Note` describes the
+/// debugger view rather than a fault of the file and never changes an exit status.
+enum class CheckSeverity { Off = 0, Note = 1, Warning = 2, Error = 3 };
 
 /// One rule of the SVD check: its identifier, its default severity, what it finds and how the
 /// file is mended.
@@ -58,8 +59,10 @@ public:
     std::vector<CheckFinding> CheckWithSchemaText(const std::string& svdPath,
                                                   std::string_view schemaText);
 
-    /// The lower-case name of a severity ("off", "warning", "error").
+    /// The lower-case name of a severity ("off", "note", "warning", "error").
     static std::string_view SeverityName(CheckSeverity severity);
+    /// The severity named `name` (as SeverityName gives it); false when none is.
+    static bool SeverityNamed(std::string_view name, CheckSeverity& severity);
 
 private:
     std::vector<CheckFinding> check(const std::string& svdPath, std::string_view schema,

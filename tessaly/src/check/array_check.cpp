@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 
 #include "check/check_rules.hpp"
 #include "check/device_walk.hpp"
@@ -53,13 +54,11 @@ void CheckIncrement(std::uint32_t dim, std::uint64_t increment, std::uint64_t ex
                      std::to_string(dim) + " copies overlap");
 }
 
-void CheckRegister(const Register& reg, std::uint32_t inheritedSize, const std::string& scope,
-                   FindingList& findings) {
+// A register array's increment is judged on the expanded device (CheckRegisterArrays), where
+// its size is the one the conversion gives it, a base's included.
+void CheckRegister(const Register& reg, const std::string& scope, FindingList& findings) {
     const std::string what = "register '" + RegisterName(reg) + "' of " + scope;
     CheckIndex(reg.m_dimIndex, reg.m_i_dim, what, reg.m_i_sourceElement, findings);
-    const std::uint32_t size = reg.m_i_size != 0 ? reg.m_i_size : inheritedSize;
-    CheckIncrement(reg.m_i_dim, reg.m_i_dimIncrement, (size + 7u) / 8u, "bytes", what,
-                   reg.m_i_sourceElement, findings);
     if (!reg.m_fields) return;
     for (const Field& field : reg.m_fields->m_field) {
         const std::string fieldWhat = "field '" + field.m_name() + "' of " + what;
@@ -126,7 +125,7 @@ void CheckClusters(const std::vector<Cluster>& clusters, std::uint32_t inherited
         CheckIncrement(cluster.m_i_dim, cluster.m_i_dimIncrement,
                        ClusterExtent(cluster, inheritedSize), "bytes", what,
                        cluster.m_i_sourceElement, findings);
-        for (const Register& reg : cluster.m_register) CheckRegister(reg, size, what, findings);
+        for (const Register& reg : cluster.m_register) CheckRegister(reg, what, findings);
         CheckClusters(cluster.m_cluster, size, what, findings);
     }
 }
@@ -146,9 +145,49 @@ void CheckArrays(const device& bound, FindingList& findings) {
                        peripheral.m_i_sourceElement, findings);
         if (!peripheral.m_registers) continue;
         for (const Register& reg : peripheral.m_registers->m_register) {
-            CheckRegister(reg, size, scope, findings);
+            CheckRegister(reg, scope, findings);
         }
         CheckClusters(peripheral.m_registers->m_cluster, size, scope, findings);
+    }
+}
+
+void CollectArrayNames(const device& bound, WrittenNames& names) {
+    if (!bound.m_peripherals) return;
+    const auto enter = [&](const std::optional<std::string>& name, std::uint32_t element) {
+        if (name && name->find('%') != std::string::npos) names.emplace(element, *name);
+    };
+    const auto fields = [&](const Register& reg) {
+        enter(reg.m_p_name, reg.m_i_sourceElement);
+        if (!reg.m_fields) return;
+        for (const Field& field : reg.m_fields->m_field)
+            enter(field.m_p_name, field.m_i_sourceElement);
+    };
+    for (const Peripheral& peripheral : bound.m_peripherals->m_peripheral) {
+        enter(peripheral.m_name(), peripheral.m_i_sourceElement);
+        ForEachRegisterList(peripheral,
+                            [&](const std::vector<Register>& registers, const Cluster* cluster) {
+                                if (cluster != nullptr) {
+                                    enter(cluster->m_name, cluster->m_i_sourceElement);
+                                }
+                                for (const Register& reg : registers) fields(reg);
+                            });
+    }
+}
+
+void CheckRegisterArrays(const device& expanded, const WrittenNames& names, FindingList& findings) {
+    if (!expanded.m_peripherals) return;
+    for (const Peripheral& peripheral : expanded.m_peripherals->m_peripheral) {
+        // Every copy carries its array's dim; one look per array and peripheral.
+        std::set<std::uint32_t> seen;
+        for (const PlacedRegister& place : AllRegisters(peripheral)) {
+            const Register& reg = *place.reg;
+            if (reg.m_i_dim < 2 || !seen.insert(reg.m_i_sourceElement).second) continue;
+            const auto written = names.find(reg.m_i_sourceElement);
+            const std::string name = written != names.end() ? written->second : RegisterName(reg);
+            CheckIncrement(reg.m_i_dim, reg.m_i_dimIncrement, RegisterBytes(reg), "bytes",
+                           "register '" + name + "' of " + ScopeText(peripheral, place.cluster),
+                           reg.m_i_sourceElement, findings);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "svd/model/access_tables.hpp"
 #include "svd/model/number_parsing.hpp"
 #include "text/trim.hpp"
 
@@ -45,6 +46,29 @@ FieldBits BitsOf(const Field& field) {
         return {field.m_i_bitOffset, field.m_i_bitOffset + field.m_i_bitWidth - 1};
     }
     return {field.m_i_lsb, field.m_i_msb};
+}
+
+AccessWays AccessOf(const std::optional<std::string>& text) {
+    if (!text) return {};
+    Register::AccessType kind = Register::AccessType::Unknown;
+    ReadAccess(*text, kind);
+    using A = Register::AccessType;
+    switch (kind) {
+        case A::ReadOnly:
+            return {true, true, false};
+        case A::WriteOnly:
+        case A::WriteOnce:
+            return {true, false, true};
+        case A::ReadWrite:
+        case A::ReadWriteOnce:
+            return {true, true, true};
+        default:
+            return {};
+    }
+}
+
+AccessWays FieldAccess(const Field& field, const Register& reg) {
+    return AccessOf(field.m_s_access ? field.m_s_access : reg.m_s_access);
 }
 
 std::string ScopeText(const Peripheral& peripheral, const Cluster* cluster) {

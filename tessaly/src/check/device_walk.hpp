@@ -51,6 +51,16 @@ struct FieldBits {
 };
 FieldBits BitsOf(const Field& field);
 
+/// Which ways an access text lets a debugger through; neither for a missing or unknown text.
+struct AccessWays {
+    bool known = false;
+    bool read = false;
+    bool write = false;
+};
+AccessWays AccessOf(const std::optional<std::string>& text);
+/// A field's access: its own, else its register's (as the conversion writes it).
+AccessWays FieldAccess(const Field& field, const Register& reg);
+
 /// "peripheral 'P'" or "cluster 'C' of peripheral 'P'": where a register list lies.
 std::string ScopeText(const Peripheral& peripheral, const Cluster* cluster);
 

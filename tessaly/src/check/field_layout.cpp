@@ -12,6 +12,29 @@ std::string BitsText(const FieldBits& bits) {
     return "[" + std::to_string(bits.msb) + ":" + std::to_string(bits.lsb) + "]";
 }
 
+// A write-only field over a read-only one is how a register says that writes and reads mean
+// different bits.
+bool ReadAndWriteHalves(const AccessWays& a, const AccessWays& b) {
+    const auto readOnly = [](const AccessWays& w) { return w.known && w.read && !w.write; };
+    const auto writeOnly = [](const AccessWays& w) { return w.known && w.write && !w.read; };
+    return (readOnly(a) && writeOnly(b)) || (readOnly(b) && writeOnly(a));
+}
+
+void CheckAccess(const Field& field, const Register& reg, const std::string& where,
+                 FindingList& findings) {
+    if (!field.m_s_access) return;
+    const AccessWays own = AccessOf(field.m_s_access);
+    const AccessWays outer = AccessOf(reg.m_s_access);
+    if (!own.known || !outer.known) return;
+    const char* clash = nullptr;
+    if (own.write && !outer.write) clash = "is writable, but its register is read-only";
+    if (own.read && !outer.read) clash = "is readable, but its register is write-only";
+    if (clash == nullptr) return;
+    findings.Add(rule::kFieldAccessContradiction, field.m_i_sourceElement, 0,
+                 "field '" + field.m_name() + "' of " + where + " " + clash + " (field '" +
+                     *field.m_s_access + "', register '" + *reg.m_s_access + "')");
+}
+
 void CheckRegister(const Register& reg, const Peripheral& peripheral, const Cluster* cluster,
                    FindingList& findings) {
     if (!reg.m_fields) return;
@@ -24,6 +47,7 @@ void CheckRegister(const Register& reg, const Peripheral& peripheral, const Clus
     std::vector<Placed> placed;
     placed.reserve(reg.m_fields->m_field.size());
     for (const Field& field : reg.m_fields->m_field) {
+        CheckAccess(field, reg, where, findings);
         const FieldBits bits = BitsOf(field);
         if (bits.lsb > bits.msb) {
             findings.Add(rule::kFieldRangeInverted, field.m_i_sourceElement, 0,
@@ -48,6 +72,7 @@ void CheckRegister(const Register& reg, const Peripheral& peripheral, const Clus
             const Field& b = *placed[j].field;
             // Elements of one field array that overlap are the array's fault.
             if (a.m_i_sourceElement == b.m_i_sourceElement) continue;
+            if (ReadAndWriteHalves(FieldAccess(a, reg), FieldAccess(b, reg))) continue;
             const bool aFirst = a.m_i_sourceElement < b.m_i_sourceElement;
             const Placed& later = aFirst ? placed[j] : placed[i];
             const Placed& earlier = aFirst ? placed[i] : placed[j];

@@ -27,6 +27,14 @@ bool FindingList::Has(std::string_view rule, std::uint32_t element) const {
            std::get<1>(from->first) == element;
 }
 
+std::vector<std::uint32_t> FindingList::ElementsOf(std::string_view rule) const {
+    std::vector<std::uint32_t> elements;
+    for (const Entry& entry : m_entries) {
+        if (entry.rule == rule && entry.element != 0) elements.push_back(entry.element);
+    }
+    return elements;
+}
+
 std::vector<CheckFinding> FindingList::Finish(
     const SourceOutline& outline,
     const std::map<std::string, CheckSeverity, std::less<>>& severities) const {

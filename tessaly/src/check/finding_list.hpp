@@ -26,6 +26,8 @@ public:
 
     /// Whether rule `rule` found anything at element `element`.
     bool Has(std::string_view rule, std::uint32_t element) const;
+    /// The elements at which rule `rule` found something, in the order found.
+    std::vector<std::uint32_t> ElementsOf(std::string_view rule) const;
 
     /// The findings with their places and severities, sorted by place, rules that are off
     /// left out.

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "check/check_rules.hpp"
+#include "check/covered_schema_findings.hpp"
 #include "check/message_text.hpp"
 #include "check/rule_ids.hpp"
 #include "svd/read/svd_text.hpp"
@@ -14,6 +15,31 @@
 #include "text/message_line.hpp"
 
 namespace tessaly {
+
+namespace {
+
+// The schema's findings that the cpu and interrupt rules tell in their own words, where those
+// rules are on.
+std::vector<SchemaCover> CoversOf(const FindingList& findings,
+                                  const std::map<std::string, CheckSeverity, std::less<>>& levels) {
+    const auto on = [&](std::string_view id) {
+        const auto level = levels.find(id);
+        return level != levels.end() && level->second != CheckSeverity::Off;
+    };
+    std::vector<SchemaCover> covers;
+    const auto cover = [&](std::string_view id, bool self, std::vector<std::string_view> children) {
+        if (!on(id)) return;
+        for (const std::uint32_t element : findings.ElementsOf(id)) {
+            covers.push_back({element, self, children});
+        }
+    };
+    cover(rule::kCpuNameUnknown, false, {"name"});
+    cover(rule::kCpuIncomplete, true, {});
+    cover(rule::kInterruptNumberMissing, true, {"value"});
+    return covers;
+}
+
+}  // namespace
 
 SvdChecker::SvdChecker(const korvane::QuarlinXMLCompilationSettings& settings)
     : m_settings(settings) {
@@ -53,11 +79,14 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
     korvane::MessageQueue messages;
     std::mutex mutex;
     std::set<std::string> flagged;
+    WrittenNames written;
     TopArchitecture architecture(m_settings);
     // Arrays and interrupts are judged as the file gives them, before the stages copy them.
     architecture.m_afterBinding = [&](const device& bound) {
         CheckArrays(bound, findings);
+        CollectArrayNames(bound, written);
         CheckInterrupts(bound, findings);
+        CheckCpu(bound, findings);
         CheckDerivations(bound, findings, flagged);
     };
     try {
@@ -91,14 +120,18 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
     if (architecture.m_Top) {
         const device& expanded = *architecture.m_Top;
         CheckRegisterOverlaps(expanded, findings);
+        CheckRegisterArrays(expanded, written, findings);
+        CheckAlternates(expanded, findings);
         CheckFieldLayout(expanded, findings);
         CheckEnumeratedValues(expanded, findings);
         CheckResetValues(expanded, findings);
         CheckAddressBlocks(expanded, findings);
-        CheckNames(expanded, findings);
+        CheckNames(expanded, written, findings);
+        CheckDescriptions(expanded, findings);
     }
     CheckConversionNotes(architecture.m_Top.get(), messages, flagged, findings);
-    return findings.Finish(outline, m_severity);
+    return WithoutCoveredSchemaFindings(findings.Finish(outline, m_severity),
+                                        CoversOf(findings, m_severity), outline);
 }
 
 }  // namespace tessaly

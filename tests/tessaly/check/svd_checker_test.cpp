@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,9 +28,16 @@ fs::path Fixture(const std::string& name) {
     return fs::path(KORVANE_TESTS_DIR) / "data" / "check" / name;
 }
 
-std::vector<CheckFinding> CheckFixture(
-    const std::string& name, const korvane::QuarlinXMLCompilationSettings& settings = {}) {
+// The rules that the fixtures of other rules, written without descriptions or address blocks,
+// would set off everywhere; each has a fixture of its own.
+const std::vector<std::string> kQuietByDefault = {"description-missing", "description-repeats-name",
+                                                  "block-missing"};
+
+std::vector<CheckFinding> CheckFixture(const std::string& name,
+                                       const korvane::QuarlinXMLCompilationSettings& settings = {},
+                                       const std::vector<std::string>& off = kQuietByDefault) {
     SvdChecker checker(settings);
+    for (const std::string& id : off) checker.SetSeverity(id, CheckSeverity::Off);
     return checker.CheckWithSchemaText(Fixture(name).string(), BuiltinSvdSchema());
 }
 
@@ -50,6 +58,7 @@ struct Want {
 struct Case {
     const char* fixture;
     std::vector<Want> findings;  // all of the fixture's findings, in order of place
+    std::vector<std::string> off = kQuietByDefault;
 };
 
 // One fixture per rule family; every finding of each fixture is listed, so a rule that finds
@@ -61,7 +70,14 @@ const Case kCases[] = {
       {26, 15, S::Error, "field-outside-register", 1},
       {31, 15, S::Error, "field-range-inverted", 1},
       // The fields block of an array register is checked once per element: counted.
-      {55, 15, S::Error, "field-overlap", 3}}},
+      {55, 15, S::Error, "field-overlap", 3},
+      // One bit over the top: [32:31] of a 32-bit register (and over the field at [31:31]).
+      {70, 15, S::Error, "field-outside-register", 1},
+      {70, 15, S::Error, "field-overlap", 1},
+      // A write-only field over a read-only one (line 79) is no overlap; a writable field in a
+      // read-only register and a readable one in a write-only register are.
+      {91, 15, S::Warning, "field-access-contradiction", 1},
+      {107, 15, S::Warning, "field-access-contradiction", 1}}},
     {"values.svd",
      {{30, 19, S::Error, "value-too-wide", 1},
       {34, 19, S::Warning, "value-repeated", 1},
@@ -71,13 +87,50 @@ const Case kCases[] = {
      {{18, 13, S::Warning, "reset-beyond-size", 1}, {26, 13, S::Warning, "reset-beyond-size", 1}}},
     {"blocks.svd",
      {// UART2 derives its registers from UART0: one finding, counted twice.
-      {23, 11, S::Warning, "register-outside-block", 2},
-      {32, 7, S::Error, "block-overlap", 1},
-      {52, 7, S::Error, "block-overlap", 1}}},
+      {23, 11, S::Error, "register-outside-block", 2},
+      {32, 7, S::Warning, "block-overlap", 1},
+      {52, 7, S::Warning, "block-overlap", 1}}},
+    // A block that ends beyond 4 GB is one finding and overlaps nothing; three blocks of one
+    // peripheral that overlap (one finding); a block of size zero; no block at all (a derived
+    // peripheral's are its base's); a base address off the 4-byte grid.
+    {"address_space.svd",
+     {{13, 7, S::Warning, "block-beyond-address-space", 1},
+      {33, 7, S::Warning, "block-overlap-own", 1},
+      {53, 7, S::Warning, "block-empty", 1},
+      {65, 5, S::Warning, "block-missing", 1},
+      {65, 5, S::Warning, "peripheral-unaligned", 1}},
+     {"description-missing"}},
+    // The names RESERVED of one register, and of one peripheral, make one finding each.
+    {"reserved.svd",
+     {{23, 15, S::Warning, "reserved-name-repeated", 1},
+      {39, 15, S::Error, "name-repeated", 1},
+      {45, 11, S::Warning, "reserved-name-repeated", 1}}},
+    // "ADC[%s]" is the format's own array form; "BAD-NAME" is no identifier.
     {"names.svd",
      {{22, 15, S::Error, "name-repeated", 1},
       {28, 11, S::Error, "name-repeated", 1},
-      {32, 11, S::Warning, "name-not-identifier", 2}}},
+      {38, 11, S::Warning, "name-not-identifier", 1},
+      {39, 13, S::Warning, "schema", 1}}},
+    // PMUX1_%s takes the 8 bits of PMUX0_%s from derivedFrom: its increment of 1 is right.
+    {"array_sizes.svd", {{32, 11, S::Error, "dim-increment-small", 1}}},
+    {"alternates.svd",
+     {{32, 11, S::Warning, "alternate-unknown", 1},
+      {37, 11, S::Warning, "alternate-unknown", 1},
+      {51, 11, S::Warning, "alternate-unknown", 1}}},
+    // The schema's own findings about the cpu name (line 7) and the interrupt value (line 37)
+    // are left to these rules; the element after the missing revision is still the schema's.
+    {"cpu.svd",
+     {{6, 3, S::Warning, "cpu-incomplete", 1},
+      {6, 3, S::Warning, "cpu-name-unknown", 1},
+      {8, 5, S::Warning, "schema", 1},
+      {27, 7, S::Warning, "interrupt-beyond-count", 1},
+      {31, 7, S::Warning, "interrupt-core-name", 1},
+      {35, 7, S::Warning, "interrupt-number-missing", 1}}},
+    // UART1 derives from UART0: its findings are counted at UART0's elements.
+    {"descriptions.svd",
+     {{20, 11, S::Note, "description-repeats-name", 2},
+      {30, 15, S::Note, "description-missing", 2}},
+     {}},
     {"derived.svd",
      {{14, 11, S::Error, "derived-unknown", 1},
       {18, 11, S::Error, "derived-cycle", 1},
@@ -93,15 +146,14 @@ const Case kCases[] = {
     {"interrupts.svd",
      {{25, 7, S::Warning, "interrupt-names", 1}, {29, 7, S::Warning, "interrupt-numbers", 1}}},
     {"notes.svd",
-     {{2, 1, S::Warning, "conversion-note", 1},
-      {17, 15, S::Warning, "conversion-note", 1},
-      {33, 11, S::Warning, "conversion-note", 1}}},
+     {{2, 1, S::Note, "conversion-note", 1},
+      {17, 15, S::Note, "conversion-note", 1},
+      {33, 11, S::Note, "conversion-note", 1}}},
     {"schema.svd",
      {{16, 13, S::Warning, "schema", 1},
       {28, 13, S::Error, "container-repeated", 1},
       {28, 13, S::Warning, "schema", 1}}},
-    {"unreadable.svd",
-     {{16, 13, S::Error, "load-failed", 1}, {16, 13, S::Warning, "schema", 1}}},
+    {"unreadable.svd", {{16, 13, S::Error, "load-failed", 1}, {16, 13, S::Warning, "schema", 1}}},
     // Comments, CDATA, processing instructions, skipped elements with children and
     // multi-byte characters before a tag leave every place right.
     {"places.svd",
@@ -115,7 +167,7 @@ class CheckFixtures : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CheckFixtures, FindExactlyTheFaults) {
     const Case& c = GetParam();
-    const std::vector<CheckFinding> got = CheckFixture(c.fixture);
+    const std::vector<CheckFinding> got = CheckFixture(c.fixture, {}, c.off);
     std::string all;
     for (const CheckFinding& f : got) all += "\n  " + Show(f);
     ASSERT_EQ(got.size(), c.findings.size()) << c.fixture << all;
@@ -151,14 +203,23 @@ TEST(SvdChecker, EveryRuleHasAFixture) {
     }
 }
 
-TEST(SvdChecker, TheReadmeTableListsEveryRule) {
+// The README's rule table is the rule list, row for row; on a change the failure prints the
+// table to paste.
+TEST(SvdChecker, TheReadmeTableIsTheRuleList) {
     std::ifstream in(fs::path(KORVANE_SOURCE_DIR) / "README.md");
     const std::string readme((std::istreambuf_iterator<char>(in)), {});
+    const std::string head = "| Identifier | Severity | What it finds | How to fix the file |\n";
+    std::string want = head + "|---|---|---|---|\n";
     for (const CheckRule& rule : SvdChecker::Rules()) {
-        const std::string row = "| `" + std::string(rule.id) + "` | " +
-                                std::string(SvdChecker::SeverityName(rule.severity)) + " | ";
-        EXPECT_NE(readme.find(row), std::string::npos) << row;
+        want += "| `" + std::string(rule.id) + "` | " +
+                std::string(SvdChecker::SeverityName(rule.severity)) + " | " +
+                std::string(rule.finds) + " | " + std::string(rule.fix) + " |\n";
     }
+    const auto from = readme.find(head);
+    ASSERT_NE(from, std::string::npos);
+    auto to = readme.find("\n\n", from);
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(readme.substr(from, to + 1 - from), want);
 }
 
 TEST(SvdChecker, MessagesNameTheElements) {
@@ -169,18 +230,35 @@ TEST(SvdChecker, MessagesNameTheElements) {
               "peripheral 'UART0'");
 }
 
+TEST(SvdChecker, OverlapsAmongOnePeripheralsBlocksAreOneFinding) {
+    const auto findings = CheckFixture("address_space.svd");
+    const auto own = std::find_if(findings.begin(), findings.end(), [](const CheckFinding& f) {
+        return f.rule == "block-overlap-own";
+    });
+    ASSERT_NE(own, findings.end());
+    EXPECT_EQ(own->message,
+              "address block at offset 0x80..0x17F of peripheral 'UART0' overlaps its block at "
+              "offset 0x0..0xFF (and 2 more overlaps among its blocks)");
+}
+
 TEST(SvdChecker, SeveritiesChangeAndRulesTurnOff) {
     const korvane::QuarlinXMLCompilationSettings settings;
     SvdChecker checker(settings);
     EXPECT_TRUE(checker.SetSeverity("field-overlap", S::Off));
     EXPECT_TRUE(checker.SetSeverity("field-outside-register", S::Warning));
+    EXPECT_TRUE(checker.SetSeverity("field-access-contradiction", S::Note));
+    EXPECT_TRUE(checker.SetSeverity("description-missing", S::Off));
+    EXPECT_TRUE(checker.SetSeverity("block-missing", S::Off));
     EXPECT_FALSE(checker.SetSeverity("no-such-rule", S::Off));
     const auto findings =
         checker.CheckWithSchemaText(Fixture("fields.svd").string(), BuiltinSvdSchema());
-    ASSERT_EQ(findings.size(), 2u);
+    ASSERT_EQ(findings.size(), 5u);
     EXPECT_EQ(findings[0].rule, "field-outside-register");
     EXPECT_EQ(findings[0].severity, S::Warning);
     EXPECT_EQ(findings[1].rule, "field-range-inverted");
+    EXPECT_EQ(findings[2].rule, "field-outside-register");
+    EXPECT_EQ(findings[3].rule, "field-access-contradiction");
+    EXPECT_EQ(findings[3].severity, S::Note);
 }
 
 TEST(SvdChecker, ForcedAccessIsANote) {
@@ -194,6 +272,20 @@ TEST(SvdChecker, ForcedAccessIsANote) {
     EXPECT_EQ(findings[0].message,
               "the special-registers file forces register 'B' of peripheral 'UART0' to hidden");
     EXPECT_EQ(findings[1].rule, "register-overlap");
+}
+
+TEST(SvdChecker, ARuleTurnedOffLeavesItsCauseToTheSchema) {
+    const korvane::QuarlinXMLCompilationSettings settings;
+    SvdChecker checker(settings);
+    for (const char* id : {"cpu-name-unknown", "description-missing"}) {
+        checker.SetSeverity(id, S::Off);
+    }
+    const auto findings =
+        checker.CheckWithSchemaText(Fixture("cpu.svd").string(), BuiltinSvdSchema());
+    const auto at = std::find_if(findings.begin(), findings.end(),
+                                 [](const CheckFinding& f) { return f.line == 7; });
+    ASSERT_NE(at, findings.end());
+    EXPECT_EQ(at->rule, "schema");
 }
 
 TEST(SvdChecker, AMissingFileIsALoadFailure) {

@@ -19,10 +19,12 @@ void MixText(std::size_t& seed, const std::optional<std::string>& text) {
 }
 
 // Equal modules must hash equal; unequal ones may collide, as the full comparison decides. The
-// descriptions, the longest texts, are left out: names, places and access tell modules apart.
+// descriptions count too: instances that differ only in them (a description naming its own
+// instance is common) would otherwise all collide, and each be compared with all before it.
 std::size_t FieldHash(const Field& field) {
     std::size_t seed = 0;
     MixText(seed, field.ShortName);
+    MixText(seed, field.LongName());
     Mix(seed, field.mUpperRange);
     Mix(seed, field.mLowerRange);
     MixText(seed, field.mAccess());
@@ -37,6 +39,7 @@ std::size_t FieldHash(const Field& field) {
 std::size_t RegisterHash(const Register& reg) {
     std::size_t seed = 0;
     MixText(seed, reg.ShortName);
+    MixText(seed, reg.mLongName);
     Mix(seed, static_cast<std::size_t>(reg.mOffset));
     Mix(seed, reg.mSize);
     Mix(seed, reg.Fields.has_value());

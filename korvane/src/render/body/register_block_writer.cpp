@@ -69,11 +69,7 @@ std::vector<Group> FormGroups(const std::vector<const SubModuleContainer*>& bloc
 bool CoversModuleCondition(const std::string& condition, const std::string& moduleCondition) {
     if (condition.empty()) return true;
     if (moduleCondition.empty()) return false;
-    const std::vector<std::string> terms = explodeSifCondition(condition);
-    for (const std::string& term : explodeSifCondition(moduleCondition)) {
-        if (std::find(terms.begin(), terms.end(), term) == terms.end()) return false;
-    }
-    return true;
+    return HasEverySifTerm(condition, moduleCondition);
 }
 
 std::string GroupCondition(const Group& group) {

@@ -37,13 +37,7 @@ std::string instanceCondition(const SubSystemContainer& instance, const std::str
     return condition.empty() ? parent : condition;
 }
 
-bool shareADevice(const std::string& a, const std::string& b) {
-    const std::vector<std::string> termsOfB = explodeSifCondition(b);
-    for (const std::string& term : explodeSifCondition(a)) {
-        if (std::find(termsOfB.begin(), termsOfB.end(), term) != termsOfB.end()) return true;
-    }
-    return false;
-}
+bool shareADevice(const std::string& a, const std::string& b) { return ShareASifTerm(a, b); }
 
 // Whether instance `next` of a group can join the sif/elif chain of the instances `first` ..
 // `next` - 1: only an instance that not every device of the group has stands in a chain, and

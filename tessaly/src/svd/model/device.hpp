@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "svd/model/cpu.hpp"
 #include "svd/model/peripheral.hpp"
 
 namespace tessaly {
@@ -29,6 +30,8 @@ public:
     std::optional<std::string> m_version;
     /// Absent when the file has no "peripherals" element.
     std::optional<Peripherals> m_peripherals;
+    /// The "cpu" element; absent when the file has none.
+    std::optional<Cpu> m_cpu;
     /// The "processors" content as read; not used.
     std::optional<std::string> m_processors;
     std::uint32_t m_i_width = 0;

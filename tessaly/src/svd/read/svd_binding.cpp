@@ -44,6 +44,27 @@ Interrupt BindInterrupt(SvdReader& r) {
     return interrupt;
 }
 
+Cpu BindCpu(SvdReader& r) {
+    Cpu cpu;
+    cpu.m_i_sourceElement = r.ElementNumber();
+    r.Children([&] {
+        if (r.IsNamed("name")) {
+            cpu.m_name = r.ReadText();
+        } else if (r.IsNamed("revision")) {
+            cpu.m_revision = r.ReadText();
+        } else if (r.IsNamed("endian")) {
+            cpu.m_endian = r.ReadText();
+        } else if (r.IsNamed("nvicPrioBits")) {
+            cpu.m_nvicPrioBits = r.ReadText();
+        } else if (r.IsNamed("deviceNumInterrupts")) {
+            cpu.m_deviceNumInterrupts = r.ReadText();
+        } else {
+            r.Skip();
+        }
+    });
+    return cpu;
+}
+
 EnumeratedValue BindEnumeratedValue(SvdReader& r) {
     EnumeratedValue entry;
     entry.mISourceElement = r.ElementNumber();
@@ -305,6 +326,8 @@ std::unique_ptr<device> BindDevice(SvdReader& r) {
         } else if (r.IsNamed("peripherals")) {
             if (!top->m_peripherals) top->m_peripherals.emplace();
             BindPeripherals(r, *top->m_peripherals);
+        } else if (r.IsNamed("cpu")) {
+            top->m_cpu = BindCpu(r);
         } else if (r.IsNamed("processors")) {
             top->m_processors = r.ReadText();
         } else {
