@@ -4,6 +4,7 @@
 #include <cctype>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -176,9 +177,7 @@ private:
     const Element* BaseOf(const std::optional<std::string>& reference,
                           const std::vector<Element>& siblings, const Registers& block) const {
         if (!reference) return nullptr;
-        for (const Element& sibling : siblings) {
-            if (NameOf(sibling) == *reference) return &sibling;
-        }
+        if (const Element* sibling = Sibling(*reference, siblings)) return sibling;
         const std::vector<std::string_view> parts = SplitPath(*reference);
         if (parts.size() < 2) return nullptr;
         if (const Element* found = AtPath<Element>(block, parts, 0)) return found;
@@ -194,6 +193,19 @@ private:
         return nullptr;
     }
 
+    // The element of `siblings` named `name` (the last of several, as the expansion takes it),
+    // through one index per list: a long list of derived elements is not searched once each.
+    template <class Element>
+    const Element* Sibling(std::string_view name, const std::vector<Element>& siblings) const {
+        auto& indices = std::get<NameIndices<Element>>(m_siblings);
+        auto [index, made] = indices.try_emplace(&siblings);
+        if (made) {
+            for (const Element& sibling : siblings) index->second[NameOf(sibling)] = &sibling;
+        }
+        const auto found = index->second.find(name);
+        return found != index->second.end() ? found->second : nullptr;
+    }
+
     static std::string_view NameOf(const Register& reg) {
         return reg.m_p_name ? std::string_view(*reg.m_p_name) : std::string_view();
     }
@@ -202,29 +214,21 @@ private:
     }
 
     template <class Element>
-    static const Element* AtPath(const Registers& block, const std::vector<std::string_view>& parts,
-                                 std::size_t first) {
+    const Element* AtPath(const Registers& block, const std::vector<std::string_view>& parts,
+                          std::size_t first) const {
         const std::vector<Register>* registers = &block.m_register;
         const std::vector<Cluster>* clusters = &block.m_cluster;
         for (std::size_t k = first; k + 1 < parts.size(); ++k) {
-            const Cluster* next = nullptr;
-            for (const Cluster& cluster : *clusters) {
-                if (NameOf(cluster) == parts[k]) next = &cluster;
-            }
+            const Cluster* next = Sibling(parts[k], *clusters);
             if (next == nullptr) return nullptr;
             registers = &next->m_register;
             clusters = &next->m_cluster;
         }
         if constexpr (std::is_same_v<Element, Register>) {
-            for (const Register& reg : *registers) {
-                if (NameOf(reg) == parts.back()) return &reg;
-            }
+            return Sibling(parts.back(), *registers);
         } else {
-            for (const Cluster& cluster : *clusters) {
-                if (NameOf(cluster) == parts.back()) return &cluster;
-            }
+            return Sibling(parts.back(), *clusters);
         }
-        return nullptr;
     }
 
     Size OfRegisterArray(const Register& reg, const std::vector<Register>& siblings,
@@ -379,6 +383,10 @@ private:
     std::unordered_map<const Register*, Size> m_ofRegister;
     std::unordered_map<const Cluster*, Size> m_ofCluster;
     std::optional<std::unordered_map<std::string, Size>> m_valueBlocks;
+    template <class Element>
+    using NameIndices = std::unordered_map<const std::vector<Element>*,
+                                           std::unordered_map<std::string_view, const Element*>>;
+    mutable std::tuple<NameIndices<Register>, NameIndices<Cluster>> m_siblings;
 };
 
 Size Count(const device& top, const ExpansionLimits& limits, bool throwing) {
