@@ -11,6 +11,7 @@
 #include "json_writer.hpp"
 #include "log_file.hpp"
 #include "pipeline.hpp"
+#include "svd_input.hpp"
 #include "tessaly/builtin_schema.hpp"
 
 namespace korvane::cli {
@@ -139,9 +140,13 @@ int RunCheck(const std::vector<std::string>& files, const Options& options, std:
             if (log) log->add(progress);
             FileResult result;
             result.path = path;
-            result.findings = options.schemaFile
-                                  ? checker.Check(path, *options.schemaFile)
-                                  : checker.CheckWithSchemaText(path, tessaly::BuiltinSvdSchema());
+            // Indented as 'korvane patch' writes it, so findings point at its lines and columns.
+            const SvdInput svd = ReadSvdInput(path, options, true);
+            if (svd.patchedText) checker.useSvdText(*svd.patchedText);
+            result.findings =
+                options.schemaFile
+                    ? checker.Check(svd.sourceName, *options.schemaFile)
+                    : checker.CheckWithSchemaText(svd.sourceName, tessaly::BuiltinSvdSchema());
             for (const CheckFinding& f : result.findings) {
                 if (f.severity == CheckSeverity::Error) ++result.errors;
                 if (f.severity == CheckSeverity::Warning) ++result.warnings;

@@ -9,7 +9,9 @@
 #include "korvane/version.hpp"
 #include "log_place_check.hpp"
 #include "option_checks.hpp"
+#include "options.hpp"
 #include "subcommand_suggestion.hpp"
+#include "view.hpp"
 
 namespace korvane::cli {
 namespace {
@@ -25,7 +27,8 @@ const char* const kBuildExamples =
     "\nExamples:\n"
     "  korvane build chip.svd -o out                     debugger files of one device\n"
     "  korvane build mc1.svd mc2.svd --name fam -o fam   one set of files for a family\n"
-    "  korvane build chip.svd -o out --strict --json     for CI: warnings fail, JSON summary\n";
+    "  korvane build chip.svd -o out --strict --json     for CI: warnings fail, JSON summary\n"
+    "  korvane build stm32f401.yaml -o out               the SVD file its patch set mends\n";
 const char* const kConvertExamples =
     "\nExamples:\n"
     "  korvane convert chip.svd -o xml                   top.xml and one xmlK.xml per peripheral\n";
@@ -38,6 +41,15 @@ const char* const kCheckExamples =
     "  korvane check chip.svd                            the faults the view would carry\n"
     "  korvane check a.svd b.svd --json --strict         for CI: one JSON document, warnings "
     "fail\n";
+const char* const kViewExamples =
+    "\nExamples:\n"
+    "  korvane view chip.svd                             chip.html: the device in the browser\n"
+    "  korvane view mc1.svd mc2.svd -o fam.html          a family, with what differs marked\n";
+const char* const kPatchExamples =
+    "\nExamples:\n"
+    "  korvane patch stm32f401.yaml -o f401.svd          the SVD file as its patch set mends it\n"
+    "  korvane patch chip.svd --patch fix.yaml           one patch on an SVD file, to stdout\n"
+    "  korvane build stm32f401.yaml -o out               debugger files of the patched device\n";
 const char* const kBatchExamples =
     "\nExamples:\n"
     "  korvane batch svd/ -o out -j 4 --log out/all.log  every SVD file below svd/, each alone\n"
@@ -97,7 +109,10 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
 
     auto* build =
         app.add_subcommand("build", "convert SVD files and compile them (several: one family)");
-    build->add_option("svd", inputs, "CMSIS-SVD files; the first names the family")
+    build
+        ->add_option("svd", inputs,
+                     "CMSIS-SVD files, or device patch files (.yaml/.yml, whose _svd names the "
+                     "SVD file); the first names the family")
         ->required()
         ->type_name("FILE");
     addOutputDir(*build, o, false);
@@ -107,7 +122,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     build->footer(kBuildExamples);
 
     auto* convert = app.add_subcommand("convert", "write the intermediate XML of an SVD file");
-    convert->add_option("svd", inputs, "CMSIS-SVD file")
+    convert->add_option("svd", inputs, "CMSIS-SVD file, or device patch file (.yaml/.yml)")
         ->required()
         ->expected(1)
         ->type_name("FILE");
@@ -147,10 +162,26 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     AddLoggingOptions(*batch, o, true);
     batch->footer(kBatchExamples);
 
+    auto* view = app.add_subcommand(
+        "view", "write one HTML page that shows SVD files as a register map (several: one family)");
+    view->add_option("svd", inputs, "CMSIS-SVD files; the first names the family")
+        ->required()
+        ->type_name("FILE");
+    view->add_option("-o,--output", o.pageFile,
+                     "the page to write (a folder: STEM.html in it); default: STEM.html here, "
+                     "STEM the first device's name in lower case")
+        ->type_name("FILE")
+        ->group(kOutputGroup);
+    AddConversionOptions(*view, o);
+    AddValueRuleOptions(*view, o);
+    AddLoggingOptions(*view, o, false);
+    view->footer(kViewExamples);
+
     auto* checkCommand = app.add_subcommand(
         "check", "find the faults of SVD files that the conversion would carry into the view");
     // Not required: --list-rules needs no file; the missing file is refused after the parse.
-    auto* checkInputs = checkCommand->add_option("svd", inputs, "CMSIS-SVD files");
+    auto* checkInputs = checkCommand->add_option(
+        "svd", inputs, "CMSIS-SVD files, or device patch files (.yaml/.yml)");
     checkCommand->add_flag("--json", o.json, "print one JSON document instead of lines");
     checkCommand->add_flag("--strict", o.strict, "fail on warnings too (notes never fail)");
     checkCommand
@@ -171,11 +202,30 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     checkCommand
         ->add_option("--special", o.specialFile, "special-registers file (forced register access)")
         ->check(CLI::ExistingFile);
+    AddPatchOption(*checkCommand, o);
     checkCommand->footer(CheckFooter());
+
+    auto* patchCommand = app.add_subcommand(
+        "patch", "apply svdtools patch files to an SVD file and write the patched SVD file");
+    patchCommand
+        ->add_option("input", inputs,
+                     "device patch file (.yaml/.yml, its _svd names the SVD file), or an SVD file "
+                     "with --patch")
+        ->required()
+        ->expected(1)
+        ->type_name("FILE");
+    patchCommand
+        ->add_option("-o,--output", o.patchOutput, "patched SVD file (default: standard output)")
+        ->type_name("FILE")
+        ->group(kOutputGroup);
+    AddPatchOption(*patchCommand, o);
+    patchCommand->footer(kPatchExamples);
 
     std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());
     // A mistyped command would otherwise read as a stray argument.
-    const std::vector<std::string> commands = {"build", "convert", "compile", "batch", "check"};
+    const std::vector<std::string> commands = {"build", "convert", "compile",
+                                               "batch", "check",   "view",
+                                               "patch"};
     for (const auto& word : argv) {
         if (word.starts_with("-")) continue;
         if (std::find(commands.begin(), commands.end(), word) != commands.end()) break;
@@ -199,15 +249,17 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         probe.specialFile.reset();
         ApplyTo(probe, check);
         CheckOptionValues(o, inputs,
-                          build->parsed() || convert->parsed() || checkCommand->parsed());
-        for (auto* sub : {build, convert, compile, batch, checkCommand}) {
+                          build->parsed() || convert->parsed() || checkCommand->parsed() ||
+                              view->parsed() || patchCommand->parsed());
+        for (auto* sub : {build, convert, compile, batch, checkCommand, view}) {
             if (sub->parsed()) CheckLogPlace(o, inputs, sub->get_name());
         }
+        if (view->parsed()) CheckViewPagePlace(o, inputs);
         ParseRuleSettings(o.ruleSettings);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, out, err) == 0 ? 0 : 2;
     }
-    for (auto* sub : {build, convert, compile, batch, checkCommand}) {
+    for (auto* sub : {build, convert, compile, batch, checkCommand, view, patchCommand}) {
         if (sub->parsed()) command.name = sub->get_name();
     }
     if (listRules) {

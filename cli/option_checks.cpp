@@ -71,6 +71,7 @@ void CheckOptionValues(const Options& o, const std::vector<std::string>& inputs,
         throw CLI::ValidationError("--memory-class", "must be one line");
     }
     if (o.schemaFile) requireRegularFile("--schema", *o.schemaFile);
+    for (const std::string& patch : o.patches) requireRegularFile("--patch", patch);
     if (svdInputs) {
         for (const std::string& input : inputs) requireRegularFile("svd", input);
     }

@@ -35,7 +35,17 @@ void AddValuesFormatOption(CLI::App& app, Options& o) {
 
 // Options read only while an SVD file is converted say so: compile takes intermediate XML,
 // whose texts were fixed when it was converted.
+void AddPatchOption(CLI::App& app, Options& o) {
+    app.add_option("--patch", o.patches,
+                   "patch file (svdtools YAML) applied to every SVD input before it is read; "
+                   "repeatable, applied in order; its _svd is ignored (conversion only)")
+        ->check(CLI::ExistingFile.description(""))
+        ->type_name("FILE")
+        ->group(kInputGroup);
+}
+
 void AddConversionOptions(CLI::App& app, Options& o) {
+    AddPatchOption(app, o);
     app.add_option("--schema", o.schemaFile,
                    "SVD schema file to validate with instead of the built-in one (conversion only)")
         ->check(CLI::ExistingFile.description(""))
@@ -60,6 +70,15 @@ void AddConversionOptions(CLI::App& app, Options& o) {
         ->group(kValueGroup);
 }
 
+void AddValueRuleOptions(CLI::App& app, Options& o) {
+    app.add_flag("--no-states", o.noStates, "do not read value names out of field descriptions")
+        ->group(kValueGroup);
+    app.add_flag("--empty-values", o.emptyValues, "leave value slots without a name empty")
+        ->group(kValueGroup);
+    app.add_flag("--numbers-only", o.numbersOnly, "show numbers instead of value names")
+        ->group(kValueGroup);
+}
+
 void AddCompilationOptions(CLI::App& app, Options& o) {
     app.add_option("--name", o.stem,
                    "stem of the output file names (per<STEM>.per, ...); default: the first "
@@ -74,12 +93,7 @@ void AddCompilationOptions(CLI::App& app, Options& o) {
         ->group(kOutputGroup);
     app.add_flag("--no-p", o.noP, "do not write the P file, the M file and the PH files")
         ->group(kOutputGroup);
-    app.add_flag("--no-states", o.noStates, "do not read value names out of field descriptions")
-        ->group(kValueGroup);
-    app.add_flag("--empty-values", o.emptyValues, "leave value slots without a name empty")
-        ->group(kValueGroup);
-    app.add_flag("--numbers-only", o.numbersOnly, "show numbers instead of value names")
-        ->group(kValueGroup);
+    AddValueRuleOptions(app, o);
     app.add_option("--columns", o.columns,
                    "bit fields side by side under a register: 1 to 64 except 6, or auto (a "
                    "count per register block)")

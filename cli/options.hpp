@@ -51,9 +51,15 @@ struct Options {
     /// Print one JSON document on standard output (build, batch, check).
     bool json = false;
     std::vector<std::string> devices;
+    /// The page `view` writes (-o); default STEM.html in the current folder.
+    std::optional<std::string> pageFile;
     unsigned jobs = 0;
     /// The check's --rule settings, "ID=off|warning|error".
     std::vector<std::string> ruleSettings;
+    /// Patch files applied, in order, to every SVD input before it is read (--patch).
+    std::vector<std::string> patches;
+    /// The patched SVD file that `patch` writes; standard output when absent.
+    std::optional<std::string> patchOutput;
 
     /// The value-label mode number the converter takes.
     int valueLabelMode() const;
@@ -63,8 +69,14 @@ struct Options {
 /// value descriptions and the compilation uses for the value lists, so `compile` takes it too.
 void AddValuesFormatOption(CLI::App& app, Options& options);
 
+/// --no-states, --empty-values and --numbers-only: the rules that give a field its value names
+/// (part of the compilation options; view takes them alone).
+void AddValueRuleOptions(CLI::App& app, Options& options);
+
 /// Registers the options shared by build, convert, compile and batch on `app`.
 void AddConversionOptions(CLI::App& app, Options& options);
+/// `--patch FILE`, repeatable: patch files applied to every SVD input, in order.
+void AddPatchOption(CLI::App& app, Options& options);
 void AddCompilationOptions(CLI::App& app, Options& options);
 /// -q, -v, --log, --strict and --max-warnings; `json` adds --json.
 void AddLoggingOptions(CLI::App& app, Options& options, bool json);

@@ -20,8 +20,10 @@
 #include "output_lock.hpp"
 #include "output_manifest.hpp"
 #include "staged_output.hpp"
+#include "svd_input.hpp"
 #include "svd_vendor.hpp"
 #include "tessaly/builtin_schema.hpp"
+#include "tessaly/svd_patch.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 #include "warning_limits.hpp"
@@ -47,6 +49,8 @@ std::string CurrentErrorText() {
         return e.Message;
     } catch (const tessaly::SvdToXmlConverterException& e) {
         return e.Message.value_or("conversion failed");
+    } catch (const tessaly::SvdPatchException& e) {
+        return e.Message;
     } catch (const std::filesystem::filesystem_error& e) {
         return FileSystemErrorText(e);
     } catch (const std::bad_alloc&) {
@@ -96,13 +100,17 @@ std::string StemOf(const std::vector<IntermediateDocuments>& devices, const Opti
 
 }  // namespace
 
-IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& options,
+IntermediateDocuments ConvertSvd(const std::string& input, const Options& options,
                                  MessagePump& pump) {
-    RefuseDirectory(svdPath);
-    pump.setSource(svdPath);
+    RefuseDirectory(input);
+    pump.setSource(input);
+    const SvdInput svd = ReadSvdInput(input, options);
+    // The converter only names the file when it is given the patched text.
+    const std::string& svdPath = svd.patchedText ? svd.sourceName : svd.svdPath;
     QuarlinXMLCompilationSettings settings;
     ApplyTo(options, settings);
     tessaly::SvdToXmlConverter converter(settings);
+    if (svd.patchedText) converter.useSvdText(*svd.patchedText);
     if (options.schemaFile) {
         converter.convertToXML(svdPath, *options.schemaFile, pump.queue(), pump.mutex(),
                                options.upperCase, options.valueLabelMode());
@@ -117,8 +125,9 @@ IntermediateDocuments ConvertSvd(const std::string& svdPath, const Options& opti
     docs.modules = std::move(converter.m_XMLs);
     docs.names = std::move(converter.m_XMLsNames);
     docs.ids = std::move(converter.m_XMLsIDs);
-    docs.source = svdPath;
-    docs.vendor = ReadSvdVendor(svdPath);
+    docs.source = input;
+    docs.vendor =
+        svd.patchedText ? ReadSvdVendorFromText(*svd.patchedText) : ReadSvdVendor(svd.svdPath);
     return docs;
 }
 
@@ -210,13 +219,17 @@ void WriteIntermediateDocuments(const IntermediateDocuments& docs, const Options
     staged.commit({{"", IsModuleDocumentName, "module document"}});
 }
 
-QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options, MessagePump& pump,
+QuarlinXML ConvertSvdToModel(const std::string& input, const Options& options, MessagePump& pump,
                              IntermediateDocuments& device) {
-    RefuseDirectory(svdPath);
-    pump.setSource(svdPath);
+    RefuseDirectory(input);
+    pump.setSource(input);
+    const SvdInput svd = ReadSvdInput(input, options);
+    // The converter only names the file when it is given the patched text.
+    const std::string& svdPath = svd.patchedText ? svd.sourceName : svd.svdPath;
     QuarlinXMLCompilationSettings settings;
     ApplyTo(options, settings);
     tessaly::SvdToXmlConverter converter(settings);
+    if (svd.patchedText) converter.useSvdText(*svd.patchedText);
     QuarlinXML model;
     if (options.schemaFile) {
         converter.convertToModel(svdPath, *options.schemaFile, pump.queue(), pump.mutex(),
@@ -230,8 +243,9 @@ QuarlinXML ConvertSvdToModel(const std::string& svdPath, const Options& options,
     device.deviceName = converter.m_TopXMLID.value_or("");
     device.names = std::move(converter.m_XMLsNames);
     device.ids = std::move(converter.m_XMLsIDs);
-    device.source = svdPath;
-    device.vendor = ReadSvdVendor(svdPath);
+    device.source = input;
+    device.vendor =
+        svd.patchedText ? ReadSvdVendorFromText(*svd.patchedText) : ReadSvdVendor(svd.svdPath);
     return model;
 }
 

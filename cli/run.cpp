@@ -18,8 +18,10 @@
 #include "intermediate_dir.hpp"
 #include "log_file.hpp"
 #include "models_at_exit.hpp"
+#include "patch_command.hpp"
 #include "pipeline.hpp"
 #include "run_report.hpp"
+#include "view.hpp"
 #include "warning_limits.hpp"
 
 namespace korvane::cli {
@@ -56,6 +58,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (command.name == "check") {
         try {
             return RunCheck(command.inputs, o, out, err);
+        } catch (...) {
+            err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
+            return 1;
+        }
+    }
+    if (command.name == "patch") {
+        try {
+            return RunPatch(command.inputs.front(), o, out);
         } catch (...) {
             err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
             return 1;
@@ -103,7 +113,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 // Only found here; the texts are read one at a time while loading.
                 devices.push_back(FindIntermediateDocuments(
                     command.inputs[current], o.devices.empty() ? nullptr : &o.devices[current]));
-            } else if (command.name == "build") {
+            } else if (command.name == "build" || command.name == "view") {
                 // Straight from the converted SVD model: no intermediate text.
                 IntermediateDocuments device;
                 models.push_back(ConvertSvdToModel(command.inputs[current], o, *pump, device));
@@ -118,6 +128,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             // Decided while the previous documents still stand.
             RefuseTooManyWarnings(o, pump->warningsSent());
             WriteIntermediateDocuments(devices.front(), o);
+            wrote = true;
+        } else if (command.name == "view") {
+            report.filesWritten.push_back(WriteView(models, devices, o, *pump));
+            ModelsAtExit::Keep(models);
             wrote = true;
         } else {
             const std::string stem = command.name == "build"

@@ -24,12 +24,10 @@ std::string folded(const char* text) {
     return out;
 }
 
-}  // namespace
+// Only the device's first children are read; nothing is fetched, nothing is printed.
+constexpr int kReadOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
-std::optional<std::string> ReadSvdVendor(const std::string& svdPath) {
-    // Only the device's first children are read; nothing is fetched, nothing is printed.
-    xmlTextReaderPtr reader = xmlReaderForFile(
-        svdPath.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+std::optional<std::string> vendorOf(xmlTextReaderPtr reader) {
     if (reader == nullptr) return std::nullopt;
     xmlTextReaderSetStructuredErrorHandler(reader, &ignoreError, nullptr);
     std::optional<std::string> vendor;
@@ -51,6 +49,17 @@ std::optional<std::string> ReadSvdVendor(const std::string& svdPath) {
     }
     xmlFreeTextReader(reader);
     return vendor;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadSvdVendor(const std::string& svdPath) {
+    return vendorOf(xmlReaderForFile(svdPath.c_str(), nullptr, kReadOptions));
+}
+
+std::optional<std::string> ReadSvdVendorFromText(const std::string& svdText) {
+    return vendorOf(xmlReaderForMemory(svdText.data(), static_cast<int>(svdText.size()), nullptr,
+                                       nullptr, kReadOptions));
 }
 
 }  // namespace korvane::cli

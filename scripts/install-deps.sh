@@ -3,8 +3,10 @@
 # generates the second locale that the locale-independence tests run under.
 # `install-deps.sh fuzz` adds clang and its libFuzzer runtime for scripts/fuzz.sh.
 set -euo pipefail
-packages=(g++ cmake make pkg-config libxml2-dev libxml2-utils libpcre2-dev libicu-dev
+packages=(g++ cmake make pkg-config libxml2-dev libxml2-utils libpcre2-dev libicu-dev libyaml-cpp-dev
           libgtest-dev libgmock-dev libcli11-dev locales)
+# The browser test of the view pages.
+packages+=(chromium)
 # The package test: dependency list of the Debian package (dpkg-shlibdeps, file) and man -w.
 packages+=(dpkg-dev file man-db)
 # scripts/check-counts.sh reads the check's JSON.

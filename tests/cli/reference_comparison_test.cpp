@@ -52,7 +52,7 @@ const std::map<std::string, std::string> kNotComparable = {
     {"not_utf8.svd", "refused on purpose: a byte that is not UTF-8 and no declared encoding"},
     {"double_hyphen_comment.svd", "refused on purpose: not well-formed XML"},
     // Faults that the check's fixtures show on purpose.
-    {"fields.svd", "a field with its lsb above its msb stops the conversion"},
+    {"fields.svd", "a field beyond its register is left out, with a warning"},
     {"unreadable.svd", "an addressOffset that is no number is refused"},
 };
 
@@ -95,6 +95,7 @@ std::vector<Case> VendorCases() {
     for (const fs::path& f : korvane::test::SharedSvdQuirkFiles()) {
         files.push_back(f);
     }
+    for (const fs::path& f : korvane::test::SharedCaseFiles()) files.push_back(f);
     return Cases(files);
 }
 

@@ -26,7 +26,7 @@ std::vector<ShownRegister> Shown() {
     return {{0x1000, 4, "group", "CTRL", "", {{"MODE", 1, 2}, {"EN", 0, 0}}},
             {0x1004, 2, "rgroup", "STAT", "", {}},
             {0x1010, 8, "wgroup", "WIDE0", "", {{"LOW", 0, 7}}},
-            {0x1018, 8, "wgroup", "WIDE1", "", {{"LOW", 0, 7}}},
+            {0x1018, 8, "wgroup", "WIDE1", "", {}},
             {0x1020, 1, "group", "CR", "CH_0/SUB", {}}};
 }
 
@@ -93,9 +93,39 @@ INSTANTIATE_TEST_SUITE_P(
               [](auto& s) { s[1].trees = "CH0"; },
               {"P: register STAT at 0x1004 is shown under the trees 'CH0' instead of ''"}},
         Fault{"SliceWithoutFields",
-              [](auto& s) { s[3].fields.clear(); },
-              {"P: register WIDE at 0x1010 (line WIDE1): field LOW [7:0] is not shown"}}),
+              [](auto& s) { s[2].fields.clear(); },
+              {"P: register WIDE at 0x1010 (line WIDE0): field LOW [7:0] is not shown"}},
+        Fault{"SliceRepeatsAField",
+              [](auto& s) { s[3].fields = s[2].fields; },
+              {"P: register WIDE at 0x1010 (line WIDE1): field LOW [7:0] is shown but the SVD "
+               "file has no such field"}}),
     [](const testing::TestParamInfo<Fault>& info) { return info.param.name; });
+
+// A field is expected only in the line that holds its bits, at positions within the line, and
+// a field across two lines in each with its part.
+TEST(ReferenceDifferences, WideRegisterFieldsLieInTheirLines) {
+    const std::vector<ReferenceRegister> described = {
+        {"P", "W", "", 0x0, 104, "", "", {{"LO", 0, 7}, {"MID", 60, 67}, {"HI", 96, 103}}}};
+    const std::vector<ShownRegister> shown = {
+        {0x0, 8, "group", "W0", "", {{"LO", 0, 7}, {"MID", 60, 63}}},
+        {0x8, 4, "group", "W1", "", {{"MID", 0, 3}}},
+        {0xC, 1, "group", "W2", "", {{"HI", 0, 7}}}};
+    EXPECT_EQ(ReferenceDifferences(described, shown), std::vector<std::string>{});
+}
+
+// 13 bytes shown as 8 and 8 read three bytes of whatever follows; 5 bytes are no single line.
+TEST(ReferenceDifferences, LinesMustNotReachBeyondTheRegister) {
+    const std::vector<ReferenceRegister> described = {{"P", "W", "", 0x0, 104, "", "", {}},
+                                                      {"P", "V", "", 0x20, 40, "", "", {}}};
+    const std::vector<ShownRegister> shown = {{0x0, 8, "group", "W0", "", {}},
+                                              {0x8, 8, "group", "W1", "", {}},
+                                              {0x20, 8, "group", "V", "", {}}};
+    EXPECT_EQ(ReferenceDifferences(described, shown),
+              (std::vector<std::string>{
+                  "P: register W at 0x0 (line W1) reaches 3 bytes beyond the register",
+                  "P: register V at 0x20 (40 bits) is shown for 0 of its 5 bytes",
+                  "register V at 0x20 is shown but the SVD file has no such register"}));
+}
 
 TEST(ReferenceDifferences, WideRegisterMayEndInNarrowerSlices) {
     // 80 bits: eight bytes and then two, each line named by its position.

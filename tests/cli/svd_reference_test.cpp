@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "<register derivedFrom=\"CTRL\"><dim>2</dim><dimIncrement>4</dimIncrement>"
                 "<name>ARR%s</name><addressOffset>0x10</addressOffset></register>"
                 "</registers></peripheral>",
-            {"CTRL@0x0/32/-: EN[0:0]", "COPY@0x4/16/-: EN[0:0]", "OWN@0x8/32/-: X[3:3]",
+            {"CTRL@0x0/32/-: EN[0:0]", "COPY@0x4/16/-: EN[0:0]", "OWN@0x8/32/-: EN[0:0] X[3:3]",
              "ARR0@0x10/32/-: EN[0:0]", "ARR1@0x14/32/-: EN[0:0]"}},
         ReaderCase{"DerivedAccessAndArrayElements",
                    "<size>32</size>",
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "</addressOffset><fields><field derivedFrom=\"A.CL.CTRL.EN\"><name>F"
                        "</name></field></fields></register>"
                        "</registers></peripheral>",
-                   {"CL/CTRL@0x100/32/-: EN[0:0]", "R@0x200/32/-: F[0:0]"}},
+                   {"CL/CTRL@0x100/32/-: EN[0:0]", "R@0x200/32/-: EN[0:0] F[0:0]"}},
         ReaderCase{"FieldDerivation",
                    "<size>32</size>",
                    "<peripheral><name>P</name><baseAddress>0</baseAddress><registers>"
@@ -191,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "<peripheral derivedFrom=\"P\"><name>OWN</name><baseAddress>0x300"
                        "</baseAddress><registers><register><name>X</name><addressOffset>4"
                        "</addressOffset></register></registers></peripheral>",
-                   {"CTRL@0x100/16/-: EN[0:0]", "CTRL@0x200/16/-: EN[0:0]", "X@0x304/16/-:"}},
+                   {"CTRL@0x100/16/-: EN[0:0]", "CTRL@0x200/16/-: EN[0:0]",
+                    "CTRL@0x300/16/-: EN[0:0]", "X@0x304/16/-:"}},
         ReaderCase{"PeripheralArray",
                    "<size>32</size>",
                    std::string("<peripheral><dim>2</dim><dimIncrement>0x400</dimIncrement>"

@@ -20,17 +20,35 @@ std::string Range(std::uint32_t msb, std::uint32_t lsb) {
     return "[" + std::to_string(msb) + ":" + std::to_string(lsb) + "]";
 }
 
+// The short forms "read" and "write", which the format does not know, mean what they say.
 std::string KeywordFor(const std::string& access) {
-    if (access == "read-only") return "rgroup";
-    if (access == "write-only" || access == "writeOnce") return "wgroup";
+    if (access == "read-only" || access == "read") return "rgroup";
+    if (access == "write-only" || access == "writeOnce" || access == "write") return "wgroup";
     return "group";
 }
 
-// The byte size of the one register line of a register, 0 when it needs several.
+// The byte size of the one register line of a register, 0 when it needs several: a line is of
+// 1, 2, 3, 4 or 8 bytes and must not reach into the bytes of the next register.
 std::uint32_t SingleLineBytes(std::uint32_t sizeBits) {
-    std::uint32_t bytes = (sizeBits + 7) / 8;
-    if (bytes >= 5 && bytes <= 7) bytes = 8;
+    const std::uint32_t bytes = (sizeBits + 7) / 8;
     return bytes == 1 || bytes == 2 || bytes == 3 || bytes == 4 || bytes == 8 ? bytes : 0;
+}
+
+// The fields a line of a wide register must show: the part of each field that lies in the
+// line's bytes, counted from the line's first bit.
+std::vector<ReferenceField> FieldsInLine(const std::vector<ReferenceField>& fields,
+                                         std::uint64_t firstByte, std::uint32_t bytes) {
+    std::vector<ReferenceField> inLine;
+    const std::uint64_t first = 8 * firstByte;
+    const std::uint64_t end = first + 8ull * bytes;
+    for (const ReferenceField& f : fields) {
+        if (f.msb < first || f.lsb >= end) continue;
+        const std::uint64_t lsb = std::max<std::uint64_t>(f.lsb, first);
+        const std::uint64_t msb = std::min<std::uint64_t>(f.msb, end - 1);
+        inLine.push_back({f.name, static_cast<std::uint32_t>(lsb - first),
+                          static_cast<std::uint32_t>(msb - first)});
+    }
+    return inLine;
 }
 
 // The debugger's names have no white space: each blank becomes an underscore.
@@ -95,13 +113,26 @@ private:
             CheckLine(what, r, *s);
             return;
         }
-        // A wide register: lines «NAME0», «NAME1», ... one after the other.
+        // A wide register: lines «NAME0», «NAME1», ... one after the other, covering exactly its
+        // bytes, each with the fields whose bits lie in it.
         const std::uint32_t wanted = (r.sizeBits + 7) / 8;
         std::uint64_t covered = 0;
         for (std::uint32_t k = 0; covered < wanted; ++k) {
             const ShownRegister* s = Take(r.address + covered, name + std::to_string(k));
             if (s == nullptr) break;
-            CheckLine(what + " (line " + s->name + ")", r, *s);
+            const std::string line = what + " (line " + s->name + ")";
+            if (s->sizeBytes == 0) {
+                mDifferences.push_back(line + " has no bytes");
+                break;
+            }
+            if (covered + s->sizeBytes > wanted) {
+                mDifferences.push_back(line + " reaches " +
+                                       std::to_string(covered + s->sizeBytes - wanted) +
+                                       " bytes beyond the register");
+            }
+            ReferenceRegister part = r;
+            part.fields = FieldsInLine(r.fields, covered, s->sizeBytes);
+            CheckLine(line, part, *s);
             covered += s->sizeBytes;
         }
         if (covered < wanted) {

@@ -7,6 +7,10 @@ namespace fs = std::filesystem;
 
 fs::path SharedSvdDir() { return fs::path(KORVANE_SHARED_SVD_DIR).lexically_normal(); }
 
+fs::path SharedPatchesDir() {
+    return (SharedSvdDir().parent_path() / "patches").lexically_normal();
+}
+
 namespace {
 
 std::vector<fs::path> SvdFilesIn(const fs::path& dir) {
@@ -28,5 +32,9 @@ std::vector<fs::path> SharedSvdFiles() { return SvdFilesIn(SharedSvdDir()); }
 fs::path SharedSvdQuirksDir() { return SharedSvdDir() / "quirks"; }
 
 std::vector<fs::path> SharedSvdQuirkFiles() { return SvdFilesIn(SharedSvdQuirksDir()); }
+
+fs::path SharedCasesDir() { return (SharedSvdDir() / ".." / "cases").lexically_normal(); }
+
+std::vector<fs::path> SharedCaseFiles() { return SvdFilesIn(SharedCasesDir()); }
 
 }  // namespace korvane::test

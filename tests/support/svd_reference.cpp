@@ -319,19 +319,27 @@ private:
 
     Element* Resolve(Element* e) { return ResolveAs(e, e->Get("derivedFrom")); }
 
-    // The element derived from `reference`: the base's values and children where the
-    // element gives none of its own; the array properties are always the element's own.
+    // The element derived from `reference`: the base's values where the element gives none of
+    // its own, and the base's children beside its own; the array properties are always the
+    // element's own.
     Element* ResolveAs(Element* e, const std::string& reference) {
         if (reference.empty()) return e;
         const auto key = std::make_pair(e, reference);
         if (const auto done = mResolved.find(key); done != mResolved.end()) return done->second;
         if (!mResolving.insert(key).second) {
             Problem(Describe(*e) + " derives from itself through '" + reference + "'");
+            mCycleOpen.insert(e);
             return e;
         }
         Element* result = e;
-        if (Element* base = FindBase(e, reference)) {
-            base = Resolve(base);
+        Element* base = FindBase(e, reference);
+        if (base != nullptr) base = Resolve(base);
+        // The elements of a cycle have no base to copy: each keeps its own content.
+        if (!mCycleOpen.empty()) {
+            mCycleOpen.erase(e);
+            base = nullptr;
+        }
+        if (base != nullptr) {
             result = Make();
             result->kind = e->kind;
             result->parent = e->parent;
@@ -346,8 +354,21 @@ private:
             for (const auto& [k, value] : e->values) result->values[k] = value;
             result->values.erase("derivedFrom");
             result->hasBlock = e->hasBlock || base->hasBlock;
-            result->children = e->hasBlock ? e->children : base->children;
-        } else {
+            // A copy of the base: the element's own children replace those of the same name
+            // and the others are added.
+            result->children = base->children;
+            for (Element* own : e->children) {
+                const auto same = std::find_if(
+                    result->children.begin(), result->children.end(), [&](const Element* c) {
+                        return c->kind == own->kind && c->Get("name") == own->Get("name");
+                    });
+                if (same != result->children.end()) {
+                    *same = own;
+                } else {
+                    result->children.push_back(own);
+                }
+            }
+        } else if (FindBase(e, reference) == nullptr) {
             Problem(Describe(*e) + " derives from '" + reference + "', which does not exist");
         }
         mResolving.erase(key);
@@ -445,6 +466,14 @@ private:
         return fields;
     }
 
+    // Ends given the wrong way round still name the same bits.
+    std::pair<std::uint64_t, std::uint64_t> Ordered(const Element& f, const std::string& reg,
+                                                    std::uint64_t lsb, std::uint64_t msb) {
+        if (lsb <= msb) return {lsb, msb};
+        Problem(Describe(f) + " of " + reg + " gives its lsb above its msb; read the other way");
+        return {msb, lsb};
+    }
+
     // bitRange «[msb:lsb]», lsb and msb, or bitOffset with bitWidth (1 when not given).
     std::pair<std::uint64_t, std::uint64_t> BitRange(const Element& f, const std::string& reg) {
         if (f.Has("bitRange")) {
@@ -455,11 +484,11 @@ private:
             if (open < colon && colon < close && close != std::string::npos) {
                 const auto msb = ParseNumber(range.substr(open + 1, colon - open - 1));
                 const auto lsb = ParseNumber(range.substr(colon + 1, close - colon - 1));
-                if (msb && lsb) return {*lsb, *msb};
+                if (msb && lsb) return Ordered(f, reg, *lsb, *msb);
             }
             Problem(Describe(f) + " of " + reg + " has the unreadable bitRange '" + range + "'");
         } else if (f.Has("lsb") && f.Has("msb")) {
-            return {Number(f, "lsb"), Number(f, "msb")};
+            return Ordered(f, reg, Number(f, "lsb"), Number(f, "msb"));
         } else if (f.Has("bitOffset")) {
             const std::uint64_t lsb = Number(f, "bitOffset");
             return {lsb, lsb + std::max<std::uint64_t>(Optional(f, "bitWidth", 1), 1) - 1};
@@ -473,6 +502,8 @@ private:
     Element* mDevice = nullptr;
     std::map<std::pair<Element*, std::string>, Element*> mResolved;
     std::set<std::pair<Element*, std::string>> mResolving;
+    // Elements at which a cycle of references was found, until the cycle has been unwound.
+    std::set<Element*> mCycleOpen;
     std::vector<ReferenceRegister> mRegisters;
     std::vector<std::string> mProblems;
     std::set<std::string> mProblemSet;

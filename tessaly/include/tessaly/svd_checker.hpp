@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,10 @@ public:
     std::vector<CheckFinding> CheckWithSchemaText(const std::string& svdPath,
                                                   std::string_view schemaText);
 
+    /// Makes the next check read `svdText` (a patched SVD file, see SvdPatch) in place of the
+    /// file's contents; the path given to it then only names the file.
+    void useSvdText(std::string svdText);
+
     /// The lower-case name of a severity ("off", "note", "warning", "error").
     static std::string_view SeverityName(CheckSeverity severity);
     /// The severity named `name` (as SeverityName gives it); false when none is.
@@ -70,6 +75,7 @@ private:
 
     const korvane::QuarlinXMLCompilationSettings& m_settings;
     std::map<std::string, CheckSeverity, std::less<>> m_severity;
+    std::optional<std::string> m_svdText;
 };
 
 }  // namespace tessaly

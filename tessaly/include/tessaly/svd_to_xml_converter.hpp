@@ -62,6 +62,10 @@ public:
                         bool RegUpperCase, std::int32_t ElementChildDescribeBitfiledState,
                         korvane::QuarlinXML& model);
 
+    /// Makes the next conversion read `svd_text` (a patched SVD file, see SvdPatch) in place of
+    /// the file's contents; the path given to it then only names the file in messages.
+    void useSvdText(std::string svd_text);
+
     /// One `IPCore` document per peripheral, in the SVD file's order.
     std::vector<std::string> m_XMLs;
     /// "xml" + index of each document, parallel to `m_XMLs`.
@@ -86,6 +90,7 @@ private:
 
     const korvane::QuarlinXMLCompilationSettings& m_settings;
     std::mutex* m_messageQueueMutex = nullptr;
+    std::optional<std::string> m_svdText;
 };
 
 }  // namespace tessaly

@@ -15,6 +15,7 @@ namespace {
 // to this length.
 constexpr std::uint32_t kWidestListedField = 6;
 constexpr std::size_t kLongestValueTexts = 4095;
+constexpr std::string_view kReversedEnds = "; it is read as bits ";
 
 // Grouping keys of the notes the check works out itself; message notes use their index.
 enum NoteKind : std::uint32_t { kWideField = 1, kForcedAccess, kSplitRegister, kLongValues };
@@ -115,6 +116,8 @@ void CheckConversionNotes(const device* expanded, const std::vector<std::string>
         const bool warning = first != std::string::npos && (line.compare(first, 4, "Warn") == 0 ||
                                                             line.compare(first, 4, "warn") == 0);
         if (!warning || IsLoadMessage(line)) continue;
+        // Reversed field ends have a rule of their own.
+        if (line.find(kReversedEnds) != std::string::npos) continue;
         if (const auto reference = DerivationReference(line);
             reference && flagged.count(*reference)) {
             continue;

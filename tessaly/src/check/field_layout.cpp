@@ -49,6 +49,14 @@ void CheckRegister(const Register& reg, const Peripheral& peripheral, const Clus
     for (const Field& field : reg.m_fields->m_field) {
         CheckAccess(field, reg, where, findings);
         const FieldBits bits = BitsOf(field);
+        // The conversion reads ends given the wrong way round as the bits between them.
+        if (field.m_b_endsReversed) {
+            findings.Add(rule::kFieldRangeInverted, field.m_i_sourceElement, 0,
+                         "field '" + field.m_name() + "' of " + where + " has lsb " +
+                             std::to_string(bits.msb) + " above msb " + std::to_string(bits.lsb) +
+                             "; the conversion reads it as bits " + std::to_string(bits.lsb) +
+                             " to " + std::to_string(bits.msb));
+        }
         if (bits.lsb > bits.msb) {
             findings.Add(rule::kFieldRangeInverted, field.m_i_sourceElement, 0,
                          "field '" + field.m_name() + "' of " + where + " has lsb " +

@@ -16,7 +16,8 @@ const std::vector<CheckRule>& SvdChecker::Rules() {
         {rule::kFieldOutsideRegister, S::Error, "a field reaches beyond its register's size",
          "correct the field's position or the register's size"},
         {rule::kFieldRangeInverted, S::Error,
-         "a field's lsb lies above its msb (the conversion stops there)",
+         "a field's lsb lies above its msb (the conversion reads the bits between them, with a "
+         "warning)",
          "swap the two ends of bitRange or lsb/msb"},
         {rule::kFieldAccessContradiction, S::Warning,
          "a field's access contradicts its register's: a writable field in a read-only register, "

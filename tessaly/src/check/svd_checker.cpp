@@ -53,6 +53,8 @@ bool SvdChecker::SetSeverity(std::string_view id, CheckSeverity severity) {
     return true;
 }
 
+void SvdChecker::useSvdText(std::string svdText) { m_svdText = std::move(svdText); }
+
 std::vector<CheckFinding> SvdChecker::Check(const std::string& svdPath,
                                             const std::string& schemaPath) {
     return check(svdPath, schemaPath, false);
@@ -68,7 +70,7 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
     FindingList findings;
     std::string text;
     try {
-        text = ReadSvdFileText(svdPath);
+        text = m_svdText ? *m_svdText : ReadSvdFileText(svdPath);
     } catch (const std::exception& failure) {
         findings.AddAt(rule::kLoadFailed, 1, 1, failure.what());
         return findings.Finish(SourceOutline(""), m_severity);
@@ -81,6 +83,8 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
     std::set<std::string> flagged;
     WrittenNames written;
     TopArchitecture architecture(m_settings);
+    if (m_svdText) architecture.m_svdText = std::move(m_svdText);
+    m_svdText.reset();
     // Arrays and interrupts are judged as the file gives them, before the stages copy them.
     architecture.m_afterBinding = [&](const device& bound) {
         CheckArrays(bound, findings);

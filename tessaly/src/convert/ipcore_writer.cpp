@@ -11,6 +11,7 @@
 #include "korvane/register_fields.hpp"
 #include "svd/model/number_parsing.hpp"
 #include "svd/model/string_normalizator.hpp"
+#include "text/trim.hpp"
 #include "text/utf8_text.hpp"
 
 namespace tessaly {
@@ -39,11 +40,20 @@ struct LabelLengths {
     std::size_t description = 0;
 };
 
+// The bits of a field that one slice shows, counted from the slice's first bit.
+struct FieldPart {
+    const Field* field;
+    std::uint32_t msb;
+    std::uint32_t lsb;
+    bool whole;
+};
+
 // What WriteValues fills anew for each block of values; kept from one field to the next, so
 // that a peripheral's fields do not each allocate their own.
 struct ValueBuffers {
     std::vector<LabelLengths> lengths;
     std::vector<std::pair<std::uint32_t, const EnumeratedValue*>> items;
+    std::vector<FieldPart> parts;
 };
 
 const std::string& Label(const EnumeratedValue& entry, const LabelLengths& lengths,
@@ -53,10 +63,41 @@ const std::string& Label(const EnumeratedValue& entry, const LabelLengths& lengt
     return lengths.description > lengths.name ? entry.mDescription() : entry.mName();
 }
 
+bool HasUsage(const EnumeratedValues& block, std::string_view usage) {
+    return block.m_usage && korvane::TrimXmlWhiteSpace(*block.m_usage) == usage;
+}
+
+// A field may describe what it reads and what is written in two blocks; a value that the two
+// name differently shows both names, the read one first. Blanks around the "/" keep the
+// description rules from taking the second for a word of the first.
+struct ReadWritePair {
+    const EnumeratedValues* read = nullptr;
+    const EnumeratedValues* write = nullptr;
+
+    explicit ReadWritePair(const Field& field) {
+        for (const EnumeratedValues& block : *field.m_enumeratedValues) {
+            if (read == nullptr && HasUsage(block, "read")) read = &block;
+            if (write == nullptr && HasUsage(block, "write")) write = &block;
+        }
+        if (read == nullptr || write == nullptr) read = write = nullptr;
+    }
+
+    // The entry of the other block of the pair that names `value` itself.
+    const EnumeratedValue* Partner(const EnumeratedValues& block, std::uint32_t value) const {
+        const EnumeratedValues* other = &block == read ? write : &block == write ? read : nullptr;
+        if (other == nullptr) return nullptr;
+        for (const EnumeratedValue& entry : *other->m_enumeratedValue) {
+            if (!entry.mIsDefaultValue && entry.GetIntValue() == value) return &entry;
+        }
+        return nullptr;
+    }
+};
+
 void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std::uint32_t width,
                  const WriterOptions& options, ValueBuffers& buffers) {
     const std::uint64_t limit = std::uint64_t{1} << width;
     if (!HasValueBelow(field, limit)) return;
+    const ReadWritePair pair(field);
 
     xml.StartElement("Values");
     std::bitset<64> written;
@@ -114,16 +155,28 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
                 korvane::SendMessage("\tWarrning: Value names are oversized!", options.queue,
                                      options.mutex);
             }
-            const std::string& label =
-                oversize ? entry.mName()
-                         : Label(entry, lengths[static_cast<std::size_t>(item - entries.data())],
-                                 options);
+            const std::string* label =
+                &(oversize ? entry.mName()
+                           : Label(entry, lengths[static_cast<std::size_t>(item - entries.data())],
+                                   options));
+            std::string joined;
+            if (const EnumeratedValue* partner =
+                    pair.read != nullptr ? pair.Partner(block, value) : nullptr) {
+                const LabelLengths partnerLengths{korvane::CodePointCount(partner->mName()),
+                                                  korvane::CodePointCount(partner->mDescription())};
+                const std::string& other =
+                    oversize ? partner->mName() : Label(*partner, partnerLengths, options);
+                if (other != *label) {
+                    joined = &block == pair.read ? *label + " / " + other : other + " / " + *label;
+                    label = &joined;
+                }
+            }
             std::string description = FormattedValue(value, width, options);
             description += ": ";
             if (options.upperCase) {
-                description += ToUpperText(label);
+                description += ToUpperText(*label);
             } else {
-                description += label;
+                description += *label;
             }
             xml.StartElement("Entry");
             xml.Element("Value", value == entry.GetIntValue() ? OrEmpty(entry.mSValue)
@@ -135,22 +188,23 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
     xml.EndElement();
 }
 
-void WriteField(DocumentSink& xml, const Field& field, const Register& reg, bool readWriteSlice,
-                const WriterOptions& options, ValueBuffers& buffers) {
+void WriteField(DocumentSink& xml, const Field& field, const FieldPart& part, const Register& reg,
+                bool readWriteSlice, const WriterOptions& options, ValueBuffers& buffers) {
     xml.StartElement("Field");
-    xml.Attribute("range", std::to_string(field.m_i_msb) + ":" + std::to_string(field.m_i_lsb));
+    xml.Attribute("range", std::to_string(part.msb) + ":" + std::to_string(part.lsb));
     if (options.upperCase) {
         xml.ElementMoved("ShortName", ToUpperText(field.m_name()));
     } else {
         xml.Element("ShortName", field.m_name());
     }
     xml.Element("LongName", OrEmpty(field.m_description()));
-    xml.Element("Access", FieldAccessText(field.m_e_access, field.m_i_msb, field.m_i_lsb));
+    xml.Element("Access", FieldAccessText(field.m_e_access, part.msb, part.lsb));
     xml.Element("RGAccess", RGAccessText(readWriteSlice, field.m_e_access));
     if (field.m_e_modifiedWriteValues == Field::ModifiedWriteValuesType::OneToClear) {
         xml.Element("modifiedWriteValues", OrEmpty(field.m_modifiedWriteValues()));
     }
-    if (field.m_i_msb >= field.m_i_lsb) {
+    // A part of a field cannot show the values of the whole.
+    if (part.whole && field.m_i_msb >= field.m_i_lsb) {
         const std::uint32_t width = field.m_i_msb - field.m_i_lsb + 1;
         if (!field.m_enumeratedValues->empty() && width >= 1 && width <= kWidestValueList) {
             WriteValues(xml, field, reg, width, options, buffers);
@@ -184,12 +238,40 @@ void WriteSlices(DocumentSink& xml, const Register& reg, const WriterOptions& op
                                                     : unknown;
     const std::string upper = options.upperCase ? ToUpperText(stored) : std::string();
     const std::string& name = options.upperCase ? upper : stored;
+    const bool split = layout.count > 1;
+    std::vector<FieldPart>& parts = buffers.parts;
+    std::uint64_t first = 0;
     for (std::uint32_t k = 0; k < layout.count; ++k) {
-        const bool split = layout.count > 1;
-        const std::string size =
-            std::to_string(k + 1 == layout.count ? layout.lastByteSize : layout.byteSize);
+        const std::uint32_t bytes = layout.ByteSize(k);
+        const std::string size = std::to_string(bytes);
+        const bool last = k + 1 == layout.count;
+        // Each slice shows the fields whose bits lie in it; bits beyond the register stay with
+        // the last slice, where the compilation reports them.
+        parts.clear();
+        if (reg.m_fields) {
+            for (const Field& field : reg.m_fields->m_field) {
+                const std::uint64_t end = first + 8ull * bytes;
+                if (!split) {
+                    parts.push_back({&field, field.m_i_msb, field.m_i_lsb, true});
+                } else if (field.m_i_lsb > field.m_i_msb) {
+                    // Left for the compilation to refuse, in the slice of its lsb.
+                    if (field.m_i_lsb >= first && (last || field.m_i_lsb < end)) {
+                        parts.push_back({&field, static_cast<std::uint32_t>(field.m_i_msb - first),
+                                         static_cast<std::uint32_t>(field.m_i_lsb - first), true});
+                    }
+                } else if (field.m_i_msb >= first && (last || field.m_i_lsb < end)) {
+                    const std::uint64_t lsb = std::max<std::uint64_t>(field.m_i_lsb, first);
+                    const std::uint64_t msb =
+                        last ? field.m_i_msb : std::min<std::uint64_t>(field.m_i_msb, end - 1);
+                    parts.push_back({&field, static_cast<std::uint32_t>(msb - first),
+                                     static_cast<std::uint32_t>(lsb - first),
+                                     lsb == field.m_i_lsb && msb == field.m_i_msb});
+                }
+            }
+        }
         xml.StartElement("Slice");
-        xml.Attribute("offset", ToHexText(std::uint64_t{reg.m_i_offset} + (split ? 8ull * k : 0)));
+        xml.Attribute("offset", ToHexText(std::uint64_t{reg.m_i_offset} + first / 8));
+        first += 8ull * bytes;
         xml.Attribute("access", access.text);
         xml.Attribute("size", size);
         xml.StartElement("Registers");
@@ -204,11 +286,12 @@ void WriteSlices(DocumentSink& xml, const Register& reg, const WriterOptions& op
             xml.Element("ShortName", name);
             xml.Element("LongName", OrEmpty(reg.m_description()));
         }
-        if (reg.m_fields && !reg.m_fields->m_field.empty()) {
+        if (!parts.empty()) {
             xml.StartElement("Fields");
-            xml.ExpectChildren(reg.m_fields->m_field.size());
-            for (const Field& field : reg.m_fields->m_field) {
-                WriteField(xml, field, reg, access.readWrite, options, buffers);
+            xml.ExpectChildren(parts.size());
+            // WriteField does not touch the parts it is given.
+            for (const FieldPart& part : parts) {
+                WriteField(xml, *part.field, part, reg, access.readWrite, options, buffers);
             }
             xml.EndElement();
         }

@@ -3,17 +3,12 @@
 namespace tessaly {
 
 SliceLayout LayoutForRegisterSize(std::uint32_t sizeBits) {
-    const auto widened = [](std::uint32_t bytes) { return bytes >= 5 && bytes <= 7 ? 8 : bytes; };
-    const std::uint32_t bytes = sizeBits / 8 + (sizeBits % 8 != 0 ? 1 : 0);
     SliceLayout layout;
-    if (bytes <= 8) {
-        layout.byteSize = widened(bytes);
-        layout.lastByteSize = layout.byteSize;
-        return layout;
-    }
-    layout.byteSize = 8;
-    layout.count = bytes / 8 + (bytes % 8 != 0 ? 1 : 0);
-    layout.lastByteSize = bytes % 8 != 0 ? widened(bytes % 8) : 8;
+    layout.bytes = sizeBits / 8 + (sizeBits % 8 != 0 ? 1 : 0);
+    // A slice wider than its register would show bytes of the registers next to it.
+    if (layout.bytes <= 4 || layout.bytes == 8) return layout;
+    const std::uint32_t rest = layout.bytes % 8;
+    layout.count = layout.bytes / 8 + (rest > 4 ? 2 : rest != 0 ? 1 : 0);
     return layout;
 }
 

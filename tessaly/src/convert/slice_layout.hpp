@@ -7,17 +7,25 @@
 
 namespace tessaly {
 
-/// How a register is cut into slices: `count` slices, each of `byteSize` bytes but the last,
-/// which has `lastByteSize`. Slices are of 1, 2, 3, 4 or 8 bytes, the sizes the intermediate
-/// format takes.
+/// How a register of `bytes` bytes is cut into `count` slices, in address order. Slices are of
+/// 1, 2, 3, 4 or 8 bytes, the sizes the intermediate format takes.
 struct SliceLayout {
-    std::uint32_t byteSize = 0;
+    std::uint32_t bytes = 0;
     std::uint32_t count = 1;
-    std::uint32_t lastByteSize = 0;
+
+    /// The size of slice `k`.
+    std::uint32_t ByteSize(std::uint32_t k) const {
+        if (count == 1) return bytes;
+        const std::uint32_t full = bytes / 8;
+        if (k < full) return 8;
+        const std::uint32_t rest = bytes % 8;
+        return rest > 4 && k == full ? 4 : rest > 4 ? rest - 4 : rest;
+    }
 };
 
-/// The layout for a register of `sizeBits` bits: 5 to 7 bytes widen to 8; more than 8 bytes
-/// are cut into 8-byte slices and a last slice for the rest, widened the same way.
+/// The layout for a register of `sizeBits` bits, covering exactly its bytes: a register of 1,
+/// 2, 3, 4 or 8 bytes is one slice (of 0 bytes when it has 0 bits); otherwise 8-byte slices,
+/// then a slice of 4 bytes when 5 to 7 remain, then one of the rest.
 SliceLayout LayoutForRegisterSize(std::uint32_t sizeBits);
 
 /// The slice access text of a register access, and whether the slice counts as read-write.

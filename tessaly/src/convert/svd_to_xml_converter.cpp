@@ -36,6 +36,8 @@ auto Built(const std::string& name, Build&& build) {
 SvdToXmlConverter::SvdToXmlConverter(const korvane::QuarlinXMLCompilationSettings& settings)
     : m_settings(settings) {}
 
+void SvdToXmlConverter::useSvdText(std::string svd_text) { m_svdText = std::move(svd_text); }
+
 void SvdToXmlConverter::convertToXML(const std::string& top_architecture_file_name,
                                      const std::string& xml_schema_file_name,
                                      korvane::MessageQueue* queue, std::mutex* mutex,
@@ -93,6 +95,8 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
         // libxml2 would print what no handler catches; the library never prints.
         const QuietLibxmlErrors quiet;
         TopArchitecture architecture(m_settings);
+        architecture.m_svdText = std::move(m_svdText);
+        m_svdText.reset();
         if (schemaIsText) {
             architecture.LoadArchitectureWithSchemaText(svdPath, schema, queue, mutex);
         } else {

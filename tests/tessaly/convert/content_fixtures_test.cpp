@@ -58,7 +58,8 @@ std::string Hex(std::uint64_t value) {
 }
 
 // One line per register slice at its absolute address, with size and access, and one line per
-// field with its bit range and written values; cluster groups show by their names.
+// field with its bit range, its modifiedWriteValues and written values; cluster groups show by
+// their names.
 void FlattenSlices(xmlNodePtr slices, std::uint64_t base, std::string& out) {
     for (xmlNodePtr node = slices->children; node != nullptr; node = node->next) {
         if (node->type != XML_ELEMENT_NODE) continue;
@@ -74,6 +75,9 @@ void FlattenSlices(xmlNodePtr slices, std::uint64_t base, std::string& out) {
                Attribute(node, "access") + "\n";
         for (xmlNodePtr field : Children(Child(reg, "Fields"), "Field")) {
             out += "    " + Text(Child(field, "ShortName")) + " " + Attribute(field, "range");
+            if (const xmlNodePtr written = Child(field, "modifiedWriteValues")) {
+                out += " " + Text(written);
+            }
             std::string values;
             for (xmlNodePtr entry : Children(Child(field, "Values"), "Entry")) {
                 values += (values.empty() ? "" : ", ") + Text(Child(entry, "Description"));
@@ -277,18 +281,163 @@ DMA[1] 0x60000100 ''
     SW 1:0 {0: HSI, 1: RESERVED, 2: PLL, 3: RESERVED}
     DIV 4:4 {0: ANY, 1: ANY}
 )"},
-    // 9, 12 and 15 bytes: an 8-byte slice and a last slice of 1, 4 and 8 bytes.
+    // A derived peripheral, cluster or register keeps its base's registers or fields beside its
+    // own; its own of the same name take their place.
+    {"derived_own_children",
+     {},
+     R"(TMR10 0x40001000 ''
+  0x40001000 CTRL1 4 read-write
+    EN 0:0
+    MODE 2:1
+  0x40001004 CTRL2 4 read-write
+    EN 0:0
+    MODE 5:4
+    EN2 8:8
+  0x40001024 CNT 4 read-write
+  [CA]
+  0x40001040 R 4 read-write
+  [CB]
+  0x40001060 R 4 read-write
+  0x40001068 T 4 read-write
+TMR14 0x40002000 ''
+  0x40002000 CTRL1 4 read-write
+    EN 0:0
+    MODE 2:1
+  0x40002004 CTRL2 4 read-write
+    EN 0:0
+    MODE 5:4
+    EN2 8:8
+  0x40002028 CNT 4 read-write
+  0x40002050 RMP 4 read-write
+  [CA]
+  0x40002040 R 4 read-write
+  [CB]
+  0x40002060 R 4 read-write
+  0x40002068 T 4 read-write
+)"},
+    // A derived cluster's and peripheral's own size and access reach what they inherit.
+    {"derived_own_size",
+     {},
+     R"(P 0x40000000 ''
+  0x40000020 S 4 read-write
+  0x40000024 W 4 read-write
+  [CA]
+  0x40000000 R 2 read-write
+  [CB]
+  0x40000010 R 1 write-only
+Q 0x40001000 ''
+  0x40001020 S 2 read-write
+  0x40001024 W 4 read-write
+  [CA]
+  0x40001000 R 2 read-write
+  [CB]
+  0x40001010 R 1 write-only
+)"},
+    // derivedFrom paths across peripherals and clusters, backward and forward, and chains.
+    {"path_references",
+     {"Warning (Peripheral: 'PB', Register: 'LOST'): Register is claimed to be derived from "
+      "register 'PA.NONE' but register 'PA.NONE' cannot be found"},
+     R"(PB 0x40001000 ''
+  0x40001000 CTRL 4 read-write
+    EN 0:0
+    MODE 2:1 {0: OFF, 1: ON}
+  0x40001004 DR 2 read-write
+    D 15:0
+  0x40001008 CHAIN 4 read-write
+    EN 0:0
+    MODE 2:1 {0: OFF, 1: ON}
+  0x4000100C NEAR 4 read-write
+    X 4:4
+  0x40001010 LOST 4 read-write
+  0x40001014 FLD 4 read-write
+    M 9:8 {0: OFF, 1: ON}
+  [LOCAL]
+  0x40001020 R 4 read-write
+    X 4:4
+PA 0x40000000 ''
+  0x40000000 CTRL 4 read-write
+    EN 0:0
+    MODE 2:1 {0: OFF, 1: ON}
+  [CH]
+  0x40000010 DR 2 read-write
+    D 15:0
+)"},
+    // Names with a placeholder but no dim stay as they are, each with a warning.
+    {"placeholders_without_dim",
+     {"Warning (Peripheral: 'TIM%S'): The name holds a placeholder but dim is 0; the peripheral "
+      "is written as it is",
+      "Warning (Peripheral: 'TIM%S', Register: 'CR'): The displayName 'CR%s' holds a placeholder "
+      "but dim is 0; it is written as it is",
+      "Warning (Peripheral: 'TIM%S', Register: 'CR'): Field 'EN%s': The name holds a placeholder "
+      "but dim is 0; the field is written as it is",
+      "Warning (Peripheral: 'TIM%S', Cluster: 'CH%s'): The name holds a placeholder but dim is 0; "
+      "the cluster is written as it is"},
+     R"(TIM%S 0x40000000 ''
+  0x40000000 CR%s 4 read-write
+    EN%s 0:0
+  [CH%s]
+  0x40000010 CCR 4 read-write
+)"},
+    // A dimIndex range of letters.
+    {"dim_index_letters",
+     {},
+     R"(P 0x40000000 ''
+  0x40000000 RC 4 read-write
+  0x40000004 RD 4 read-write
+  0x40000008 RE 4 read-write
+)"},
+    // Reversed ends read the right way round, with a warning naming the field and its line.
+    {"reversed_ends",
+     {"Warning (Peripheral: 'P', Register: 'R'): Field 'F' (line 17) gives its lsb 11 above its "
+      "msb 8; it is read as bits 8 to 11",
+      "Warning (Peripheral: 'P', Register: 'R'): Field 'G' (line 18) gives its lsb 5 above its "
+      "msb 4; it is read as bits 4 to 5"},
+     R"(P 0x40000000 ''
+  0x40000000 R 4 read-write
+    F 11:8
+    G 5:4
+    H 0:0
+)"},
+    // Access texts the format does not know, read as their plain meaning with a warning.
+    {"short_access",
+     {"Warning (Peripheral: 'RTC', Register: 'CTL'): The register has the access 'write', which "
+      "the format does not know; it is read as 'write-only'",
+      "Warning (Peripheral: 'RTC', Register: 'CTL'): Field 'F' has the access 'read', which the "
+      "format does not know; it is read as 'read-only'",
+      "Warning (Peripheral: 'RTC', Register: 'CNT'): The register has the access 'read', which "
+      "the format does not know; it is read as 'read-only'"},
+     R"(RTC 0x40000000 ''
+  0x40000000 CTL 4 write-only
+    F 0:0
+  0x40000004 CNT 4 read-only
+)"},
+    // A read and a write value list both show; a value they name differently gives both names.
+    {"value_lists",
+     {},
+     R"(P 0x40000000 ''
+  0x40000000 SR 4 read-write
+    F 0:0 oneToClear
+    G 1:1
+  0x40000004 CR 4 read-write
+    H 1:0 {0: IDLE / STOP, 1: BUSY, 2: START}
+)"},
+    // 9, 12 and 15 bytes: 8 + 1, 8 + 4 and 8 + 4 + 3, never a byte of the next register; each
+    // slice shows the fields whose bits lie in it, MID in both of its slices with its part.
     {"wide_registers",
      {},
      R"(KEY 0x40030000 ''
   0x40030000 K720 8 read-write
     LOW 7:0
   0x40030008 K721 1 read-write
-    LOW 7:0
+    HI 7:0
   0x40030010 K960 8 read-write
+    MID 63:60
   0x40030018 K961 4 read-write
+    MID 3:0
+    TOP 31:31
   0x40030020 K1200 8 read-only
-  0x40030028 K1201 8 read-only
+  0x40030028 K1201 4 read-only
+  0x4003002C K1202 3 read-only
 )"},
     // The arrays that cannot be expanded and the clashing XR stay as they are, with warnings;
     // GOOD%s, DEVICEID[%s], ALIAS and the derived peripheral COPY are complete.

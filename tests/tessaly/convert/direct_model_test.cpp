@@ -211,15 +211,12 @@ TEST(DirectModel, PeripheralsSharingABlockGiveEveryModuleAndEveryWarning) {
     const std::string warning =
         "Warning: Bitfield values oversizded! [file: shared_bodies.svd, bitfield: MODE, "
         "register: CR]";
-    const korvane::MessageQueue expected{"Loading module 'BASE' from intermediate format",
-                                         warning,
-                                         "Loading module 'COPY' from intermediate format",
-                                         warning,
-                                         "Loading module 'OWN' from intermediate format",
-                                         "Loading module 'ARR[0]' from intermediate format",
-                                         warning,
-                                         "Loading module 'ARR[1]' from intermediate format",
-                                         warning};
+    const korvane::MessageQueue expected{
+        "Loading module 'BASE' from intermediate format",   warning,
+        "Loading module 'COPY' from intermediate format",   warning,
+        "Loading module 'OWN' from intermediate format",    warning,
+        "Loading module 'ARR[0]' from intermediate format", warning,
+        "Loading module 'ARR[1]' from intermediate format", warning};
     EXPECT_EQ(warnings(directQueue), expected);
     const auto count = [&](const korvane::MessageQueue& queue) {
         return std::count(queue.begin(), queue.end(), warning);

@@ -3,32 +3,50 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tessaly {
 namespace {
 
 struct SizeCase {
     std::uint32_t bits;
-    std::uint32_t byteSize;
-    std::uint32_t count;
-    std::uint32_t lastByteSize;
+    std::vector<std::uint32_t> byteSizes;
 };
 
 // Every slice is of a size the intermediate format takes (1, 2, 3, 4 or 8 bytes), and the
-// slices together cover every byte of the register.
+// slices together cover exactly the bytes of the register, never a byte of the next one.
 TEST(SliceLayout, SlicesPerRegisterSize) {
     const SizeCase cases[] = {
-        {0, 0, 1, 0},   {1, 1, 1, 1},   {8, 1, 1, 1},   {16, 2, 1, 2},  {24, 3, 1, 3},
-        {32, 4, 1, 4},  {33, 8, 1, 8},  {48, 8, 1, 8},  {64, 8, 1, 8},  {65, 8, 2, 1},
-        {72, 8, 2, 1},  {80, 8, 2, 2},  {96, 8, 2, 4},  {104, 8, 2, 8}, {120, 8, 2, 8},
-        {128, 8, 2, 8}, {136, 8, 3, 1}, {192, 8, 3, 8}, {256, 8, 4, 8},
+        {0, {0}},
+        {1, {1}},
+        {8, {1}},
+        {16, {2}},
+        {24, {3}},
+        {32, {4}},
+        {33, {4, 1}},
+        {48, {4, 2}},
+        {56, {4, 3}},
+        {64, {8}},
+        {65, {8, 1}},
+        {72, {8, 1}},
+        {80, {8, 2}},
+        {96, {8, 4}},
+        {104, {8, 4, 1}},
+        {112, {8, 4, 2}},
+        {120, {8, 4, 3}},
+        {128, {8, 8}},
+        {136, {8, 8, 1}},
+        {168, {8, 8, 4, 1}},
+        {184, {8, 8, 4, 3}},
+        {192, {8, 8, 8}},
+        {256, {8, 8, 8, 8}},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.bits);
         const SliceLayout layout = LayoutForRegisterSize(c.bits);
-        EXPECT_EQ(layout.byteSize, c.byteSize);
-        EXPECT_EQ(layout.count, c.count);
-        EXPECT_EQ(layout.lastByteSize, c.lastByteSize);
+        std::vector<std::uint32_t> sizes;
+        for (std::uint32_t k = 0; k < layout.count; ++k) sizes.push_back(layout.ByteSize(k));
+        EXPECT_EQ(sizes, c.byteSizes);
     }
 }
 

@@ -168,12 +168,12 @@ TEST(SvdToXmlConverter, FailuresAreTranslatedIntoUserMessages) {
     const fs::path broken = dir.path() / "broken.svd";
     std::ofstream(broken) << "<?xml version=\"1.0\"?>\n<!-- x -- y -->\n<device/>\n";
 
+    // Mend: ends the wrong way round are read as the bits between them, with a warning.
     EXPECT_EQ(ConversionError(WriteSvd(dir.path(),
                                        "<fields><field><name>F</name><lsb>5</lsb>"
                                        "<msb>3</msb></field></fields>"),
                               schema.string()),
-              "ERROR: In module P: 'end' attribute is greater than 'begin' attribute in bitfield "
-              "F (register CR)");
+              "(no error)");
     EXPECT_EQ(ConversionError(WriteSvd(dir.path(), "<size>4294967295</size>"), schema.string()),
               "ERROR: In module P: register CR is 4294967295 bits wide; at most 4096 bits are "
               "supported");

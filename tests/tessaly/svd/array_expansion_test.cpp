@@ -357,13 +357,13 @@ TEST(ArrayExpansion, AnArrayThatCannotExpandStaysAsItIsMended) {
     Register tooFew = MakeArray("BAD%s", 0x10, 3, 4);
     tooFew.m_dimIndex = "A,B";
     Register badRange = MakeArray("BAD%s", 0x10, 2, 4);
-    badRange.m_dimIndex = "A-B";
+    badRange.m_dimIndex = "A-9";
     Case cases[] = {
         {"too few index texts", std::move(tooFew),
          "Warning (Peripheral: 'FAILING', Register: 'BAD%s'): dimIndex 'A,B' of 'BAD%s' gives 2 "
          "index texts for dim 3; the register is written as it is"},
-        {"range of letters", std::move(badRange),
-         "Warning (Peripheral: 'FAILING', Register: 'BAD%s'): dimIndex range 'A-B' of 'BAD%s' has "
+        {"range of a letter and a number", std::move(badRange),
+         "Warning (Peripheral: 'FAILING', Register: 'BAD%s'): dimIndex range 'A-9' of 'BAD%s' has "
          "a bound that is not a number; the register is written as it is"},
         {"dim 0", MakeArray("BAD%s", 0x10, 0, 4),
          "Warning (Peripheral: 'FAILING', Register: 'BAD%s'): The name holds a placeholder but "

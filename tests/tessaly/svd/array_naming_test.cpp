@@ -44,6 +44,15 @@ TEST(ArrayNaming, IndexTexts) {
     }
 }
 
+// Mend: the format allows a range of single letters as well as of numbers.
+TEST(ArrayNaming, LetterRangesNameEveryElement) {
+    EXPECT_EQ(ArrayIndexTexts(std::string("C-E"), 3, "R%s"),
+              (std::vector<std::string>{"C", "D", "E"}));
+    EXPECT_EQ(ArrayIndexTexts(std::string(" a - c "), 2, "R%s"),
+              (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ArrayIndexTexts(std::string("A-Z"), 26, "R%s").back(), "Z");
+}
+
 TEST(ArrayNaming, TooFewIndexTextsFail) {
     struct Case {
         std::string dimIndex;
@@ -54,7 +63,11 @@ TEST(ArrayNaming, TooFewIndexTextsFail) {
         {"A, B", 3, "dimIndex 'A, B' of 'R%s' gives 2 index texts for dim 3"},
         {"3-5", 4, "dimIndex '3-5' of 'R%s' gives 3 index texts for dim 4"},
         {"5-3", 1, "dimIndex '5-3' of 'R%s' gives 0 index texts for dim 1"},
-        {"A-D", 4, "dimIndex range 'A-D' of 'R%s' has a bound that is not a number"},
+        {"A-4", 4, "dimIndex range 'A-4' of 'R%s' has a bound that is not a number"},
+        {"AB-CD", 2, "dimIndex range 'AB-CD' of 'R%s' has a bound that is not a number"},
+        {"a-D", 2, "dimIndex range 'a-D' of 'R%s' has a bound that is not a number"},
+        {"C-D", 3, "dimIndex 'C-D' of 'R%s' gives 2 index texts for dim 3"},
+        {"E-C", 1, "dimIndex 'E-C' of 'R%s' gives 0 index texts for dim 1"},
         {"1-2-3", 2, "dimIndex range '1-2-3' of 'R%s' is not of the form a-b"},
     };
     for (const Case& c : cases) {

@@ -82,8 +82,47 @@ TEST(PeripheralDerivation, TakesRegistersDescriptionAndGroup) {
     EXPECT_EQ(uart1.m_groupName(), "UART");
     EXPECT_EQ(uart1.m_baseaddr(), "0x2000");
     EXPECT_EQ(uart1.m_name(), "UART1");
-    EXPECT_EQ(Layout(arch.Get(2).m_registers->m_register), (Placed{{"OWN", 0}}));
+    // Mend: a derived peripheral with registers of its own keeps its base's too.
+    EXPECT_EQ(Layout(arch.Get(2).m_registers->m_register), (Placed{{"DR", 0}, {"OWN", 0}}));
+    EXPECT_NE(arch.Get(2).m_registers, arch.Get(0).m_registers);
+    EXPECT_EQ(Layout(arch.Get(0).m_registers->m_register), (Placed{{"DR", 0}}));
     EXPECT_TRUE(arch.messages.empty());
+}
+
+// Mend: what a derived element states itself replaces the base's element of the same name, in
+// its place, or is added after the base's; the base keeps its own.
+TEST(PeripheralDerivation, OwnRegistersReplaceOrAddToTheBase) {
+    Peripheral base =
+        MakePeripheral("TMR10", {MakeRegister("CTRL1", 0), MakeRegister("CNT", 0x24)});
+    Peripheral derived =
+        MakePeripheral("TMR14", {MakeRegister("RMP", 0x50), MakeRegister("CNT", 0x28)});
+    derived.m_derivated(std::string("TMR10"));
+    Architecture arch({std::move(derived), std::move(base)});
+    InheritsComponents(arch.top);
+    EXPECT_EQ(Layout(arch.Get(0).m_registers->m_register),
+              (Placed{{"CTRL1", 0}, {"CNT", 0x28}, {"RMP", 0x50}}));
+    EXPECT_EQ(Layout(arch.Get(1).m_registers->m_register), (Placed{{"CTRL1", 0}, {"CNT", 0x24}}));
+    EXPECT_TRUE(arch.messages.empty());
+}
+
+// Mend: a derived peripheral's own size reaches the registers it takes over that gave none;
+// without a size of its own it shares its base's block.
+TEST(PeripheralDerivation, OwnSizeReachesInheritedRegisters) {
+    Peripheral base = MakePeripheral("A", {MakeRegister("R", 0), MakeRegister("W", 4, 16)});
+    Peripheral sized = DerivedPeripheral("B", "A");
+    sized.m_size("8");
+    Architecture arch({std::move(base), std::move(sized), DerivedPeripheral("C", "A")});
+    CheckAndUpdateRegistersSizes(arch.top);
+    GenerateArrayRegister(arch.top);
+    InheritsComponents(arch.top);
+    const auto sizes = [](const Peripheral& p) {
+        std::vector<std::uint32_t> out;
+        for (const Register& reg : p.m_registers->m_register) out.push_back(reg.m_i_size);
+        return out;
+    };
+    EXPECT_EQ(sizes(arch.Get(0)), (std::vector<std::uint32_t>{32, 16}));
+    EXPECT_EQ(sizes(arch.Get(1)), (std::vector<std::uint32_t>{8, 16}));
+    EXPECT_EQ(arch.Get(2).m_registers, arch.Get(0).m_registers);
 }
 
 TEST(RegisterDerivation, TakesFieldsDescriptionAndSizeWhereMissing) {
@@ -101,6 +140,11 @@ TEST(RegisterDerivation, TakesFieldsDescriptionAndSizeWhereMissing) {
     EXPECT_EQ(regs[1].m_i_offset, 4u);
     EXPECT_NE(regs[2].m_fields, regs[0].m_fields);
     EXPECT_EQ(regs[2].m_i_size, 32u);
+    // Mend: fields of its own come beside the base's.
+    ASSERT_EQ(regs[2].m_fields->m_field.size(), 2u);
+    EXPECT_EQ(regs[2].m_fields->m_field[0].m_name(), "EN");
+    EXPECT_EQ(regs[2].m_fields->m_field[1].m_name(), "X");
+    EXPECT_EQ(regs[0].m_fields->m_field.size(), 1u);
 }
 
 TEST(FieldDerivation, TakesTheBaseBlocksAndKeepsItsPosition) {
@@ -115,6 +159,46 @@ TEST(FieldDerivation, TakesTheBaseBlocksAndKeepsItsPosition) {
     EXPECT_EQ(fields[1].m_bitRange(), "[5:4]");
 }
 
+// Mend: paths through clusters and across peripherals, both ways in the file, for registers,
+// fields and value blocks, searched from the element's scope outwards.
+TEST(PathDerivation, AcrossPeripheralsAndClusters) {
+    Register ctrl = WithFields(MakeRegister("CTRL", 0, 16),
+                               {WithBlocks(MakeField("MODE", 1, 0), {Block("VALS", {"A"})})});
+    // Built in place: a copy of a register does not take its fields.
+    Cluster channel = MakeCluster("CH", 0x10, {});
+    channel.m_register.push_back(std::move(ctrl));
+    Field user = MakeField("U", 5, 4);
+    user.m_derivated(std::string("CH.CTRL.MODE"));
+    EnumeratedValues block;
+    block.m_name(std::string("B"));
+    block.m_derivated(std::string("PA.CH.CTRL.MODE.VALS"));
+    Field valued = WithBlocks(MakeField("V", 7, 6), {std::move(block)});
+    Peripheral pb = MakePeripheral(
+        "PB", Regs(Derived(MakeRegister("R", 0), "PA.CH.CTRL"),
+                   Derived(MakeRegister("CHAINED", 4), "PB.R"),
+                   WithFields(MakeRegister("F", 8), {std::move(user), std::move(valued)})));
+    std::vector<Cluster> clusters;
+    clusters.push_back(std::move(channel));
+    Peripheral pa = MakePeripheral("PA", {}, std::move(clusters));
+    Architecture arch({std::move(pb), std::move(pa)});
+    InheritsComponents(arch.top);
+    // A field path from a register of PB finds nothing there: "CH" is PA's.
+    EXPECT_EQ(arch.messages,
+              korvane::MessageQueue{"Warning (Peripheral: 'PB', Register: 'F'): Field 'U' is "
+                                    "claimed to be derived from field 'CH.CTRL.MODE' but field "
+                                    "'CH.CTRL.MODE' cannot be found"});
+    const auto& regs = arch.Get(0).m_registers->m_register;
+    const Register& base = arch.Get(1).m_registers->m_cluster[0].m_register[0];
+    ASSERT_NE(base.m_fields, nullptr);
+    EXPECT_EQ(regs[0].m_fields, base.m_fields);
+    EXPECT_EQ(regs[0].m_i_size, 16u);
+    EXPECT_EQ(regs[1].m_fields, base.m_fields);
+    const auto& values = base.m_fields->m_field[0].m_enumeratedValues;
+    EXPECT_NE(regs[2].m_fields->m_field[0].m_enumeratedValues, values);
+    EXPECT_EQ((*regs[2].m_fields->m_field[1].m_enumeratedValues)[0].m_enumeratedValue,
+              values->front().m_enumeratedValue);
+}
+
 TEST(EnumeratedValuesDerivation, Paths) {
     struct Case {
         std::string_view what;
@@ -126,8 +210,11 @@ TEST(EnumeratedValuesDerivation, Paths) {
         {"two parts", "MODE.VALS", true},
         {"three parts", "CR.MODE.VALS", true},
         {"four parts", "UART0.CR.MODE.VALS", true},
-        {"four parts in lower case", "uart0.CR.MODE.VALS", false},
+        // Mend: peripheral names are read in upper case, so a path names them in any case; a
+        // path that names nothing says so.
+        {"four parts in lower case", "uart0.CR.MODE.VALS", true},
         {"five parts", "X.UART0.CR.MODE.VALS", false},
+        {"no such register", "UART0.NONE.MODE.VALS", false},
     };
     for (const Case& c : cases) {
         EnumeratedValues deriving;
@@ -151,7 +238,17 @@ TEST(EnumeratedValuesDerivation, Paths) {
                                  ? fields[1].m_enumeratedValues->front().m_enumeratedValue
                                  : fields[0].m_enumeratedValues->front().m_enumeratedValue;
         EXPECT_EQ(entries == target, c.found) << c.what;
-        EXPECT_TRUE(arch.messages.empty()) << c.what;
+        if (c.found) {
+            EXPECT_TRUE(arch.messages.empty()) << c.what;
+        } else {
+            EXPECT_EQ(arch.messages,
+                      korvane::MessageQueue{"Warning (Peripheral: 'UART0', Register: 'CR'): Field "
+                                            "'USER' is claimed to be derived from field enumerated "
+                                            "values '" +
+                                            c.reference + "' but enumerated value '" + c.reference +
+                                            "' cannot be found"})
+                << c.what;
+        }
     }
 }
 
@@ -351,6 +448,44 @@ TEST(ClusterDerivation, DerivedClusterLiesAtItsOwnAddressMended) {
     ASSERT_EQ(nested.size(), 2u);
     EXPECT_EQ(Layout(nested[1].m_register), (Placed{{"Y", 0x440}}));
     EXPECT_EQ(out[1].m_register[0].m_i_size, 32u);
+}
+
+// Mend: a derived cluster with registers of its own keeps its base's too, at its own address;
+// its own size and access reach the registers it takes over that gave none themselves.
+TEST(ClusterDerivation, OwnRegistersSizeAndAccessMended) {
+    Register sized = MakeRegister("SIZED", 8, 32);
+    sized.m_access("read-only");
+    Cluster base =
+        MakeCluster("CA", 0, {MakeRegister("R", 0), MakeRegister("S", 4), std::move(sized)});
+    base.m_size("16");
+    Cluster derived = MakeCluster("CB", 0x10, {MakeRegister("S", 6), MakeRegister("T", 0xC)});
+    derived.m_derivated = "CA";
+    derived.m_size("8");
+    derived.m_access("write-only");
+    std::vector<Cluster> clusters;
+    clusters.push_back(std::move(base));
+    clusters.push_back(std::move(derived));
+    Architecture arch({MakePeripheral("P", {}, std::move(clusters))});
+    CheckAndUpdateRegistersSizes(arch.top);
+    GenerateArrayRegister(arch.top);
+    InheritsComponents(arch.top);
+    EXPECT_TRUE(arch.messages.empty());
+    const auto& out = arch.Get(0).m_registers->m_cluster;
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(Layout(out[0].m_register), (Placed{{"R", 0}, {"S", 4}, {"SIZED", 8}}));
+    EXPECT_EQ(Layout(out[1].m_register),
+              (Placed{{"R", 0x10}, {"S", 0x16}, {"SIZED", 0x18}, {"T", 0x1C}}));
+    std::vector<std::uint32_t> sizes;
+    std::vector<Register::AccessType> access;
+    for (const Register& reg : out[1].m_register) {
+        sizes.push_back(reg.m_i_size);
+        access.push_back(reg.m_e_access);
+    }
+    using A = Register::AccessType;
+    EXPECT_EQ(sizes, (std::vector<std::uint32_t>{8, 8, 32, 8}));
+    EXPECT_EQ(access, (std::vector<A>{A::WriteOnly, A::WriteOnly, A::ReadOnly, A::WriteOnly}));
+    EXPECT_EQ(out[0].m_register[0].m_i_size, 16u);
+    EXPECT_EQ(out[0].m_register[0].m_e_access, A::Unknown);
 }
 
 // Mend: a derived register without a size of its own takes its base's size rather than the

@@ -177,9 +177,10 @@ void CompileWide(Field& field, const ValueFormat& fmt, const std::vector<Utility
     for (const Utility::State& state : states) {
         const std::string prefix =
             fmt.Hex(state.first) + "=" + fmt.Text(state.first, fmt.format) + ": ";
-        const std::int32_t room =
-            static_cast<std::int32_t>(Utility::max_choice_length) - Length(prefix);
-        // No room left means no text; a limit of 0 would otherwise mean "no limit".
+        std::int32_t room = static_cast<std::int32_t>(Utility::max_choice_length) - Length(prefix);
+        // The binary digits of a field wider than 32 bits would leave the state no room at
+        // all: its text is then cut by the rules' own limit alone.
+        if (fmt.w > 32) room = static_cast<std::int32_t>(Utility::max_choice_length);
         std::string text = prefix;
         if (room > 0) {
             Utility::AppendCutSentences(text, Utility::FirstSentence(state.second, false), room);

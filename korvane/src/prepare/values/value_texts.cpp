@@ -1,9 +1,20 @@
 #include "prepare/values/value_texts.hpp"
 
+#include <algorithm>
+
+#include "prepare/description/plain_text.hpp"
 #include "prepare/description/utility.hpp"
 #include "text/utf8_text.hpp"
 
 namespace korvane {
+
+namespace {
+
+bool IsAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
 
 ValueTexts::Text ValueTexts::Of(std::string_view description) {
     auto [at, added] = mTexts.try_emplace(description);
@@ -13,7 +24,12 @@ ValueTexts::Text ValueTexts::Of(std::string_view description) {
         const std::size_t colon = text.find(':');
         if (colon != std::string_view::npos) {
             const std::string_view rest = text.substr(colon + 1);
-            const std::string_view sentence = Utility::FirstSentence(rest, false);
+            std::string_view sentence = Utility::FirstSentence(rest, false);
+            // A value never loses its label: when the rules leave nothing («Write.»), the
+            // text stays as it was, where it names anything at all.
+            if (sentence.empty() && std::any_of(rest.begin(), rest.end(), IsAsciiAlnum)) {
+                sentence = TrimWhiteSpace(rest);
+            }
             // The sentence is a part of `rest`: when it is all of it after one blank, the
             // joined text would be the description again.
             const bool whole = rest.starts_with(' ') && sentence.data() == rest.data() + 1 &&

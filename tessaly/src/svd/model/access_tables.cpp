@@ -13,6 +13,8 @@ void ReadAccess(std::string_view text, Register::AccessType& kind) {
     if (text == "write-only") kind = A::WriteOnly;
     if (text == "writeOnce") kind = A::WriteOnce;
     if (text == "read-writeOnce") kind = A::ReadWriteOnce;
+    if (text == "read") kind = A::ReadOnly;
+    if (text == "write") kind = A::WriteOnly;
 }
 
 void ReadAccess(std::string_view text, Field::AccessType& kind) {
@@ -23,6 +25,15 @@ void ReadAccess(std::string_view text, Field::AccessType& kind) {
     if (text == "write-only") kind = A::W;
     if (text == "writeOnce") kind = A::W_Special;
     if (text == "read-writeOnce") kind = A::RW_Special;
+    if (text == "read") kind = A::R;
+    if (text == "write") kind = A::W;
+}
+
+std::optional<std::string_view> ShortAccessMeaning(std::string_view text) {
+    text = korvane::TrimXmlWhiteSpace(text);
+    if (text == "read") return "read-only";
+    if (text == "write") return "write-only";
+    return std::nullopt;
 }
 
 void ReadReadAction(std::string_view text, Field::ReadActionType& kind) {

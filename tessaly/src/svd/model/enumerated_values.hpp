@@ -28,6 +28,8 @@ public:
     std::optional<std::string> m_p_name;
     /// Element "usage", as read, for the checks.
     std::optional<std::string> m_usage;
+    /// True while a derivedFrom path that the register list could not satisfy waits.
+    bool m_b_pathPending = false;
     /// Position of the element among the document's elements, from 1.
     std::uint32_t m_i_sourceElement = 0;
 };

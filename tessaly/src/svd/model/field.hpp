@@ -85,6 +85,12 @@ public:
     /// Position of the element among the document's elements, from 1; array elements carry
     /// their array's.
     std::uint32_t m_i_sourceElement = 0;
+    /// True while a derivedFrom that is a path waits to be resolved.
+    bool m_b_pathPending = false;
+    /// True when the file gave lsb above msb and the two were swapped.
+    bool m_b_endsReversed = false;
+    /// The line of the element in the SVD file; 0 when not known.
+    std::uint32_t m_i_sourceLine = 0;
 };
 
 /// The "fields" block of a register; shared by array copies of the register.

@@ -26,6 +26,10 @@ Register::Register(const Register& source) {
     m_alternateGroup = source.m_alternateGroup;
     m_i_sourceElement = source.m_i_sourceElement;
     m_s_defaultAccess = source.m_s_defaultAccess;
+    m_s_modifiedWriteValues = source.m_s_modifiedWriteValues;
+    m_b_pathPending = source.m_b_pathPending;
+    m_b_sizeInherited = source.m_b_sizeInherited;
+    m_b_accessInherited = source.m_b_accessInherited;
 }
 
 void Register::m_dimIncrement(const std::string& text) {

@@ -88,6 +88,14 @@ public:
     std::uint32_t m_i_sourceElement = 0;
     /// The same for the access text inherited from device, peripheral or cluster.
     std::optional<std::string> m_s_defaultAccess;
+    /// True when the size or the access text came from an outer level or a base, not from the
+    /// register itself, so that a derived level's own may replace it.
+    /// Element "modifiedWriteValues", as read; the fields that give none take it.
+    std::optional<std::string> m_s_modifiedWriteValues;
+    /// True while a derivedFrom that is a path waits to be resolved.
+    bool m_b_pathPending = false;
+    bool m_b_sizeInherited = false;
+    bool m_b_accessInherited = false;
 };
 
 }  // namespace tessaly

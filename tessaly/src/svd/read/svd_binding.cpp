@@ -107,6 +107,7 @@ EnumeratedValues BindEnumeratedValues(SvdReader& r) {
 Field BindField(SvdReader& r) {
     Field field;
     field.m_i_sourceElement = r.ElementNumber();
+    field.m_i_sourceLine = static_cast<std::uint32_t>(r.Line());
     if (auto derived = r.Attribute("derivedFrom")) field.m_derivated(derived);
     bool offsetGiven = false;
     bool widthGiven = false;
@@ -198,10 +199,20 @@ Register BindRegister(SvdReader& r) {
             reg.m_alternateRegister = r.ReadText();
         } else if (r.IsNamed("alternateGroup")) {
             reg.m_alternateGroup = r.ReadText();
+        } else if (r.IsNamed("modifiedWriteValues")) {
+            reg.m_s_modifiedWriteValues = r.ReadText();
         } else {
             r.Skip();
         }
     });
+    // The register's modifiedWriteValues is its fields' where they give none.
+    if (reg.m_s_modifiedWriteValues && reg.m_fields) {
+        for (Field& field : reg.m_fields->m_field) {
+            if (!field.m_s_modifiedWriteValues) {
+                field.m_modifiedWriteValues(*reg.m_s_modifiedWriteValues);
+            }
+        }
+    }
     return reg;
 }
 

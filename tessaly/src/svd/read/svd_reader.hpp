@@ -44,6 +44,12 @@ public:
     /// The position, from 1 in document order, of the element that Children or ReadToElement
     /// last stood on among all elements of the document.
     std::uint32_t ElementNumber() const { return m_elementNumber; }
+    /// The SVD file's line of the element the reader stands on; 0 when it is not known.
+    int Line() const {
+        const xmlNodePtr node = xmlTextReaderCurrentNode(m_reader);
+        const long line = node != nullptr ? xmlGetLineNo(node) : -1;
+        return line > 0 ? m_lines.FileLine(static_cast<int>(line)) : 0;
+    }
     bool InNoNamespace() const { return xmlTextReaderConstNamespaceUri(m_reader) == nullptr; }
     std::optional<std::string> Attribute(const char* name) const;
 

@@ -23,6 +23,12 @@ bool IsPlaceholderAt(std::string_view text, std::size_t pos) {
            (text[pos + 1] == 's' || text[pos + 1] == 'S');
 }
 
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
+bool IsLetter(std::string_view text) {
+    return text.size() == 1 && (IsUpper(text[0]) || (text[0] >= 'a' && text[0] <= 'z'));
+}
+
 std::uint32_t RangeBound(std::string_view text, std::string_view dimIndex,
                          std::string_view elementName) {
     try {
@@ -50,11 +56,20 @@ std::vector<std::string> ArrayIndexTexts(const std::optional<std::string>& dimIn
             throw std::runtime_error("dimIndex range '" + std::string(index) + "' of '" +
                                      std::string(elementName) + "' is not of the form a-b");
         }
-        const std::uint64_t first = RangeBound(index.substr(0, dash), index, elementName);
-        const std::uint64_t last = RangeBound(second, index, elementName);
-        // Only the texts that the array uses are made, so a wide range costs nothing.
-        for (std::uint64_t n = first; n <= last && texts.size() < dim; ++n) {
-            texts.push_back(std::to_string(n));
+        const std::string_view lower = TrimWhite(index.substr(0, dash));
+        const std::string_view upper = TrimWhite(second);
+        // The format also allows a range of single letters, "C-E" for C, D and E.
+        if (IsLetter(lower) && IsLetter(upper) && IsUpper(lower[0]) == IsUpper(upper[0])) {
+            for (char c = lower[0]; c <= upper[0] && texts.size() < dim; ++c) {
+                texts.emplace_back(1, c);
+            }
+        } else {
+            const std::uint64_t first = RangeBound(lower, index, elementName);
+            const std::uint64_t last = RangeBound(upper, index, elementName);
+            // Only the texts that the array uses are made, so a wide range costs nothing.
+            for (std::uint64_t n = first; n <= last && texts.size() < dim; ++n) {
+                texts.push_back(std::to_string(n));
+            }
         }
     } else {
         std::size_t start = 0;

@@ -1,6 +1,7 @@
+#include "svd/model/register_copy.hpp"
 #include "svd/stages/derivation.hpp"
 #include "svd/stages/derivation_order.hpp"
-#include "svd/model/register_copy.hpp"
+#include "svd/stages/derived_content.hpp"
 
 namespace tessaly {
 
@@ -13,20 +14,34 @@ bool HoldsRegisters(const std::vector<Cluster>& clusters) {
     return false;
 }
 
-// The base's content is copied, not shared: the derived cluster lies at its own address.
+// A plain cluster holds its nested clusters in one nameless group.
+bool IsNamelessGroup(const std::vector<Cluster>& clusters) {
+    return clusters.size() == 1 && !clusters.front().m_name && clusters.front().m_register.empty();
+}
+
+// The base's content is copied, not shared: the derived cluster lies at its own address. What
+// the derived cluster states itself replaces the copy of the same name or is added.
 void TakeOver(Cluster& derived, const Cluster& base) {
     const std::uint32_t shift = derived.m_i_offset - base.m_i_offset;
-    if (derived.m_register.empty()) {
-        derived.m_register.reserve(base.m_register.size());
-        for (const Register& reg : base.m_register) {
-            derived.m_register.push_back(PlacedCopy(reg, reg.m_i_offset + shift));
+    std::vector<Register> registers =
+        MergedRegisters(base.m_register, std::move(derived.m_register), shift);
+    std::vector<Cluster> taken;
+    taken.reserve(base.m_cluster.size());
+    for (const Cluster& cluster : base.m_cluster) taken.push_back(ShiftedCopy(cluster, shift));
+    // Registers taken from the base that had their size or access from outside take the
+    // derived cluster's own.
+    ApplyOwnDefaults(registers, taken, derived.m_i_size, derived.m_s_access);
+    derived.m_register = std::move(registers);
+    if (!HoldsRegisters(derived.m_cluster)) {
+        if (HoldsRegisters(taken)) derived.m_cluster = std::move(taken);
+    } else if (HoldsRegisters(taken)) {
+        if (IsNamelessGroup(derived.m_cluster) && IsNamelessGroup(taken)) {
+            Cluster& group = derived.m_cluster.front();
+            group.m_cluster =
+                MergedClusters(taken.front().m_cluster, std::move(group.m_cluster), 0);
+        } else {
+            derived.m_cluster = MergedClusters(taken, std::move(derived.m_cluster), 0);
         }
-    }
-    if (!HoldsRegisters(derived.m_cluster) && HoldsRegisters(base.m_cluster)) {
-        std::vector<Cluster> nested;
-        nested.reserve(base.m_cluster.size());
-        for (const Cluster& cluster : base.m_cluster) nested.push_back(ShiftedCopy(cluster, shift));
-        derived.m_cluster = std::move(nested);
     }
 }
 

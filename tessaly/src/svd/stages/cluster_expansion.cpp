@@ -68,6 +68,8 @@ void AppendNestedCopies(const Cluster& nested, std::uint32_t address, const Expa
             indices ? IndexedText(nested.m_derivated, (*indices)[j]) : nested.m_derivated;
         // The copy's address is kept so that a derived cluster can be placed relative to it.
         copy.m_i_offset = base;
+        copy.m_i_size = nested.m_i_size;
+        copy.m_s_access = nested.m_s_access;
         copy.m_alternateCluster = nested.m_alternateCluster;
         copy.m_i_sourceElement = nested.m_i_sourceElement;
         Fill(nested, base, site, copy);
@@ -96,6 +98,8 @@ std::vector<Cluster> Cluster::ExpandCluster(std::int32_t parentOffset, Expansion
                                          : m_name.value_or("") + " " + index;
             element.m_derivated = IndexedText(m_derivated, index);
             element.m_i_offset = base;
+            element.m_i_size = m_i_size;
+            element.m_s_access = m_s_access;
             element.m_alternateCluster = m_alternateCluster;
             element.m_i_sourceElement = m_i_sourceElement;
             Fill(*this, base, site, element);

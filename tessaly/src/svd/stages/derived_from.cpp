@@ -1,13 +1,24 @@
+#include <map>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_set>
 
+#include "svd/model/register_copy.hpp"
 #include "svd/stages/derivation.hpp"
 #include "svd/stages/derivation_order.hpp"
+#include "svd/stages/derived_content.hpp"
 #include "svd/stages/stages.hpp"
 
 namespace tessaly {
 
 namespace {
+
+std::vector<Register> CopiedRegisters(const Registers& block) {
+    std::vector<Register> copies;
+    copies.reserve(block.m_register.size());
+    for (const Register& reg : block.m_register) copies.push_back(PlacedCopy(reg, reg.m_i_offset));
+    return copies;
+}
 
 void ApplyWaitingSizes(std::vector<Register>& registers) {
     for (Register& reg : registers) {
@@ -33,6 +44,56 @@ void ApplyWaitingSizes(device& top) {
     }
 }
 
+// Blocks made for derived peripherals, by the derived and the base block they come from, so that
+// the elements of a derived peripheral array keep sharing one block.
+using MergedBlocks =
+    std::map<std::tuple<const Registers*, const Registers*, std::uint32_t, std::string>,
+             std::shared_ptr<Registers>>;
+
+bool HoldsInherited(const std::vector<Register>& registers, const std::vector<Cluster>& clusters) {
+    for (const Register& reg : registers) {
+        if (reg.m_b_sizeInherited || reg.m_b_accessInherited) return true;
+    }
+    for (const Cluster& cluster : clusters) {
+        if (HoldsInherited(cluster.m_register, cluster.m_cluster)) return true;
+    }
+    return false;
+}
+
+// A derived peripheral is a copy of its base with its own registers and clusters added or in
+// place of those of the same name, and its own size and access for the registers that give
+// none. Only where that changes nothing does it share its base's block.
+void TakeRegisters(Peripheral& to, const Peripheral& from, MergedBlocks& merged) {
+    if (!from.m_registers || to.m_registers == from.m_registers) return;
+    const bool ownDefaults =
+        (to.m_i_size != 0 || to.m_s_access) &&
+        HoldsInherited(from.m_registers->m_register, from.m_registers->m_cluster);
+    if (!to.m_registers && !ownDefaults) {
+        to.m_registers = from.m_registers;
+        return;
+    }
+    const auto key = std::make_tuple(to.m_registers.get(), from.m_registers.get(), to.m_i_size,
+                                     to.m_s_access.value_or(""));
+    if (const auto found = merged.find(key); found != merged.end()) {
+        to.m_registers = found->second;
+        return;
+    }
+    auto block = std::make_shared<Registers>();
+    if (to.m_registers) {
+        // The own registers may be shared with other elements of an array: copied, not moved.
+        block->m_register =
+            MergedRegisters(from.m_registers->m_register, CopiedRegisters(*to.m_registers), 0);
+        block->m_cluster =
+            MergedClusters(from.m_registers->m_cluster, to.m_registers->m_cluster, 0);
+    } else {
+        block->m_register = MergedRegisters(from.m_registers->m_register, {}, 0);
+        block->m_cluster = MergedClusters(from.m_registers->m_cluster, {}, 0);
+    }
+    ApplyOwnDefaults(block->m_register, block->m_cluster, to.m_i_size, to.m_s_access);
+    merged.emplace(key, block);
+    to.m_registers = std::move(block);
+}
+
 void ResolvePeripherals(TopArchitecture& architecture, std::vector<Peripheral>& peripherals,
                         OuterBlockReferences& outer) {
     NameTable table;
@@ -46,6 +107,7 @@ void ResolvePeripherals(TopArchitecture& architecture, std::vector<Peripheral>& 
     }
     // The elements of a peripheral array share one registers block, resolved once.
     std::unordered_set<const Registers*> resolved;
+    MergedBlocks merged;
     for (std::size_t i = 0; i < peripherals.size(); ++i) {
         Peripheral& peripheral = peripherals[i];
         if (peripheral.m_p_derivated) noted.push_back({i, *peripheral.m_p_derivated});
@@ -77,7 +139,7 @@ void ResolvePeripherals(TopArchitecture& architecture, std::vector<Peripheral>& 
         [&](std::size_t derived, std::size_t base) {
             Peripheral& to = peripherals[derived];
             const Peripheral& from = peripherals[base];
-            if (!to.m_registers) to.m_registers = from.m_registers;
+            TakeRegisters(to, from, merged);
             if (!to.m_p_description) to.m_p_description = from.m_p_description;
             if (!to.m_p_groupName && from.m_p_groupName) to.m_p_groupName = from.m_p_groupName;
         });
@@ -92,6 +154,7 @@ void InheritsComponents(TopArchitecture& architecture) {
     OuterBlockReferences outer(*architecture.m_Top);
     try {
         ResolvePeripherals(architecture, peripherals, outer);
+        ResolvePathReferences(architecture);
     } catch (...) {
         outer.Resolve(architecture);
         ApplyWaitingSizes(*architecture.m_Top);

@@ -2,6 +2,7 @@
 
 #include "svd/stages/derivation.hpp"
 #include "svd/stages/derivation_order.hpp"
+#include "svd/stages/derived_content.hpp"
 
 namespace tessaly {
 
@@ -18,7 +19,10 @@ void TakeAccess(Register& to, const Register& from) {
     if (to.m_s_access) return;
     const std::optional<std::string>& access =
         from.m_s_access ? from.m_s_access : from.m_s_defaultAccess;
-    if (access) to.InheritAccess(*access);
+    if (access) {
+        to.InheritAccess(*access);
+        to.m_b_accessInherited = true;
+    }
 }
 
 std::vector<std::string> SplitPath(const std::string& path) {
@@ -70,11 +74,14 @@ void ResolveBlocks(TopArchitecture& architecture, std::vector<Register>& registe
             continue;
         }
         const std::vector<std::string> parts = SplitPath(*reference);
-        if (parts.size() == 2) FindValueInElementChain(siblings, blocks[k], parts);
-        if (parts.size() == 3) FindValueInElementChain(registers, blocks[k], parts);
+        bool found = false;
+        if (parts.size() == 2) found = FindValueInElementChain(siblings, blocks[k], parts);
+        if (parts.size() == 3) found = FindValueInElementChain(registers, blocks[k], parts);
         if (parts.size() == 4 && architecture.m_Top) {
-            FindValueInElementChain(*architecture.m_Top, blocks[k], parts);
+            found = FindValueInElementChain(*architecture.m_Top, blocks[k], parts);
         }
+        // Other scopes, clusters and longer paths are searched once every scope is done.
+        if (!found) blocks[k].m_b_pathPending = true;
     }
     // Most blocks derive from nothing by name; they need neither the table nor the texts.
     if (noted.empty()) return;
@@ -126,6 +133,10 @@ void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registe
     ResolveReferences(
         fields.size(), noted, table,
         [&](const NotedReference& ref) {
+            if (IsPath(ref.name)) {
+                fields[ref.position].m_b_pathPending = true;
+                return;
+            }
             architecture.SendMessage(where + "Field '" + fields[ref.position].m_name() +
                                      "' is claimed to be derived from field '" + ref.name +
                                      "' but field '" + ref.name + "' cannot be found");
@@ -141,6 +152,22 @@ void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registe
 }
 
 }  // namespace
+
+bool IsPath(const std::string& reference) { return reference.find('.') != std::string::npos; }
+
+void TakeRegisterBase(Register& to, const Register& from) {
+    if (!to.m_fields) {
+        to.m_fields = from.m_fields;
+    } else if (from.m_fields && to.m_fields != from.m_fields) {
+        to.m_fields = MergedFields(*from.m_fields, *to.m_fields);
+    }
+    if (!to.m_p_description) to.m_p_description = from.m_p_description;
+    TakeAccess(to, from);
+    if (to.m_i_size == 0) {
+        // A base that is itself derived may still wait for its inherited size.
+        to.m_i_size = from.m_i_size != 0 ? from.m_i_size : from.m_i_defaultSize;
+    }
+}
 
 void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& registers,
                        const std::string& scopeLabel, OuterBlockReferences& outer) {
@@ -166,6 +193,11 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
     ResolveReferences(
         registers.size(), noted, table,
         [&](const NotedReference& ref) {
+            // A path names a register of another scope, looked up once every scope is done.
+            if (IsPath(ref.name)) {
+                registers[ref.position].m_b_pathPending = true;
+                return;
+            }
             architecture.SendMessage(Where(scopeLabel, NameOf(registers[ref.position])) +
                                      "Register is claimed to be derived from register '" +
                                      ref.name + "' but register '" + ref.name +
@@ -177,41 +209,36 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
                                      ref.name + "' but the references form a cycle");
         },
         [&](std::size_t derived, std::size_t base) {
-            Register& to = registers[derived];
-            const Register& from = registers[base];
-            if (!to.m_fields) to.m_fields = from.m_fields;
-            if (!to.m_p_description) to.m_p_description = from.m_p_description;
-            TakeAccess(to, from);
-            if (to.m_i_size == 0) {
-                // A base that is itself derived may still wait for its inherited size.
-                to.m_i_size = from.m_i_size != 0 ? from.m_i_size : from.m_i_defaultSize;
-            }
+            TakeRegisterBase(registers[derived], registers[base]);
         });
 }
 
-void FindValueInElementChain(std::vector<Field>& fields, EnumeratedValues& deriving,
+bool FindValueInElementChain(std::vector<Field>& fields, EnumeratedValues& deriving,
                              const std::vector<std::string>& parts) {
     std::shared_ptr<std::vector<EnumeratedValue>> found;
     FindInFields(fields, parts[0], parts[1], found);
     if (found) deriving.m_enumeratedValue = found;
+    return found != nullptr;
 }
 
-void FindValueInElementChain(std::vector<Register>& registers, EnumeratedValues& deriving,
+bool FindValueInElementChain(std::vector<Register>& registers, EnumeratedValues& deriving,
                              const std::vector<std::string>& parts) {
     std::shared_ptr<std::vector<EnumeratedValue>> found;
     FindInRegisters(registers, parts[0], parts[1], parts[2], found);
     if (found) deriving.m_enumeratedValue = found;
+    return found != nullptr;
 }
 
-void FindValueInElementChain(device& top, EnumeratedValues& deriving,
+bool FindValueInElementChain(device& top, EnumeratedValues& deriving,
                              const std::vector<std::string>& parts) {
-    if (!top.m_peripherals) return;
+    if (!top.m_peripherals) return false;
     std::shared_ptr<std::vector<EnumeratedValue>> found;
     for (Peripheral& peripheral : top.m_peripherals->m_peripheral) {
         if (peripheral.m_name() != parts[0] || !peripheral.m_registers) continue;
         FindInRegisters(peripheral.m_registers->m_register, parts[1], parts[2], parts[3], found);
     }
     if (found) deriving.m_enumeratedValue = found;
+    return found != nullptr;
 }
 
 }  // namespace tessaly

@@ -20,6 +20,7 @@ void SizeRegisters(std::vector<Register>& registers, const Inherited& inherited,
                    bool& usedFallback) {
     for (Register& reg : registers) {
         // A derived register takes its base's access first; the inherited one waits until then.
+        if (!reg.m_s_access) reg.m_b_accessInherited = true;
         if (!reg.m_s_access && inherited.access) {
             if (reg.m_p_derivated) {
                 reg.m_s_defaultAccess = inherited.access;
@@ -28,6 +29,7 @@ void SizeRegisters(std::vector<Register>& registers, const Inherited& inherited,
             }
         }
         if (reg.m_i_size != 0) continue;
+        reg.m_b_sizeInherited = true;
         std::uint32_t size = inherited.size;
         if (size == 0) {
             size = kFallbackSize;

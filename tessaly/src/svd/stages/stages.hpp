@@ -10,6 +10,11 @@ namespace tessaly {
 /// Gives every register without a size the device's size.
 void CheckAndUpdateRegistersSizes(TopArchitecture& architecture);
 
+/// Reads forms that the format does not allow but whose meaning is plain (field ends the wrong
+/// way round, the access texts "read" and "write"), and warns of names with a placeholder but
+/// no dim, which stay as they are.
+void ReadLenientForms(TopArchitecture& architecture);
+
 /// Expands register, field and cluster arrays, flattens clusters and applies forced access.
 void GenerateArrayRegister(TopArchitecture& architecture);
 

@@ -49,7 +49,8 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
     const SvdSchema schema =
         schemaIsText ? SvdSchema::FromText(schemaSource) : SvdSchema::FromFile(schemaPath);
 
-    std::string fileText = ReadSvdFileText(svdPath);
+    std::string fileText = m_svdText ? std::move(*m_svdText) : ReadSvdFileText(svdPath);
+    m_svdText.reset();
     const bool ownDoctype = PreCheckSvdText(fileText, svdPath);
     AssembledSvdText assembled = AssembleSvdText(std::move(fileText));
     m_lines = assembled.lines;
@@ -84,6 +85,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         }
         if (m_afterBinding) m_afterBinding(*m_Top);
         CheckAndUpdateRegistersSizes(*this);
+        ReadLenientForms(*this);
         // Refused before anything is copied: an expansion beyond memory cannot be recovered.
         CheckExpansionSize(*m_Top, std::filesystem::path(svdPath).filename().string());
         try {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,9 @@ public:
     std::unique_ptr<device> m_Top;
     /// Called, when set, with the bound device before the stages reshape it.
     std::function<void(const device&)> m_afterBinding;
+    /// When set, the SVD text read in place of the file (a patched file); the path then only
+    /// names it in messages. Taken by the next load.
+    std::optional<std::string> m_svdText;
 
 private:
     void Load(const std::string& svdPath, std::string_view schema, bool schemaIsText,

@@ -185,9 +185,9 @@ std::vector<CompileCase> Cases() {
          18, std::nullopt},
         {"FortyBitBinaryStates", MakeField("39:0", "Key 0x8000000001: top 0x0: none", std::nullopt),
          With(Format::Binary),
-         // The prefix leaves no room for the texts.
-         std::vector<std::string>{"0x0000000000=0000000000000000000000000000000000000000: ",
-                                  "0x8000000001=1000000000000000000000000000000000000001: "},
+         // Mend: the prefix does not take the texts' room; they are cut by the rules alone.
+         std::vector<std::string>{"0x0000000000=0000000000000000000000000000000000000000: none",
+                                  "0x8000000001=1000000000000000000000000000000000000001: top"},
          12, std::nullopt},
         // Duplicate values: the first entry in document order wins.
         {"DuplicateValuesFirstWins",

@@ -32,6 +32,12 @@ const std::vector<Case> kCases = {
      "0x3: one two three four five six seven eight ninex", 50},
     {"0x3: one two three four five six seven eight ninexx",
      "0x3: one two three four five six seven eight..", 46},
+    // Mend: where the rules leave nothing of the text after the colon, it stays as it was.
+    {"0: Write.", "0: Write.", 9},
+    {"1: Read", "1: Read", 7},
+    {"1:  READ ", "1: READ", 7},
+    {"2: ", "2: ", 3},
+    {"2: ..", "2: ", 3},
 };
 
 TEST(ValueTexts, EachDescriptionShownOnceWorkedOut) {

@@ -5,11 +5,11 @@ group.long 0x00++0x03
         bitfld.long 0x00 0. "CEN,Counter enable" "0: Counter stopped,1: Counter running"
 group.long 0x10++0x03
     line.long 0x00 "SR,Status register write 1 to a flag to clear it"
-        bitfld.long 0x00 4. "CC4IF,Capture/compare 4 interrupt flag" "0,1"
-        bitfld.long 0x00 3. "CC3IF,Capture/compare 3 interrupt flag" "0,1"
-        bitfld.long 0x00 2. "CC2IF,Capture/compare 2 interrupt flag" "0,1"
+        eventfld.long 0x00 4. "CC4IF,Capture/compare 4 interrupt flag" "0,1"
+        eventfld.long 0x00 3. "CC3IF,Capture/compare 3 interrupt flag" "0,1"
+        eventfld.long 0x00 2. "CC2IF,Capture/compare 2 interrupt flag" "0,1"
         newline
-        bitfld.long 0x00 1. "CC1IF,Capture/compare 1 interrupt flag" "0,1"
+        eventfld.long 0x00 1. "CC1IF,Capture/compare 1 interrupt flag" "0,1"
 sif cpuis("ACME_MC1")
     group.word 0x24++0x01
         line.word 0x00 "CNT,Counter value"
