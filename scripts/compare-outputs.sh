@@ -66,7 +66,8 @@ xargs -P "${KORVANE_JOBS:-$(nproc)}" -L 1 bash -c \
 differ=0
 for dir in "$work"/old/*; do
   name=$(basename "$dir")
-  if ! diff -r "$dir" "$work/new/$name" >"$work/diff.$name" 2>&1; then
+  # The record of written PH files lists the same set that the comparison sees anyway.
+  if ! diff -r -x '.korvane.*.manifest' "$dir" "$work/new/$name" >"$work/diff.$name" 2>&1; then
     differ=$((differ + 1))
     echo "DIFFERS: $name ($(grep -c '^[<>]' "$work/diff.$name" || true) lines;" \
          "$(grep -c '^diff\|^Only' "$work/diff.$name" || true) files)"

@@ -411,7 +411,8 @@ PA 0x40000000 ''
     F 0:0
   0x40000004 CNT 4 read-only
 )"},
-    // A read and a write value list both show; a value they name differently gives both names.
+    // A read and a write value list both show; a value they name differently gives both names,
+    // also where the two lists are derived.
     {"value_lists",
      {},
      R"(P 0x40000000 ''
@@ -420,6 +421,8 @@ PA 0x40000000 ''
     G 1:1
   0x40000004 CR 4 read-write
     H 1:0 {0: IDLE / STOP, 1: BUSY, 2: START}
+    K 3:2 {0: IDLE / STOP, 1: BUSY, 2: START}
+    L 5:4 {0: IDLE / STOP, 1: BUSY, 2: START}
 )"},
     // 9, 12 and 15 bytes: 8 + 1, 8 + 4 and 8 + 4 + 3, never a byte of the next register; each
     // slice shows the fields whose bits lie in it, MID in both of its slices with its part.

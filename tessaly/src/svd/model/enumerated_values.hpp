@@ -22,6 +22,13 @@ public:
     std::string m_name() const;
     void m_name(const std::optional<std::string>& text);
 
+    /// Makes this block a copy of `base`: its entries, and its usage where this block gives none
+    /// (a read and a write list stay told apart when either is derived).
+    void TakeEntriesOf(const EnumeratedValues& base) {
+        m_enumeratedValue = base.m_enumeratedValue;
+        if (!m_usage) m_usage = base.m_usage;
+    }
+
     std::shared_ptr<std::vector<EnumeratedValue>> m_enumeratedValue =
         std::make_shared<std::vector<EnumeratedValue>>();
     std::optional<std::string> m_p_derivated;

@@ -49,6 +49,13 @@ void OuterBlockReferences::Resolve(const TopArchitecture& architecture) {
             taken[i] = m_index.Block(m_noted[i].base).m_enumeratedValue;
         }
     }
+    // Bases go first in the plan, so a usage inherited along a chain has arrived by then.
+    for (const std::size_t i : plan.order) {
+        EnumeratedValues& deriving = m_index.Block(m_noted[i].deriving);
+        if (!plan.onCycle[i] && !deriving.m_usage) {
+            deriving.m_usage = m_index.Block(m_noted[i].base).m_usage;
+        }
+    }
     for (std::size_t position = 0; position < m_index.Size(); ++position) {
         Entries& entries = m_index.Block(position).m_enumeratedValue;
         const auto noted = notedByEntries.find(entries.get());

@@ -212,7 +212,7 @@ private:
         } else if (base == &block) {
             m_architecture.SendMessage(claim + "the references form a cycle");
         } else {
-            block.m_enumeratedValue = base->m_enumeratedValue;
+            block.TakeEntriesOf(*base);
         }
     }
 

@@ -37,16 +37,14 @@ std::vector<std::string> SplitPath(const std::string& path) {
 }
 
 // Of several matching blocks the last one in search order counts.
-void FindBlock(Field& field, const std::string& blockName,
-               std::shared_ptr<std::vector<EnumeratedValue>>& found) {
+void FindBlock(Field& field, const std::string& blockName, const EnumeratedValues*& found) {
     for (const EnumeratedValues& block : *field.m_enumeratedValues) {
-        if (block.m_name() == blockName) found = block.m_enumeratedValue;
+        if (block.m_name() == blockName) found = &block;
     }
 }
 
 void FindInFields(std::vector<Field>& fields, const std::string& fieldName,
-                  const std::string& blockName,
-                  std::shared_ptr<std::vector<EnumeratedValue>>& found) {
+                  const std::string& blockName, const EnumeratedValues*& found) {
     for (Field& field : fields) {
         if (field.m_name() == fieldName) FindBlock(field, blockName, found);
     }
@@ -54,7 +52,7 @@ void FindInFields(std::vector<Field>& fields, const std::string& fieldName,
 
 void FindInRegisters(std::vector<Register>& registers, const std::string& registerName,
                      const std::string& fieldName, const std::string& blockName,
-                     std::shared_ptr<std::vector<EnumeratedValue>>& found) {
+                     const EnumeratedValues*& found) {
     for (Register& reg : registers) {
         if (reg.m_p_name != registerName || !reg.m_fields) continue;
         FindInFields(reg.m_fields->m_field, fieldName, blockName, found);
@@ -104,7 +102,7 @@ void ResolveBlocks(TopArchitecture& architecture, std::vector<Register>& registe
             architecture.SendMessage(where + ref.name + "' but the references form a cycle");
         },
         [&](std::size_t derived, std::size_t base) {
-            blocks[derived].m_enumeratedValue = blocks[base].m_enumeratedValue;
+            blocks[derived].TakeEntriesOf(blocks[base]);
         });
 }
 
@@ -215,29 +213,29 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
 
 bool FindValueInElementChain(std::vector<Field>& fields, EnumeratedValues& deriving,
                              const std::vector<std::string>& parts) {
-    std::shared_ptr<std::vector<EnumeratedValue>> found;
+    const EnumeratedValues* found = nullptr;
     FindInFields(fields, parts[0], parts[1], found);
-    if (found) deriving.m_enumeratedValue = found;
+    if (found) deriving.TakeEntriesOf(*found);
     return found != nullptr;
 }
 
 bool FindValueInElementChain(std::vector<Register>& registers, EnumeratedValues& deriving,
                              const std::vector<std::string>& parts) {
-    std::shared_ptr<std::vector<EnumeratedValue>> found;
+    const EnumeratedValues* found = nullptr;
     FindInRegisters(registers, parts[0], parts[1], parts[2], found);
-    if (found) deriving.m_enumeratedValue = found;
+    if (found) deriving.TakeEntriesOf(*found);
     return found != nullptr;
 }
 
 bool FindValueInElementChain(device& top, EnumeratedValues& deriving,
                              const std::vector<std::string>& parts) {
     if (!top.m_peripherals) return false;
-    std::shared_ptr<std::vector<EnumeratedValue>> found;
+    const EnumeratedValues* found = nullptr;
     for (Peripheral& peripheral : top.m_peripherals->m_peripheral) {
         if (peripheral.m_name() != parts[0] || !peripheral.m_registers) continue;
         FindInRegisters(peripheral.m_registers->m_register, parts[1], parts[2], parts[3], found);
     }
-    if (found) deriving.m_enumeratedValue = found;
+    if (found) deriving.TakeEntriesOf(*found);
     return found != nullptr;
 }
 
