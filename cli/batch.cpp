@@ -17,9 +17,9 @@
 
 #include "error_text.hpp"
 #include "log_file.hpp"
-#include "message_kinds.hpp"
 #include "pipeline.hpp"
 #include "run_report.hpp"
+#include "sarif_log.hpp"
 #include "terminal.hpp"
 #include "warning_limits.hpp"
 
@@ -166,7 +166,8 @@ void drawProgress(std::ostream& err, std::size_t done, std::size_t total, std::s
 }
 
 // Converts and compiles one file; every failure ends up in the outcome, never in the caller.
-void buildOne(Outcome& job, Options& mine, std::ostream& err, LogFile* log) {
+void buildOne(Outcome& job, Options& mine, const QuarlinXMLCompilationSettings& settings,
+              std::ostream& err, LogFile* log) {
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::string> logLines;
     std::unique_ptr<MessagePump> pump;
@@ -179,11 +180,13 @@ void buildOne(Outcome& job, Options& mine, std::ostream& err, LogFile* log) {
         // Lines of parallel jobs would garble the bar; they are counted and listed per file at
         // the end, and printed as they come only with -v.
         if (!mine.verbose) pump->silence();
+        const DiagnosticCapture capture(pump->records());
         std::vector<IntermediateDocuments> devices(1);
         std::vector<QuarlinXML> models;
-        models.push_back(ConvertSvdToModel(job.svd.string(), mine, *pump, devices.front()));
+        models.push_back(
+            ConvertSvdToModel(job.svd.string(), mine, settings, *pump, devices.front()));
         if (!mine.stem) mine.stem = StemFor(devices.front().deviceName);
-        CompileModels(models, devices, mine, *pump);
+        CompileModels(models, devices, mine, settings, *pump);
         job.built = true;
         job.filesWritten = WrittenFiles(mine, *mine.stem);
     } catch (...) {
@@ -215,7 +218,7 @@ void printSummary(const std::vector<Outcome>& jobs, const std::vector<std::strin
         out << "  FAILED " << j.svd.string() << ": " << j.firstErrorLine << "\n";
         // What stopped the file, when the libraries said so before the failure.
         for (const auto& line : j.lines) {
-            if (KindOf(line.text) == MessageKind::Problem) out << "    " << line.text << "\n";
+            if (line.record.kind == DiagnosticKind::Error) out << "    " << line.text << "\n";
         }
     }
     for (const auto& line : skipped) out << "  " << line << "\n";
@@ -234,28 +237,32 @@ void printSummary(const std::vector<Outcome>& jobs, const std::vector<std::strin
     }
 }
 
-void report(const std::vector<Outcome>& jobs, const std::vector<std::string>& skipped,
-            const std::string& outputDir, int status, const std::optional<std::string>& error,
-            long long milliseconds, std::ostream& out) {
+RunReport report(const std::vector<Outcome>& jobs, const std::vector<std::string>& skipped,
+                 const std::string& outputDir, int status,
+                 const std::optional<std::string>& error, long long milliseconds) {
     RunReport r;
     r.command = "batch";
     r.outputDir = outputDir;
     r.exitStatus = status;
     r.error = error;
     r.milliseconds = milliseconds;
-    for (const auto& line : skipped) r.otherWarnings.push_back("Warning: " + line);
+    for (const auto& line : skipped) {
+        Diagnostic entry = PlainDiagnostic(DiagnosticKind::Warning, "skipped", "Warning: " + line);
+        entry.text = line;
+        r.otherDiagnostics.push_back(std::move(entry));
+    }
     for (const auto& j : jobs) {
         InputOutcome input;
         input.path = j.svd.string();
         input.outputDir = (fs::path(outputDir) / j.outputName).string();
         input.built = j.built;
         if (!j.built) input.error = j.firstErrorLine;
-        for (const auto& line : j.lines) input.warnings.push_back(line.text);
+        for (const auto& line : j.lines) input.diagnostics.push_back(line.record);
         input.filesWritten = j.filesWritten;
         input.milliseconds = j.milliseconds;
         r.inputs.push_back(std::move(input));
     }
-    out << RunReportJson(r);
+    return r;
 }
 
 }  // namespace
@@ -277,6 +284,9 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
     }
     std::unique_ptr<LogFile> log;
     if (options.logFile) log = std::make_unique<LogFile>(*options.logFile);
+    // One settings object for every job: the special-registers file is read once.
+    QuarlinXMLCompilationSettings settings;
+    ApplyTo(options, settings);
     Found found;
     findSvdFiles(inputDir, found);
     std::vector<UnreadFolder>& unread = found.unread;
@@ -302,7 +312,7 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
             Options mine = options;
             mine.outputDir = (fs::path(options.outputDir) / job.outputName).string();
             mine.outputDirIsOwn = true;
-            buildOne(job, mine, err, log.get());
+            buildOne(job, mine, settings, err, log.get());
             std::lock_guard<std::mutex> lock(progressMutex);
             ++done;
             failed += job.built ? 0 : 1;
@@ -346,11 +356,22 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
         error =
             unread.front().folder.string() + ": cannot read this folder: " + unread.front().reason;
     }
+    if (options.sarifFile) {
+        try {
+            WriteSarifFile(*options.sarifFile,
+                           SarifReport(report(jobs, found.skipped, options.outputDir, status,
+                                              error, 0)));
+        } catch (...) {
+            err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
+            status = 1;
+        }
+    }
     if (options.json) {
         const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                                       std::chrono::steady_clock::now() - start)
                                       .count();
-        report(jobs, found.skipped, options.outputDir, status, error, milliseconds, out);
+        out << RunReportJson(
+            report(jobs, found.skipped, options.outputDir, status, error, milliseconds));
     } else {
         printSummary(jobs, found.skipped, failed, warnings, options, out);
         for (const auto& u : unread) {

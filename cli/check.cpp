@@ -8,9 +8,11 @@
 #include <ostream>
 #include <sstream>
 
+#include "diagnostics_json.hpp"
 #include "json_writer.hpp"
 #include "log_file.hpp"
 #include "pipeline.hpp"
+#include "sarif_log.hpp"
 #include "svd_input.hpp"
 #include "tessaly/builtin_schema.hpp"
 
@@ -68,26 +70,63 @@ void PrintText(const FileResult& file, const Options& options, std::ostream& out
 }
 
 void PrintJson(const std::vector<FileResult>& files, unsigned errors, unsigned warnings,
-               unsigned notes, std::ostream& out) {
-    out << "{\n  \"files\": [";
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const FileResult& file = files[i];
-        out << (i == 0 ? "\n" : ",\n") << "    {\"path\": " << JsonWriter::Quote(file.path)
-            << ", \"errors\": " << file.errors << ", \"warnings\": " << file.warnings
-            << ", \"notes\": " << file.notes << ", \"findings\": [";
-        for (std::size_t k = 0; k < file.findings.size(); ++k) {
-            const CheckFinding& f = file.findings[k];
-            out << (k == 0 ? "\n" : ",\n") << "      {\"line\": " << f.line
-                << ", \"column\": " << f.column << ", \"severity\": \""
-                << SvdChecker::SeverityName(f.severity)
-                << "\", \"rule\": " << JsonWriter::Quote(f.rule)
-                << ", \"message\": " << JsonWriter::Quote(f.message) << ", \"count\": " << f.count
-                << "}";
+               unsigned notes, int status, std::ostream& out) {
+    JsonWriter json;
+    BeginJsonDocument(json, "check");
+    json.key("exit_status");
+    json.value(status);
+    json.key("inputs");
+    json.beginArray();
+    for (const FileResult& file : files) {
+        json.beginObject();
+        json.key("path");
+        json.value(file.path);
+        json.key("errors");
+        json.value(file.errors);
+        json.key("warnings");
+        json.value(file.warnings);
+        json.key("notes");
+        json.value(file.notes);
+        json.key("diagnostics");
+        json.beginArray();
+        for (const CheckFinding& f : file.findings) {
+            WriteJsonDiagnostic(json, file.path, f.line, f.column,
+                                std::string(SvdChecker::SeverityName(f.severity)), f.rule,
+                                f.message, f.count);
         }
-        out << (file.findings.empty() ? "]}" : "\n    ]}");
+        json.endArray();
+        json.endObject();
     }
-    out << (files.empty() ? "]" : "\n  ]") << ",\n  \"errors\": " << errors
-        << ",\n  \"warnings\": " << warnings << ",\n  \"notes\": " << notes << "\n}\n";
+    json.endArray();
+    json.key("totals");
+    json.beginObject();
+    json.key("inputs");
+    json.value(files.size());
+    json.key("errors");
+    json.value(errors);
+    json.key("warnings");
+    json.value(warnings);
+    json.key("notes");
+    json.value(notes);
+    json.endObject();
+    json.endObject();
+    out << json.text();
+}
+
+std::string SarifOf(const std::vector<FileResult>& files) {
+    std::vector<SarifRule> rules;
+    for (const auto& rule : SvdChecker::Rules()) {
+        rules.push_back({std::string(rule.id), std::string(rule.finds),
+                         std::string(SvdChecker::SeverityName(rule.severity))});
+    }
+    std::vector<SarifResult> results;
+    for (const FileResult& file : files) {
+        for (const CheckFinding& f : file.findings) {
+            results.push_back({f.rule, std::string(SvdChecker::SeverityName(f.severity)),
+                               MessageWithCount(f), file.path, f.line, f.column});
+        }
+    }
+    return SarifLog(std::move(rules), results);
 }
 
 }  // namespace
@@ -173,9 +212,18 @@ int RunCheck(const std::vector<std::string>& files, const Options& options, std:
         warnings += r.warnings;
         notes += r.notes;
     }
-    if (options.json) PrintJson(results, errors, warnings, notes, out);
     // Notes describe the view, not a fault: they never fail a run, --strict or not.
-    return errors > 0 || (options.strict && warnings > 0) ? 1 : 0;
+    int status = errors > 0 || (options.strict && warnings > 0) ? 1 : 0;
+    if (options.sarifFile) {
+        try {
+            WriteSarifFile(*options.sarifFile, SarifOf(results));
+        } catch (...) {
+            err << "korvane: error: " << CurrentErrorText() << "\n";
+            status = 1;
+        }
+    }
+    if (options.json) PrintJson(results, errors, warnings, notes, status, out);
+    return status;
 }
 
 }  // namespace korvane::cli

@@ -119,6 +119,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     AddConversionOptions(*build, o);
     AddCompilationOptions(*build, o);
     AddLoggingOptions(*build, o, true);
+    AddSarifOption(*build, o);
     build->footer(kBuildExamples);
 
     auto* convert = app.add_subcommand("convert", "write the intermediate XML of an SVD file");
@@ -128,7 +129,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         ->type_name("FILE");
     addOutputDir(*convert, o, true);
     AddConversionOptions(*convert, o);
-    AddLoggingOptions(*convert, o, false);
+    AddLoggingOptions(*convert, o, true);
     convert->footer(kConvertExamples);
 
     auto* compile =
@@ -144,7 +145,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         ->group(kInputGroup);
     AddValuesFormatOption(*compile, o);
     AddCompilationOptions(*compile, o);
-    AddLoggingOptions(*compile, o, false);
+    AddLoggingOptions(*compile, o, true);
     compile->footer(kCompileExamples);
 
     auto* batch = app.add_subcommand(
@@ -160,6 +161,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     AddConversionOptions(*batch, o);
     AddCompilationOptions(*batch, o);
     AddLoggingOptions(*batch, o, true);
+    AddSarifOption(*batch, o);
     batch->footer(kBatchExamples);
 
     auto* view = app.add_subcommand(
@@ -184,6 +186,11 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         "svd", inputs, "CMSIS-SVD files, or device patch files (.yaml/.yml)");
     checkCommand->add_flag("--json", o.json, "print one JSON document instead of lines");
     checkCommand->add_flag("--strict", o.strict, "fail on warnings too (notes never fail)");
+    checkCommand
+        ->add_option("--sarif", o.sarifFile,
+                     "write the findings as a SARIF 2.1.0 log to FILE, for code-scanning "
+                     "services and editors")
+        ->type_name("FILE");
     checkCommand
         ->add_option("--rule", o.ruleSettings,
                      "a rule's level: off, note, warning or error (rules listed below)")

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "message_kinds.hpp"
+#include "diagnostic_text.hpp"
 
 namespace korvane::cli {
 

@@ -4,22 +4,21 @@
 #include <ostream>
 #include <vector>
 
-#include "message_kinds.hpp"
+#include "diagnostic_text.hpp"
 #include "terminal.hpp"
 
 namespace korvane::cli {
 
 namespace {
-// Queued in order with the lines, so a change of file applies exactly from where it was made.
-// No library line starts with this control character.
-constexpr char kSourceMark = '\x01';
+// Queued in order with the records, so a change of file applies exactly from where it was
+// made. No library record has this rule.
+constexpr const char* kSourceMark = "\x01";
 
-// The lines that print() counts as warnings or problems.
-unsigned CountWarnings(const std::vector<std::string>& lines) {
+// The records that print() counts as warnings, notes or errors.
+unsigned CountWarnings(const DiagnosticList& records) {
     unsigned count = 0;
-    for (const std::string& line : lines) {
-        if (!line.empty() && line.front() == kSourceMark) continue;
-        if (KindOf(line) != MessageKind::Progress) ++count;
+    for (const Diagnostic& record : records) {
+        if (record.kind != DiagnosticKind::Progress) ++count;
     }
     return count;
 }
@@ -37,13 +36,13 @@ MessagePump::MessagePump(std::ostream& err, bool verbose, bool quiet, std::strin
 
 MessagePump::~MessagePump() { stop(); }
 
-bool MessagePump::IsWarning(const std::string& line) {
-    return KindOf(line) == MessageKind::Warning;
-}
-
 void MessagePump::setSource(const std::string& source) {
+    Diagnostic mark;
+    mark.kind = DiagnosticKind::Progress;
+    mark.rule = kSourceMark;
+    mark.file = source;
     std::lock_guard<std::mutex> lock(mMutex);
-    mQueue.push_back(kSourceMark + source);
+    mRecords.push_back(std::move(mark));
 }
 
 void MessagePump::show(const std::string& text) {
@@ -52,26 +51,40 @@ void MessagePump::show(const std::string& text) {
     Terminal::Write(mErr, mPrefix + text + "\n");
 }
 
-void MessagePump::print(const std::string& line) {
-    if (!line.empty() && line.front() == kSourceMark) {
-        mSource = line.substr(1);
+void MessagePump::print(Diagnostic& record) {
+    if (record.kind == DiagnosticKind::Progress && record.rule == kSourceMark) {
+        mSource = record.file;
         return;
     }
-    const MessageKind kind = KindOf(line);
-    const std::string text = kind == MessageKind::Progress ? line : NamedLine(mSource, line);
-    if (mLog) mLog(text);
-    if (kind == MessageKind::Progress) {
-        if (mVerbose) show(text);
+    if (record.kind == DiagnosticKind::Progress) {
+        if (mLog) mLog(record.message);
+        if (mVerbose) show(record.message);
         return;
     }
+    // The log keeps the libraries' own lines; the terminal shows the compiler form.
+    if (mLog) mLog(NamedLine(mSource, record.message));
+    std::string text = TerminalLine(record, mSource);
     ++mWarnings;
-    mReported.push_back({mSource, text});
-    if (kind == MessageKind::Warning && mQuiet) return;
+    const bool hidden = record.kind != DiagnosticKind::Error && mQuiet;
+    mReported.push_back({mSource, text, std::move(record)});
+    if (hidden) return;
     if (mVerbose) {
         show(text);
         return;
     }
-    auto [flood, first] = mFloods.try_emplace(FloodKey(text), text, 0u);
+    // The count line names the rule last, as every line does.
+    Diagnostic like = mReported.back().record;
+    like.text = like.text.substr(0, like.text.find(". Expected is "));
+    while (!like.text.empty() && (like.text.back() == '.' || like.text.back() == ' ')) {
+        like.text.pop_back();
+    }
+    like.rule.clear();
+    auto [flood, first] = mFloods.try_emplace(
+        FloodKey(text),
+        TerminalLine(like, mSource) + " ... and # more like it; --log for all" +
+            (mReported.back().record.rule.empty() ? std::string()
+                                                  : " [" + mReported.back().record.rule + "]"),
+        0u);
     if (first) {
         mFloodOrder.push_back(flood->first);
         show(text);
@@ -82,38 +95,42 @@ void MessagePump::print(const std::string& line) {
 
 void MessagePump::showFloodCounts() {
     for (const auto& key : mFloodOrder) {
-        const auto& [text, more] = mFloods.at(key);
+        const auto& [line, more] = mFloods.at(key);
         if (more == 0) continue;
-        std::string like = text.substr(0, text.find(". Expected is "));
-        while (!like.empty() && (like.back() == '.' || like.back() == ' ')) like.pop_back();
-        show(like + " ... and " + std::to_string(more) + " more like it; --log for all");
+        std::string text = line;
+        text.replace(text.rfind(" # more like it"), 2, " " + std::to_string(more));
+        show(text);
     }
 }
 
 void MessagePump::drain() {
-    std::vector<std::string> batch;
+    DiagnosticList batch;
+    MessageQueue lines;
     for (;;) {
         bool stopping = false;
         {
             std::unique_lock<std::mutex> lock(mMutex);
             // The libraries never notify; a short poll keeps lines live without a busy loop.
             mWake.wait_for(lock, std::chrono::milliseconds(20), [this] { return mStopping; });
-            batch.swap(mQueue);
+            batch.swap(mRecords);
             mTaken += CountWarnings(batch);
+            // Every line comes with its record, which says what the line is.
+            lines.swap(mQueue);
             stopping = mStopping;
         }
-        for (const auto& line : batch) print(line);
+        for (auto& record : batch) print(record);
         batch.clear();
+        lines.clear();
         if (stopping) {
             std::lock_guard<std::mutex> lock(mMutex);
-            if (mQueue.empty()) return;
+            if (mRecords.empty()) return;
         }
     }
 }
 
 unsigned MessagePump::warningsSent() {
     std::lock_guard<std::mutex> lock(mMutex);
-    return mTaken + CountWarnings(mQueue);
+    return mTaken + CountWarnings(mRecords);
 }
 
 void MessagePump::stop() {

@@ -9,19 +9,22 @@
 #include <thread>
 #include <vector>
 
+#include "korvane/diagnostic.hpp"
 #include "korvane/message_queue.hpp"
 
 namespace korvane::cli {
 
-/// One warning or problem line of a run, with the file it belongs to.
+/// One warning or problem of a run, with the file it belongs to.
 struct ReportedLine {
     std::string source;
-    /// The line as the user sees it (led by its file).
+    /// The line as the terminal shows it (TerminalLine).
     std::string text;
+    Diagnostic record;
 };
 
-/// Drains the libraries' message queue on a reader thread while the work runs and prints each
-/// line at once: warnings unless quiet, failure texts always, progress only when verbose.
+/// Drains the libraries' records on a reader thread while the work runs and prints each one at
+/// once: warnings and notes unless quiet, errors always, progress only when verbose. The thread
+/// that calls the libraries holds a DiagnosticCapture over records().
 /// Without verbose a flood of like warnings is shown once and counted. Stopping drains what is
 /// left and prints the flood counts.
 class MessagePump {
@@ -36,6 +39,8 @@ public:
 
     MessageQueue* queue() { return &mQueue; }
     std::mutex* mutex() { return &mMutex; }
+    /// The list to capture the libraries' records into, under mutex().
+    DiagnosticList* records() { return &mRecords; }
 
     /// Names the file that the lines sent from now on belong to ("" for none); lines already
     /// queued keep the file they were sent under.
@@ -45,20 +50,17 @@ public:
 
     /// Stops the reader after printing every line still queued; safe to call twice.
     void stop();
-    /// Number of warning and problem lines seen so far.
+    /// Number of warnings, notes and errors seen so far.
     unsigned warnings() const { return mWarnings; }
-    /// Number of warning and problem lines sent so far, printed or still queued: what decides
-    /// --strict while the reader still runs.
+    /// Number of warnings, notes and errors sent so far, printed or still queued: what
+    /// decides --strict while the reader still runs.
     unsigned warningsSent();
-    /// Every warning and problem line, in order; complete after stop().
+    /// Every warning, note and error, in order; complete after stop().
     const std::vector<ReportedLine>& reported() const { return mReported; }
-
-    /// True for the lines the libraries send as warnings.
-    static bool IsWarning(const std::string& line);
 
 private:
     void drain();
-    void print(const std::string& line);
+    void print(Diagnostic& record);
     void show(const std::string& text);
     void showFloodCounts();
 
@@ -69,16 +71,17 @@ private:
     std::string mPrefix;
     std::function<void(const std::string&)> mLog;
     MessageQueue mQueue;
+    DiagnosticList mRecords;
     std::mutex mMutex;
     std::condition_variable mWake;
     bool mStopping = false;
     bool mFloodsShown = false;
     unsigned mWarnings = 0;
-    // Warning and problem lines taken from the queue, counted under the mutex as they are taken.
+    // Warnings, notes and errors taken from the queue, counted under the mutex as they are taken.
     unsigned mTaken = 0;
     std::string mSource;
     std::vector<ReportedLine> mReported;
-    // Per flood key: the first line shown and how many like it were held back.
+    // Per flood key: its count line ("#" for the count) and how many like it were held back.
     std::map<std::string, std::pair<std::string, unsigned>> mFloods;
     std::vector<std::string> mFloodOrder;
     std::thread mReader;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "text/replace_all.hpp"
+
 namespace korvane::cli {
 namespace {
 
@@ -10,19 +12,12 @@ namespace {
 // may take it.
 constexpr unsigned kAutomaticColumnsCode = 6;
 
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-}
-
 }  // namespace
 
-int Options::valueLabelMode() const {
-    if (valueLabel == "name") return static_cast<int>(ValueLabel::Name);
-    if (valueLabel == "description") return static_cast<int>(ValueLabel::Description);
-    return static_cast<int>(ValueLabel::Longer);
+tessaly::ValueLabel Options::valueLabelKind() const {
+    if (valueLabel == "name") return tessaly::ValueLabel::Name;
+    if (valueLabel == "description") return tessaly::ValueLabel::Description;
+    return tessaly::ValueLabel::Longer;
 }
 
 void AddValuesFormatOption(CLI::App& app, Options& o) {
@@ -153,10 +148,18 @@ void AddLoggingOptions(CLI::App& app, Options& o, bool json) {
         ->group(kLoggingGroup);
     if (json) {
         app.add_flag("--json", o.json,
-                     "print a JSON summary on standard output: files written, warnings with "
-                     "line and column, failures, timings")
+                     "print a JSON summary on standard output: files written, diagnostics with "
+                     "file, line and column, failures, timings")
             ->group(kLoggingGroup);
     }
+}
+
+void AddSarifOption(CLI::App& app, Options& o) {
+    app.add_option("--sarif", o.sarifFile,
+                   "write the diagnostics as a SARIF 2.1.0 log to FILE, for code-scanning "
+                   "services and editors")
+        ->type_name("FILE")
+        ->group(kLoggingGroup);
 }
 
 void ApplyTo(const Options& o, QuarlinXMLCompilationSettings& s) {
@@ -202,7 +205,7 @@ std::string FillHeader(std::string header, const Options& o) {
         {"<title>", &o.title}, {"<author>", &o.author}, {"<manufacturer>", &o.manufacturer},
         {"<doc>", &o.doc},     {"<cores>", &o.core},    {"<chips>", &o.chip}};
     for (const auto& [placeholder, value] : fills) {
-        if (*value) replaceAll(header, placeholder, **value);
+        if (*value) ReplaceAll(header, placeholder, **value);
     }
     return header;
 }

@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "korvane/settings.hpp"
+#include "tessaly/svd_to_xml_converter.hpp"
 
 namespace korvane::cli {
-
-/// Which text labels a bit-field value in the converter's output.
-enum class ValueLabel { Name = 1, Description = 2, Longer = 0 };
 
 /// Everything the options of the korvane command can set; turned into the libraries' settings
 /// by ApplyTo.
@@ -48,8 +46,10 @@ struct Options {
     bool strict = false;
     /// More warnings than this make the exit status 1.
     std::optional<unsigned> maxWarnings;
-    /// Print one JSON document on standard output (build, batch, check).
+    /// Print one JSON document on standard output.
     bool json = false;
+    /// Write a SARIF log of the run's diagnostics to this file (build, batch, check).
+    std::optional<std::string> sarifFile;
     std::vector<std::string> devices;
     /// The page `view` writes (-o); default STEM.html in the current folder.
     std::optional<std::string> pageFile;
@@ -61,8 +61,10 @@ struct Options {
     /// The patched SVD file that `patch` writes; standard output when absent.
     std::optional<std::string> patchOutput;
 
+    /// Which text labels a bit-field value in the converter's output.
+    tessaly::ValueLabel valueLabelKind() const;
     /// The value-label mode number the converter takes.
-    int valueLabelMode() const;
+    std::int32_t valueLabelMode() const { return static_cast<std::int32_t>(valueLabelKind()); }
 };
 
 /// `--values`: the number format of bit-field values, which the conversion writes into the
@@ -80,6 +82,8 @@ void AddPatchOption(CLI::App& app, Options& options);
 void AddCompilationOptions(CLI::App& app, Options& options);
 /// -q, -v, --log, --strict and --max-warnings; `json` adds --json.
 void AddLoggingOptions(CLI::App& app, Options& options, bool json);
+/// --sarif FILE.
+void AddSarifOption(CLI::App& app, Options& options);
 
 /// The help groups, in the order they are listed.
 inline constexpr const char* kInputGroup = "Input";

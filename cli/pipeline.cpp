@@ -21,11 +21,11 @@
 #include "output_manifest.hpp"
 #include "staged_output.hpp"
 #include "svd_input.hpp"
-#include "svd_vendor.hpp"
 #include "tessaly/builtin_schema.hpp"
 #include "tessaly/svd_patch.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
+#include "text/replace_all.hpp"
 #include "warning_limits.hpp"
 
 namespace korvane::cli {
@@ -101,14 +101,12 @@ std::string StemOf(const std::vector<IntermediateDocuments>& devices, const Opti
 }  // namespace
 
 IntermediateDocuments ConvertSvd(const std::string& input, const Options& options,
-                                 MessagePump& pump) {
+                                 const QuarlinXMLCompilationSettings& settings, MessagePump& pump) {
     RefuseDirectory(input);
     pump.setSource(input);
     const SvdInput svd = ReadSvdInput(input, options);
     // The converter only names the file when it is given the patched text.
     const std::string& svdPath = svd.patchedText ? svd.sourceName : svd.svdPath;
-    QuarlinXMLCompilationSettings settings;
-    ApplyTo(options, settings);
     tessaly::SvdToXmlConverter converter(settings);
     if (svd.patchedText) converter.useSvdText(*svd.patchedText);
     if (options.schemaFile) {
@@ -126,8 +124,7 @@ IntermediateDocuments ConvertSvd(const std::string& input, const Options& option
     docs.names = std::move(converter.m_XMLsNames);
     docs.ids = std::move(converter.m_XMLsIDs);
     docs.source = input;
-    docs.vendor =
-        svd.patchedText ? ReadSvdVendorFromText(*svd.patchedText) : ReadSvdVendor(svd.svdPath);
+    docs.vendor = converter.m_Vendor;
     return docs;
 }
 
@@ -147,12 +144,7 @@ bool isPhFileName(const std::string& name) { return name.ends_with(".ph"); }
 [[noreturn]] void rethrowInOutputFolder(const StagedOutput& staged,
                                         const std::filesystem::path& folder) {
     std::string text = CurrentErrorText();
-    const std::string from = staged.path().string();
-    const std::string to = folder.string();
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
+    ReplaceAll(text, staged.path().string(), folder.string());
     throw std::runtime_error(text);
 }
 
@@ -194,7 +186,9 @@ void WriteAllOrNothing(const Options& options, const std::string& stem,
     }
     // Told before the commit, as every other warning of the set.
     for (const std::string& line : staged.keptOldFiles(replaced)) {
-        SendMessage(line, pump.queue(), pump.mutex());
+        Diagnostic kept = PlainDiagnostic(DiagnosticKind::Warning, "old-ph-file", line);
+        if (kept.text.starts_with("Warning: ")) kept.text.erase(0, 9);
+        SendDiagnostic(std::move(kept), pump.queue(), pump.mutex());
     }
     // Decided while the previous set still stands: a refused run replaces nothing.
     RefuseTooManyWarnings(options, pump.warningsSent());
@@ -219,15 +213,14 @@ void WriteIntermediateDocuments(const IntermediateDocuments& docs, const Options
     staged.commit({{"", IsModuleDocumentName, "module document"}});
 }
 
-QuarlinXML ConvertSvdToModel(const std::string& input, const Options& options, MessagePump& pump,
+QuarlinXML ConvertSvdToModel(const std::string& input, const Options& options,
+                             const QuarlinXMLCompilationSettings& settings, MessagePump& pump,
                              IntermediateDocuments& device) {
     RefuseDirectory(input);
     pump.setSource(input);
     const SvdInput svd = ReadSvdInput(input, options);
     // The converter only names the file when it is given the patched text.
     const std::string& svdPath = svd.patchedText ? svd.sourceName : svd.svdPath;
-    QuarlinXMLCompilationSettings settings;
-    ApplyTo(options, settings);
     tessaly::SvdToXmlConverter converter(settings);
     if (svd.patchedText) converter.useSvdText(*svd.patchedText);
     QuarlinXML model;
@@ -244,8 +237,7 @@ QuarlinXML ConvertSvdToModel(const std::string& input, const Options& options, M
     device.names = std::move(converter.m_XMLsNames);
     device.ids = std::move(converter.m_XMLsIDs);
     device.source = input;
-    device.vendor =
-        svd.patchedText ? ReadSvdVendorFromText(*svd.patchedText) : ReadSvdVendor(svd.svdPath);
+    device.vendor = converter.m_Vendor;
     return model;
 }
 
@@ -266,7 +258,8 @@ Options WithDeviceHeaderTexts(const Options& options,
 }
 
 std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
-                           const Options& options, MessagePump& pump) {
+                           const Options& options, const QuarlinXMLCompilationSettings& settings,
+                           MessagePump& pump) {
     if (devices.empty()) throw std::invalid_argument("no device to compile");
     const std::string pFile = "per" + StemOf(devices, options) + ".p";
     const std::tm now = HeaderTime();
@@ -298,19 +291,20 @@ std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
             throw std::runtime_error(PlainErrorText(e.what(), d.source));
         }
     }
-    std::string stem = CompileModels(models, devices, options, pump);
+    std::string stem = CompileModels(models, devices, options, settings, pump);
     ModelsAtExit::Keep(models);
     return stem;
 }
 
 std::string CompileModels(std::vector<QuarlinXML>& models,
                           const std::vector<IntermediateDocuments>& devices, const Options& options,
-                          MessagePump& pump) {
+                          const QuarlinXMLCompilationSettings& runSettings, MessagePump& pump) {
     if (models.empty() || models.size() != devices.size()) {
         throw std::invalid_argument("no device to compile");
     }
-    QuarlinXMLCompilationSettings settings;
-    ApplyTo(options, settings);
+    // The run's settings with this compilation's file names and folder.
+    QuarlinXMLCompilationSettings settings = runSettings;
+    settings.outputPath = options.outputDir;
     const std::string stem = StemOf(devices, options);
     settings.outputQuarlinname = "per" + stem + ".per";
     settings.outputPFilename = "per" + stem + ".p";

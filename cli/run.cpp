@@ -7,6 +7,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "batch.hpp"
@@ -21,6 +22,7 @@
 #include "patch_command.hpp"
 #include "pipeline.hpp"
 #include "run_report.hpp"
+#include "sarif_log.hpp"
 #include "view.hpp"
 #include "warning_limits.hpp"
 
@@ -33,17 +35,17 @@ long long millisecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
-// Hands each line's warnings to the input it belongs to; the rest belong to the whole run.
-void sortWarnings(const MessagePump& pump, RunReport& report) {
+// Hands each diagnostic to the input it belongs to; the rest belong to the whole run.
+void sortDiagnostics(const MessagePump& pump, RunReport& report) {
     for (const auto& line : pump.reported()) {
         bool placed = false;
         for (auto& input : report.inputs) {
             if (!placed && input.path == line.source) {
-                input.warnings.push_back(line.text);
+                input.diagnostics.push_back(line.record);
                 placed = true;
             }
         }
-        if (!placed) report.otherWarnings.push_back(line.text);
+        if (!placed) report.otherDiagnostics.push_back(line.record);
     }
 }
 
@@ -91,6 +93,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     std::unique_ptr<LogFile> log;
     std::unique_ptr<MessagePump> pump;
+    // The libraries' records of this thread go to the pump.
+    std::optional<DiagnosticCapture> capture;
     // The input being read when a failure comes; failures after reading name no input.
     std::size_t current = report.inputs.size();
     int status = 0;
@@ -101,6 +105,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         std::function<void(const std::string&)> sink;
         if (log) sink = [&log](const std::string& line) { log->add(line); };
         pump = std::make_unique<MessagePump>(err, o.verbose, o.quiet, std::string(), sink);
+        capture.emplace(pump->records());
+        // One settings object for the run: the special-registers file is read once.
+        QuarlinXMLCompilationSettings settings;
+        ApplyTo(o, settings);
         std::vector<IntermediateDocuments> devices;
         std::vector<QuarlinXML> models;
         FamilySize family;
@@ -116,11 +124,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             } else if (command.name == "build" || command.name == "view") {
                 // Straight from the converted SVD model: no intermediate text.
                 IntermediateDocuments device;
-                models.push_back(ConvertSvdToModel(command.inputs[current], o, *pump, device));
+                models.push_back(
+                    ConvertSvdToModel(command.inputs[current], o, settings, *pump, device));
                 family.Add(models.back(), device.deviceName);
                 devices.push_back(std::move(device));
             } else {
-                devices.push_back(ConvertSvd(command.inputs[current], o, *pump));
+                devices.push_back(ConvertSvd(command.inputs[current], o, settings, *pump));
             }
             report.inputs[current].milliseconds = millisecondsSince(inputStart);
         }
@@ -135,8 +144,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             wrote = true;
         } else {
             const std::string stem = command.name == "build"
-                                         ? CompileModels(models, devices, o, *pump)
-                                         : CompileDevices(devices, o, *pump);
+                                         ? CompileModels(models, devices, o, settings, *pump)
+                                         : CompileDevices(devices, o, settings, *pump);
             ModelsAtExit::Keep(models);
             report.filesWritten = WrittenFiles(o, stem);
             wrote = !report.filesWritten.empty();
@@ -155,9 +164,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (pump) pump->stop();
         err << "korvane: error: " << text << "\n";
     }
+    capture.reset();
     if (pump) {
         pump->stop();
-        sortWarnings(*pump, report);
+        sortDiagnostics(*pump, report);
         if (status == 0) {
             if (auto refused = WarningLimitText(o, pump->warnings())) {
                 // Only warnings sent after the files were moved into place come this far.
@@ -177,6 +187,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             if (wrote) text += "; the output files were written";
             err << "korvane: error: " << text << "\n";
             if (status == 0) report.error = text;
+            status = 1;
+        }
+    }
+    if (o.sarifFile) {
+        try {
+            WriteSarifFile(*o.sarifFile, SarifReport(report));
+        } catch (...) {
+            err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
             status = 1;
         }
     }

@@ -3,35 +3,38 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "diagnostic_rules.hpp"
+#include "diagnostic_text.hpp"
+#include "diagnostics_json.hpp"
 #include "json_writer.hpp"
-#include "message_kinds.hpp"
 #include "output_manifest.hpp"
 
 namespace korvane::cli {
 namespace fs = std::filesystem;
 namespace {
 
-void writeWarnings(JsonWriter& json, const std::vector<std::string>& lines) {
+// The failure of an input or of the run as a diagnostic: its cause, when the libraries gave
+// one, comes before it with its place.
+Diagnostic FailureDiagnostic(const std::string& file, const std::string& text) {
+    Diagnostic failure;
+    failure.kind = DiagnosticKind::Error;
+    failure.rule = "failed";
+    failure.file = file;
+    failure.text = text;
+    failure.message = text;
+    return failure;
+}
+
+std::vector<Diagnostic> WithFailure(std::vector<Diagnostic> diagnostics, const std::string& file,
+                                    const std::optional<std::string>& error) {
+    if (error) diagnostics.push_back(FailureDiagnostic(file, *error));
+    return diagnostics;
+}
+
+void writeDiagnostics(JsonWriter& json, const std::vector<Diagnostic>& records,
+                      const std::string& source) {
     json.beginArray();
-    for (const auto& line : lines) {
-        json.beginObject();
-        const auto position = PositionOf(line);
-        json.key("line");
-        if (position) {
-            json.value(position->line);
-        } else {
-            json.null();
-        }
-        json.key("column");
-        if (position) {
-            json.value(position->column);
-        } else {
-            json.null();
-        }
-        json.key("text");
-        json.value(line);
-        json.endObject();
-    }
+    for (const auto& record : records) WriteJsonDiagnostic(json, record, source);
     json.endArray();
 }
 
@@ -45,19 +48,17 @@ void writeList(JsonWriter& json, const std::vector<std::string>& items) {
 
 std::string RunReportJson(const RunReport& r) {
     JsonWriter json;
-    json.beginObject();
-    json.key("command");
-    json.value(r.command);
+    BeginJsonDocument(json, r.command);
     json.key("exit_status");
     json.value(r.exitStatus);
     if (!r.outputDir.empty()) {
         json.key("output_directory");
         json.value(r.outputDir);
     }
-    std::size_t warnings = r.otherWarnings.size(), failed = 0;
+    std::size_t warnings = r.otherDiagnostics.size(), failed = 0;
     std::vector<std::string> written = r.filesWritten;
     for (const auto& input : r.inputs) {
-        warnings += input.warnings.size();
+        warnings += input.diagnostics.size();
         failed += input.built ? 0 : 1;
         written.insert(written.end(), input.filesWritten.begin(), input.filesWritten.end());
     }
@@ -77,15 +78,15 @@ std::string RunReportJson(const RunReport& r) {
         json.value(input.built);
         json.key("error");
         json.value(input.error);
-        json.key("warnings");
-        writeWarnings(json, input.warnings);
+        json.key("diagnostics");
+        writeDiagnostics(json, WithFailure(input.diagnostics, input.path, input.error), input.path);
         json.key("milliseconds");
         json.value(input.milliseconds);
         json.endObject();
     }
     json.endArray();
-    json.key("other_warnings");
-    writeWarnings(json, r.otherWarnings);
+    json.key("diagnostics");
+    writeDiagnostics(json, WithFailure(r.otherDiagnostics, "", r.error), "");
     json.key("failures");
     json.beginArray();
     for (const auto& input : r.inputs) {
@@ -119,6 +120,29 @@ std::string RunReportJson(const RunReport& r) {
     json.endObject();
     json.endObject();
     return json.text();
+}
+
+std::vector<Diagnostic> AllDiagnostics(const RunReport& r) {
+    std::vector<Diagnostic> all;
+    for (const auto& input : r.inputs) {
+        for (Diagnostic record : WithFailure(input.diagnostics, input.path, input.error)) {
+            if (record.file.empty()) record.file = input.path;
+            all.push_back(std::move(record));
+        }
+    }
+    for (Diagnostic record : WithFailure(r.otherDiagnostics, "", r.error)) {
+        all.push_back(std::move(record));
+    }
+    return all;
+}
+
+std::string SarifReport(const RunReport& r) {
+    std::vector<SarifResult> results;
+    for (const Diagnostic& record : AllDiagnostics(r)) {
+        results.push_back({record.rule, SeverityName(record.kind), DiagnosticMessage(record),
+                           record.file, record.line, record.column});
+    }
+    return SarifLog(ConversionRules(), results);
 }
 
 std::vector<std::string> WrittenFiles(const Options& o, const std::string& stem) {

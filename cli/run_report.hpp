@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "korvane/diagnostic.hpp"
 #include "options.hpp"
 
 namespace korvane::cli {
@@ -15,8 +16,8 @@ struct InputOutcome {
     std::string outputDir;
     bool built = false;
     std::optional<std::string> error;
-    /// Its warning and problem lines, as printed.
-    std::vector<std::string> warnings;
+    /// Its warnings, notes and errors, the cause of a failure among them.
+    std::vector<Diagnostic> diagnostics;
     std::vector<std::string> filesWritten;
     long long milliseconds = 0;
 };
@@ -28,8 +29,8 @@ struct RunReport {
     std::string outputDir;
     std::vector<std::string> filesWritten;
     std::vector<InputOutcome> inputs;
-    /// Lines that belong to no single input (the compilation of a family).
-    std::vector<std::string> otherWarnings;
+    /// Diagnostics that belong to no single input (the compilation of a family).
+    std::vector<Diagnostic> otherDiagnostics;
     /// Why the run failed when no single input did (a warning limit, a refused output folder).
     std::optional<std::string> error;
     long long milliseconds = 0;
@@ -37,6 +38,13 @@ struct RunReport {
 
 /// The report as one JSON document.
 std::string RunReportJson(const RunReport& report);
+
+/// Every diagnostic of the report: the inputs' in order, then the run's; a failure that no
+/// record of the libraries explains becomes one of rule "failed".
+std::vector<Diagnostic> AllDiagnostics(const RunReport& report);
+
+/// The report's diagnostics as a SARIF log (SarifLog) with the conversion's rules.
+std::string SarifReport(const RunReport& report);
 
 /// The output files of `stem` that the options ask for and that exist in the output folder,
 /// PH files included.

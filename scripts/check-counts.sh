@@ -23,11 +23,13 @@ status=0
 if [ "$status" -gt 1 ]; then echo "korvane check failed with status $status" >&2; exit 1; fi
 echo "check findings over ${#files[@]} files below $folder"
 jq -r '
-  [.files[].findings[]] as $all
+  # The layout of format 1 (inputs, diagnostics), or the one before it (files, findings).
+  [(.inputs // .files)[] | (.diagnostics // .findings)[]] as $all
   | "per rule:",
     ($all | group_by(.rule) | map("  \(.[0].rule) \(length)") | .[]),
     "per level:",
     ($all | map(.level = (.severity // .level)) | group_by(.level)
           | map("  \(.[0].level) \(length)") | .[]),
-    "files without a finding: \([.files[] | select(.findings | length == 0)] | length)"
+    "files without a finding: \([(.inputs // .files)[]
+      | select((.diagnostics // .findings) | length == 0)] | length)"
 ' "$json"

@@ -13,4 +13,11 @@ std::string UpperHexDigits(std::uint64_t value, std::size_t minimumDigits) {
     return digits;
 }
 
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 }  // namespace korvane

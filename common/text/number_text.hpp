@@ -10,4 +10,7 @@ namespace korvane {
 /// `minimumDigits` digits.
 std::string UpperHexDigits(std::uint64_t value, std::size_t minimumDigits = 1);
 
+/// The value of one hexadecimal digit (either case), or -1 for any other character.
+int HexDigitValue(char c);
+
 }  // namespace korvane

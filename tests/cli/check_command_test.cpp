@@ -170,16 +170,20 @@ TEST(CheckCommand, JsonHoldsEveryFindingOfEveryFile) {
     const Result r = check({fixture("registers.svd"), fixture("places.svd"), "--json"});
     EXPECT_EQ(r.status, 1);
     const auto doc = ParseJson(r.out);
-    ASSERT_EQ(doc["files"].size(), 2u);
-    EXPECT_EQ(doc["errors"].number(), 3);
-    EXPECT_EQ(doc["warnings"].number(), 2);
-    EXPECT_EQ(doc["notes"].number(), 13);
-    EXPECT_EQ(doc["files"][0]["notes"].number(), 10);
-    const auto& places = doc["files"][1];
+    EXPECT_EQ(doc["format"].number(), 1);
+    EXPECT_EQ(doc["command"].text(), "check");
+    EXPECT_EQ(doc["exit_status"].number(), 1);
+    ASSERT_EQ(doc["inputs"].size(), 2u);
+    EXPECT_EQ(doc["totals"]["errors"].number(), 3);
+    EXPECT_EQ(doc["totals"]["warnings"].number(), 2);
+    EXPECT_EQ(doc["totals"]["notes"].number(), 13);
+    EXPECT_EQ(doc["inputs"][0]["notes"].number(), 10);
+    const auto& places = doc["inputs"][1];
     EXPECT_EQ(places["path"].text(), fixture("places.svd"));
     // Notes are in the document too.
-    ASSERT_EQ(places["findings"].size(), 6u);
-    const auto& second = places["findings"][4];
+    ASSERT_EQ(places["diagnostics"].size(), 6u);
+    const auto& second = places["diagnostics"][4];
+    EXPECT_EQ(second["file"].text(), fixture("places.svd"));
     EXPECT_EQ(second["line"].number(), 26);
     EXPECT_EQ(second["column"].number(), 105);
     EXPECT_EQ(second["severity"].text(), "error");
@@ -201,18 +205,18 @@ TEST(CheckCommand, JsonKeepsTheOtherFilesWhenOneIsTooLargeToExpand) {
     EXPECT_EQ(r.status, 1);
     korvane::test::JsonValue doc;
     ASSERT_NO_THROW(doc = ParseJson(r.out)) << r.out << r.err;
-    ASSERT_EQ(doc["files"].size(), 3u);
-    EXPECT_EQ(doc["files"][0]["findings"].size(), alone["files"][0]["findings"].size());
-    EXPECT_EQ(doc["files"][2]["findings"].size(), alone["files"][1]["findings"].size());
-    const auto& failed = doc["files"][1];
+    ASSERT_EQ(doc["inputs"].size(), 3u);
+    EXPECT_EQ(doc["inputs"][0]["diagnostics"].size(), alone["inputs"][0]["diagnostics"].size());
+    EXPECT_EQ(doc["inputs"][2]["diagnostics"].size(), alone["inputs"][1]["diagnostics"].size());
+    const auto& failed = doc["inputs"][1];
     EXPECT_EQ(failed["path"].text(), large);
-    ASSERT_EQ(failed["findings"].size(), 1u);
-    EXPECT_EQ(failed["findings"][0]["rule"].text(), "load-failed");
-    EXPECT_EQ(failed["findings"][0]["message"].text(),
+    ASSERT_EQ(failed["diagnostics"].size(), 1u);
+    EXPECT_EQ(failed["diagnostics"][0]["rule"].text(), "load-failed");
+    EXPECT_EQ(failed["diagnostics"][0]["message"].text(),
               "The SVD file 'derived_array.svd' is too large to expand: with register 'R%s' of "
               "peripheral 'P' (dim 150000) the device would have more than 500000 registers, "
               "fields and values.");
-    EXPECT_EQ(doc["errors"].number(), alone["errors"].number() + 1);
+    EXPECT_EQ(doc["totals"]["errors"].number(), alone["totals"]["errors"].number() + 1);
 }
 
 TEST(CheckCommand, JsonIsAsciiAndEscapesWhatItMust) {
@@ -231,9 +235,9 @@ TEST(CheckCommand, JsonIsAsciiAndEscapesWhatItMust) {
     EXPECT_NE(r.out.find("R\\\"\\u00c4\\\\"), std::string::npos) << r.out;
     korvane::test::JsonValue doc;
     ASSERT_NO_THROW(doc = ParseJson(r.out)) << r.out;
-    EXPECT_EQ(doc["files"][0]["path"].text(), path.string());
+    EXPECT_EQ(doc["inputs"][0]["path"].text(), path.string());
     bool named = false;
-    const auto& findings = doc["files"][0]["findings"];
+    const auto& findings = doc["inputs"][0]["diagnostics"];
     for (std::size_t i = 0; i < findings.size(); ++i) {
         named = named ||
                 findings[i]["message"].text().find("register name 'R\"?\\'") != std::string::npos;
@@ -256,8 +260,8 @@ TEST_P(VendorCheck, FinishesWithFindings) {
     EXPECT_EQ(json.status, text.status);
     korvane::test::JsonValue doc;
     ASSERT_NO_THROW(doc = ParseJson(json.out)) << json.out.substr(0, 2000);
-    ASSERT_EQ(doc["files"].size(), 1u);
-    const auto& findings = doc["files"][0]["findings"];
+    ASSERT_EQ(doc["inputs"].size(), 1u);
+    const auto& findings = doc["inputs"][0]["diagnostics"];
     for (std::size_t i = 0; i < findings.size(); ++i) {
         EXPECT_GE(findings[i]["line"].number(), 1);
         EXPECT_GE(findings[i]["column"].number(), 1);
@@ -295,15 +299,15 @@ TEST_P(VendorCheck, FinishesWithFindings) {
         {"interrupt-names", {"interrupt"}},
         {"interrupt-numbers", {"interrupt"}},
         {"container-repeated", {"peripherals", "registers", "fields"}}};
-    // Lines end at a line feed, a carriage return and line feed, or a lone carriage return,
-    // as an editor shows them.
+    // Lines end at a line feed (a carriage return before it belongs to the line end), as grep
+    // and sed count them; a lone carriage return is no line end.
     std::vector<std::string> lines(1);
     {
         std::ifstream in(path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-            if (bytes[i] == '\n' || bytes[i] == '\r') {
+            if (bytes[i] == '\n') {
                 lines.emplace_back();
             } else {
                 lines.back() += bytes[i];
@@ -339,7 +343,7 @@ TEST_P(VendorCheck, FinishesWithFindings) {
     for (std::size_t i = 0; i < findings.size(); ++i)
         notes += findings[i]["severity"].text() == "note";
     EXPECT_EQ(printed, findings.size() - notes + 1);
-    EXPECT_EQ(doc["files"][0]["notes"].number(), static_cast<double>(notes));
+    EXPECT_EQ(doc["inputs"][0]["notes"].number(), static_cast<double>(notes));
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedSvd, VendorCheck,
@@ -378,10 +382,10 @@ TEST_P(VendorFault, IsFound) {
 INSTANTIATE_TEST_SUITE_P(
     SharedSvd, VendorFault,
     ::testing::Values(
-        // The second registers block of a peripheral (lines counted with the file's lone
-        // carriage returns as line ends).
+        // The second registers block of a peripheral (lines counted by line feeds: the file's
+        // lone carriage returns end no line).
         KnownFault{"quirks/MSP432P401M.svd",
-                   ":35860:9: error: a second <registers> block in one <peripheral> (line 35777)"},
+                   ":35797:9: error: a second <registers> block in one <peripheral> (line 35715)"},
         // A field given twice in one register.
         // Fields named RESERVED, given many times: one finding for the register.
         KnownFault{"LPC176x5x_v0.2.svd",

@@ -51,7 +51,7 @@ TEST(CommandMessages, FailuresSayWhyWithoutVerbose) {
         std::optional<int> status;  // none: the reason matters, not whether it stops the build
     };
     const Case cases[] = {
-        {"truncated.svd", "Load architecture exception: ", 1},
+        {"truncated.svd", "Extra content at the end of the document", 1},
         {"refused_number.svd", "The number '4k' is not in a valid SVD number format", 1},
         {"bad_schema_version.svd", "attribute 'schemaVersion': 'one'", std::nullopt},
     };
@@ -77,8 +77,8 @@ TEST(CommandMessages, FamilyWarningsNameTheirFiles) {
     const std::string a = fixture("family_a.svd"), b = fixture("family_b.svd");
     const auto r = RunKorvane("build " + a + " " + b + " --name fam -o " + out.path().string());
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(countOf(r.output, ") in " + a + ": Element 'adressOffset'"), 1u) << r.output;
-    EXPECT_EQ(countOf(r.output, ") in " + b + ": Element 'adressOffset'"), 1u) << r.output;
+    EXPECT_EQ(countOf(r.output, a + ":16:11: warning: Element 'adressOffset'"), 1u) << r.output;
+    EXPECT_EQ(countOf(r.output, b + ":16:11: warning: Element 'adressOffset'"), 1u) << r.output;
 }
 
 TEST(CommandMessages, AFloodIsShownOnceWithItsCountUnlessVerbose) {
@@ -87,12 +87,13 @@ TEST(CommandMessages, AFloodIsShownOnceWithItsCountUnlessVerbose) {
     const auto quiet = RunKorvane("build " + svd + " -o " + out.path().string());
     ASSERT_EQ(quiet.status, 0) << quiet.output;
     EXPECT_EQ(countOf(quiet.output, "Element 'colour'"), 2u) << quiet.output;
-    EXPECT_NE(quiet.output.find("Element 'colour': This element is not expected ... and 11 more "
-                                "like it; --log for all"),
+    EXPECT_NE(quiet.output.find(svd + ":16:11: warning: Element 'colour': This element is not "
+                                      "expected ... and 11 more like it; --log for all [schema]\n"),
               std::string::npos)
         << quiet.output;
     // A warning of another kind is not swallowed by the flood.
-    EXPECT_NE(quiet.output.find(svd + ": Warning (Device: 'FLOOD')"), std::string::npos)
+    EXPECT_NE(quiet.output.find(svd + ":2:1: warning: Warning (Device: 'FLOOD')"),
+              std::string::npos)
         << quiet.output;
 
     const auto verbose = RunKorvane("build " + svd + " -v -o " + out.path().string());
@@ -111,15 +112,25 @@ TEST(CommandMessages, OversizedValueNamesAreWarningsWithoutVerbose) {
     const std::string svd = fixture("oversized_values.svd");
     const auto r = RunKorvane("build " + svd + " -o " + out.path().string());
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find(svd + ": Warning: Bitfield values oversizded! [file: "),
+    EXPECT_NE(r.output.find(svd + ":21:15: warning: the value descriptions of field 'MODE' of "
+                                  "register 'CTRL' exceed 4095 characters; its values are "
+                                  "labelled by name [conversion-note]\n"),
               std::string::npos)
         << r.output;
-    EXPECT_NE(r.output.find(svd + ": Warrning: Value names are oversized!\n"), std::string::npos)
-        << r.output;
-    EXPECT_NE(r.output.find(svd + ": Warrning: Value names are oversized! ... and 63 more like "
-                                  "it; --log for all\n"),
+    const std::string names =
+        svd + ":18:13: warning: the value names of field 'MODE' of register 'CTRL' are oversized";
+    EXPECT_NE(r.output.find(names + " [conversion-note]\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(names + " ... and 63 more like it; --log for all [conversion-note]\n"),
               std::string::npos)
         << r.output;
+    // The log keeps the libraries' own lines.
+    const auto log = out.path() / "all.log";
+    ASSERT_EQ(
+        RunKorvane("build " + svd + " -o " + out.path().string() + " --log " + log.string()).status,
+        0);
+    EXPECT_NE(ReadFile(log).find(svd + ": Warning: Bitfield values oversizded! [file: "),
+              std::string::npos);
+    EXPECT_EQ(countOf(ReadFile(log), svd + ": Warrning: Value names are oversized!\n"), 64u);
     const auto quiet = RunKorvane("build " + svd + " -q -o " + out.path().string());
     EXPECT_EQ(quiet.output, "");
 }
@@ -287,17 +298,20 @@ TEST(CommandMessages, ASecondDeviceInTheSameFolderStopsAndDeletesNothing) {
 }
 
 // Parses a JSON report with Python's json module and lists what the checks need, one item a
-// line: "input PATH BUILT", "warning LINE COLUMN TEXT", "failure MESSAGE", "file PATH",
-// "totals INPUTS FAILED WARNINGS".
+// line: "format N", "input PATH BUILT", "SEVERITY FILE LINE COLUMN RULE MESSAGE" per
+// diagnostic, "failure MESSAGE", "file PATH", "totals INPUTS FAILED WARNINGS".
 std::string parsedReport(const fs::path& report) {
     static const char* kScript = R"(import json, sys
 r = json.load(open(sys.argv[1], encoding='ascii'))
+print('format', r['format'], type(r['version']).__name__)
+def diagnostics(items):
+    for d in items:
+        assert sorted(d) == ['column', 'file', 'line', 'message', 'rule', 'severity'], d
+        print(d['severity'], d['file'], d['line'], d['column'], d['rule'], d['message'])
 for i in r['inputs']:
     print('input', i['path'], i['built'])
-    for w in i['warnings']:
-        print('warning', w['line'], w['column'], w['text'])
-for w in r['other_warnings']:
-    print('warning', w['line'], w['column'], w['text'])
+    diagnostics(i['diagnostics'])
+diagnostics(r['diagnostics'])
 for f in r['failures']:
     print('failure', f['message'])
 for f in r['files_written']:
@@ -329,19 +343,24 @@ TEST(CommandMessages, JsonReportOfABuildNamesEveryWarning) {
 
     EXPECT_NE(listing.find("input " + a + " True\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("input " + flood + " True\n"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("warning 16 24 Warning (16, 24) in " + a), std::string::npos) << listing;
-    EXPECT_NE(listing.find("warning None None " + flood + ": Warning (Device: 'FLOOD')"),
+    EXPECT_NE(listing.find("format 1 str\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("warning " + a +
+                           " 16 11 schema Element 'adressOffset': This element "
+                           "is not expected."),
               std::string::npos)
         << listing;
-    // Every warning line of the log is in the report, the flood's too.
+    EXPECT_NE(listing.find("warning " + flood + " 2 1 conversion-note Warning (Device: 'FLOOD')"),
+              std::string::npos)
+        << listing;
+    // Every warning of the log is in the report, the flood's too.
     std::istringstream lines(ReadFile(log));
     std::size_t warnings = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.find("Warning (") == std::string::npos) continue;
         ++warnings;
-        EXPECT_NE(listing.find(line + "\n"), std::string::npos) << line << "\n" << listing;
     }
     EXPECT_EQ(warnings, 14u);
+    EXPECT_EQ(countOf(listing, "\nwarning "), 14u) << listing;
     EXPECT_NE(listing.find("totals 2 0 14 int\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("file " + (dir.path() / "out" / "perfam.p").string() + "\n"),
               std::string::npos)
@@ -368,6 +387,16 @@ TEST(CommandMessages, JsonReportOfABatchNamesFailuresAndWarnings) {
         << listing;
     EXPECT_NE(listing.find("failure The SVD file '" + (in / "refused_number.svd").string() +
                            "' could not be read"),
+              std::string::npos)
+        << listing;
+    // The failed input's diagnostics hold its cause, with its place, and the failure itself.
+    EXPECT_NE(listing.find("error " + (in / "refused_number.svd").string() +
+                           " 15 11 load-failed The number '4k' is not in a valid SVD number "
+                           "format."),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("error " + (in / "refused_number.svd").string() +
+                           " None None failed The SVD file '"),
               std::string::npos)
         << listing;
     EXPECT_EQ(countOf(listing, "Element 'colour'"), 12u) << listing;

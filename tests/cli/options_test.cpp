@@ -124,7 +124,7 @@ TEST(CommandOptions, UsageErrorsExitWithTwo) {
         {"korvane", "build", "a.svd", "-q", "-v"},
         {"korvane", "build", "a.svd", "--max-warnings", "-1"},
         {"korvane", "build", "a.svd", "--max-warnings", "some"},
-        {"korvane", "convert", "a.svd", "-o", "x", "--json"},
+        {"korvane", "convert", "a.svd", "-o", "x", "--sarif"},
         {"korvane", "biuld", "a.svd"},
         {"korvane", "convert", "a.svd"},
         {"korvane", "compile", "d1", "d2", "--device", "A"},

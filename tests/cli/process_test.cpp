@@ -100,8 +100,9 @@ TEST(CommandProcess, LoadingProblemsShowAsSingleLines) {
     };
     const Case cases[] = {
         {"build " + fixture("no_schema_version.svd"), 0,
-         "Warning (2, 8) in " + fixture("no_schema_version.svd") +
-             ": Element 'device': The attribute 'schemaVersion' is required but missing.\n"},
+         fixture("no_schema_version.svd") +
+             ":2:1: warning: Element 'device': The attribute 'schemaVersion' is required but "
+             "missing. [schema]\n"},
         {"build " + fixture("not_utf8.svd"), 1,
          "korvane: error: The SVD file '" + fixture("not_utf8.svd") +
              "' is not UTF-8 text: line 5 holds the byte 0xE4. A file in another encoding names "
@@ -109,8 +110,8 @@ TEST(CommandProcess, LoadingProblemsShowAsSingleLines) {
         // The reason of the failure shows without -v, named by its file.
         {"build " + fixture("double_hyphen_comment.svd"), 1,
          fixture("double_hyphen_comment.svd") +
-             ": Load architecture exception: Double hyphen within comment: <!-- CTRL2 is gone "
-             "since line 5 Line 19, position 14.\nkorvane: error: The SVD file '" +
+             ":19:14: error: Double hyphen within comment: <!-- CTRL2 is gone since line 5 Line "
+             "19, position 14. [load-failed]\nkorvane: error: The SVD file '" +
              fixture("double_hyphen_comment.svd") + "' could not be read into the device model.\n"},
     };
     for (const Case& c : cases) {

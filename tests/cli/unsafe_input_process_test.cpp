@@ -355,8 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
                  return true;
              },
              0,
-             {"Warning: Field 'WIDE' of register 'CTRL' in peripheral 'TIMER' lies beyond the "
-              "register's 32 bits (bits 40 to 43); it is left out.",
+             {"b.svd: warning: Field 'WIDE' of register 'CTRL' in peripheral 'TIMER' lies beyond "
+              "the register's 32 bits (bits 40 to 43); it is left out. [field-beyond-register]",
               "Built 1 of 1 files, 0 failed, 1 warnings"},
              "WIDE"}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "korvane/diagnostic.hpp"
 #include "korvane/sub_module.hpp"
 
 namespace korvane::model {
@@ -19,12 +20,17 @@ void LeaveOutIn(const std::string& peripheral, Register& reg, MessageQueue* queu
     const auto beyond = [&](const Field& field) {
         // A reversed range is the validation's error, not this pass's.
         if (field.mUpperRange < field.mLowerRange || field.mUpperRange < bits) return false;
-        SendMessage("Warning: Field '" + Text(field.ShortName) + "' of register '" +
-                        Text(reg.ShortName) + "' in peripheral '" + peripheral + "' lies beyond " +
-                        "the register's " + std::to_string(bits) + " bits (bits " +
-                        std::to_string(field.mLowerRange) + " to " +
-                        std::to_string(field.mUpperRange) + "); it is left out.",
-                    queue, mutex);
+        Diagnostic left = PlainDiagnostic(
+            DiagnosticKind::Warning, "field-beyond-register",
+            "Warning: Field '" + Text(field.ShortName) + "' of register '" + Text(reg.ShortName) +
+                "' in peripheral '" + peripheral + "' lies beyond " + "the register's " +
+                std::to_string(bits) + " bits (bits " + std::to_string(field.mLowerRange) + " to " +
+                std::to_string(field.mUpperRange) + "); it is left out.");
+        left.text = left.message.substr(std::string("Warning: ").size());
+        left.peripheral = peripheral;
+        left.registerName = Text(reg.ShortName);
+        left.field = Text(field.ShortName);
+        SendDiagnostic(std::move(left), queue, mutex);
         return true;
     };
     fields.erase(std::remove_if(fields.begin(), fields.end(), beyond), fields.end());

@@ -15,13 +15,6 @@ namespace {
     throw QuarlinXMLException("Invalid " + std::string(what) + " '" + std::string(text) + "'");
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::uint64_t ParseHexAfterPrefix(std::string_view text, std::string_view what) {
@@ -30,7 +23,7 @@ std::uint64_t ParseHexAfterPrefix(std::string_view text, std::string_view what) 
     if (digits.empty()) Invalid(text, what);
     std::uint64_t value = 0;
     for (char c : digits) {
-        const int digit = HexDigit(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0 || value > (std::numeric_limits<std::uint64_t>::max() >> 4)) {
             Invalid(text, what);
         }

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <variant>
 
+#include "korvane/diagnostic.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "output/compilation.hpp"
@@ -80,14 +81,21 @@ void checkDistinct(const std::vector<fs::path>& paths) {
 
 void warnUnnamed(const SubSystem& sub, MessageQueue* queue, std::mutex* mutex) {
     if (sub.Items.empty()) {
-        SendMessage("Warning: Empty name for module. Skipped.", queue, mutex);
+        Diagnostic unnamed = PlainDiagnostic(DiagnosticKind::Warning, "module-name-empty",
+                                             "Warning: Empty name for module. Skipped.");
+        unnamed.text = "a subsystem without a name is left out";
+        SendDiagnostic(std::move(unnamed), queue, mutex);
         return;
     }
     if (const auto* instance =
             std::get_if<std::unique_ptr<SubSystemContainer>>(&sub.Items.front())) {
-        SendMessage("Warning: Empty name for module (sub name: " +
-                        (*instance)->ShortName().value_or("") + "). Skipped.",
-                    queue, mutex);
+        const std::string instanceName = (*instance)->ShortName().value_or("");
+        Diagnostic unnamed = PlainDiagnostic(
+            DiagnosticKind::Warning, "module-name-empty",
+            "Warning: Empty name for module (sub name: " + instanceName + "). Skipped.");
+        unnamed.text =
+            "the subsystem of instance '" + instanceName + "' has no name and is left out";
+        SendDiagnostic(std::move(unnamed), queue, mutex);
     }
 }
 
@@ -96,7 +104,9 @@ void warnUnnamed(const SubSystem& sub, MessageQueue* queue, std::mutex* mutex) {
 void CompileAndWrite(QuarlinXML& model, const QuarlinXMLCompilationSettings& settings,
                      OutputSink& sink, MessageQueue* messageQueue, std::mutex* messageQueueMutex,
                      const std::string& requestor) {
-    SendMessage("Validating modules...[" + requestor + "]", messageQueue, messageQueueMutex);
+    SendDiagnostic(
+        PlainDiagnostic(DiagnosticKind::Progress, "", "Validating modules...[" + requestor + "]"),
+        messageQueue, messageQueueMutex);
     const PreparedModel prepared = Prepare(model, settings, messageQueue, messageQueueMutex);
 
     const MenuFileNames menuNames = DeriveMenuFileNames(settings);

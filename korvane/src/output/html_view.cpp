@@ -1,5 +1,6 @@
 #include "korvane/html_view.hpp"
 
+#include "korvane/diagnostic.hpp"
 #include "prepare/prepared_model.hpp"
 #include "render/html/page_writer.hpp"
 
@@ -8,7 +9,9 @@ namespace korvane {
 void WriteHtmlView(QuarlinXML& model, const QuarlinXMLCompilationSettings& settings,
                    const std::vector<ViewFinding>& findings, std::ostream& out,
                    MessageQueue* messageQueue, std::mutex* messageQueueMutex) {
-    SendMessage("Validating modules...[korvane view]", messageQueue, messageQueueMutex);
+    SendDiagnostic(
+        PlainDiagnostic(DiagnosticKind::Progress, "", "Validating modules...[korvane view]"),
+        messageQueue, messageQueueMutex);
     const PreparedModel prepared = Prepare(model, settings, messageQueue, messageQueueMutex);
     WriteViewPage(prepared, findings, out);
 }

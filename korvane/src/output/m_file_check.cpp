@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "korvane/diagnostic.hpp"
+
 namespace korvane {
 namespace {
 
@@ -92,8 +94,11 @@ std::string AlignedText(const std::string& text, MessageQueue* queue, std::mutex
         }
         const std::optional<std::size_t> end = LabelEnd(line);
         if (!end) {
-            SendMessage("There is an Error in .m file, menu item label is not closed: " + line,
-                        queue, mutex);
+            SendDiagnostic(PlainDiagnostic(DiagnosticKind::Error, "m-file-menu-item",
+                                           "There is an Error in .m file, menu item label is "
+                                           "not closed: " +
+                                               line),
+                           queue, mutex);
             out += line;
             out += "\r\n";
             continue;
@@ -108,7 +113,10 @@ std::string AlignedText(const std::string& text, MessageQueue* queue, std::mutex
         }
         const std::size_t command = line.find('"', *end);
         if (command == std::string::npos) {
-            SendMessage("There is an Error in .m file, menu item is empty: " + line, queue, mutex);
+            SendDiagnostic(
+                PlainDiagnostic(DiagnosticKind::Error, "m-file-menu-item",
+                                "There is an Error in .m file, menu item is empty: " + line),
+                queue, mutex);
         } else {
             if (written.size() < column) written.append(column - written.size(), ' ');
             written.append(line, command);

@@ -14,6 +14,15 @@
 
 namespace tessaly {
 
+/// What labels a bit-field value in the intermediate XML; the conversions take it as the
+/// number `ElementChildDescribeBitfiledState` (any other number reads as Longer).
+enum class ValueLabel : std::int32_t { Longer = 0, Name = 1, Description = 2 };
+
+/// The label of a value-label mode number: 1 name, 2 description, anything else the longer.
+constexpr ValueLabel ValueLabelOf(std::int32_t mode) {
+    return mode == 1 ? ValueLabel::Name : mode == 2 ? ValueLabel::Description : ValueLabel::Longer;
+}
+
 /// Converts one CMSIS-SVD file into the intermediate XML: one `Top` and one `IPCore` per
 /// peripheral, held as texts in the public members.
 ///
@@ -76,6 +85,9 @@ public:
     std::string m_TopXML;
     /// The device's name; absent when the SVD file gives none.
     std::optional<std::string> m_TopXMLID;
+    /// The device's `vendor` text, its white space folded into single blanks; absent when the
+    /// SVD file gives none (or only white space).
+    std::optional<std::string> m_Vendor;
     /// The file-name part of the SVD path.
     std::string m_TopXMLFileName;
     /// Empty; kept for hosts that read it.

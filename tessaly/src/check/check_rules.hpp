@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "check/finding_list.hpp"
-#include "check/source_outline.hpp"
+#include "korvane/diagnostic.hpp"
 #include "svd/model/device.hpp"
+#include "svd/read/source_outline.hpp"
 
 namespace tessaly {
 
@@ -55,16 +56,14 @@ void CheckInterrupts(const device& bound, FindingList& findings);
 /// The cpu element: a name the format does not list, a missing revision, endian or
 /// nvicPrioBits.
 void CheckCpu(const device& bound, FindingList& findings);
-/// What the conversion warns about or leaves out: its own warning lines (`messages`) placed
-/// at the element they name, and what the writer drops without a word.
-/// Warnings about references in `flagged` are left to the derivation rules.
-void CheckConversionNotes(const device* expanded, const std::vector<std::string>& messages,
-                          const std::set<std::string>& flagged, FindingList& findings);
-/// Whether a message line is a validator's event or a load failure (not a conversion note).
-bool IsLoadMessage(const std::string& line);
-/// The validator's events and the load failures among `messages`.
-void CheckLoadMessages(const std::vector<std::string>& messages, const SourceOutline& outline,
-                       FindingList& findings);
+/// What the writer of the debugger view leaves out without a word: named values of wide
+/// fields, forced access, registers split into parts, very long value descriptions.
+void CheckViewLimits(const device* expanded, FindingList& findings);
+/// The conversion's own records: the validator's events, load failures and its warnings
+/// (placed at the element they are about; those that a derivation rule found already at the
+/// same element are left to it).
+void CheckConversionRecords(const korvane::DiagnosticList& records, const SourceOutline& outline,
+                            FindingList& findings);
 /// A second peripherals, registers or fields block where the format allows one.
 void CheckRepeatedContainers(const SourceOutline& outline, FindingList& findings);
 

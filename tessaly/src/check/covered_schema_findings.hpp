@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "check/source_outline.hpp"
+#include "svd/read/source_outline.hpp"
 #include "tessaly/svd_checker.hpp"
 
 namespace tessaly {

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "check/source_outline.hpp"
+#include "svd/read/source_outline.hpp"
 #include "tessaly/svd_checker.hpp"
 
 namespace tessaly {

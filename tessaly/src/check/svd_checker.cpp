@@ -1,16 +1,16 @@
 #include "tessaly/svd_checker.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <set>
 
 #include "check/check_rules.hpp"
 #include "check/covered_schema_findings.hpp"
-#include "check/message_text.hpp"
 #include "check/rule_ids.hpp"
 #include "svd/read/svd_text.hpp"
-#include "svd/stages/top_architecture.hpp"
 #include "svd/read/xml_error.hpp"
+#include "svd/stages/top_architecture.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 #include "text/message_line.hpp"
 
@@ -79,10 +79,14 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
     CheckRepeatedContainers(outline, findings);
 
     korvane::MessageQueue messages;
+    korvane::DiagnosticList records;
     std::mutex mutex;
+    // Filled by the derivation rules; the conversion's records about the same references are
+    // recognised by their rule and element instead (CheckConversionRecords).
     std::set<std::string> flagged;
     WrittenNames written;
     TopArchitecture architecture(m_settings);
+    architecture.UseOutline(&outline);
     if (m_svdText) architecture.m_svdText = std::move(m_svdText);
     m_svdText.reset();
     // Arrays and interrupts are judged as the file gives them, before the stages copy them.
@@ -95,6 +99,7 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
     };
     try {
         const QuietLibxmlErrors quiet;
+        const korvane::DiagnosticCapture capture(&records);
         if (schemaIsText) {
             architecture.LoadArchitectureWithSchemaText(svdPath, schema, &messages, &mutex);
         } else {
@@ -112,14 +117,16 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
     } catch (const std::bad_alloc&) {
         findings.AddAt(rule::kLoadFailed, 1, 1, korvane::kMemoryAllocationFailed);
         architecture.m_Top.reset();
+    } catch (const XmlError& failure) {
+        const auto line = static_cast<std::uint32_t>(std::max(failure.line, 0));
+        findings.AddAt(
+            rule::kLoadFailed, line != 0 ? outline.LineOfParserLine(line) : 1,
+            line != 0 && failure.column > 0 ? static_cast<std::uint32_t>(failure.column) : 1,
+            std::string("the file could not be read: ") + failure.what());
     } catch (const std::exception& failure) {
-        const std::string what = failure.what();
-        const auto line = NumberAfter(what, " Line ");
-        findings.AddAt(rule::kLoadFailed, line.value_or(1),
-                       line ? NumberAfter(what, ", position ").value_or(1) : 1,
-                       "the file could not be read: " + what);
+        findings.AddAt(rule::kLoadFailed, 1, 1,
+                       std::string("the file could not be read: ") + failure.what());
     }
-    CheckLoadMessages(messages, outline, findings);
 
     if (architecture.m_Top) {
         const device& expanded = *architecture.m_Top;
@@ -133,7 +140,9 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
         CheckNames(expanded, written, findings);
         CheckDescriptions(expanded, findings);
     }
-    CheckConversionNotes(architecture.m_Top.get(), messages, flagged, findings);
+    // After the rules, so that a record about what a rule found already is left to the rule.
+    CheckConversionRecords(records, outline, findings);
+    CheckViewLimits(architecture.m_Top.get(), findings);
     return WithoutCoveredSchemaFindings(findings.Finish(outline, m_severity),
                                         CoversOf(findings, m_severity), outline);
 }

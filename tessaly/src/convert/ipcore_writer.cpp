@@ -19,7 +19,7 @@ namespace {
 
 using Format = korvane::QuarlinXMLCompilationSettings::BitFieldValuesFormat;
 
-constexpr std::size_t kOversize = 4095;
+constexpr std::size_t kOversize = kLongestValueDescriptions;
 
 std::string FormattedValue(std::uint32_t value, std::uint32_t width, const WriterOptions& options) {
     switch (options.format) {
@@ -58,8 +58,8 @@ struct ValueBuffers {
 
 const std::string& Label(const EnumeratedValue& entry, const LabelLengths& lengths,
                          const WriterOptions& options) {
-    if (options.labelMode == 1) return entry.mName();
-    if (options.labelMode == 2) return entry.mDescription();
+    if (options.label == ValueLabel::Name) return entry.mName();
+    if (options.label == ValueLabel::Description) return entry.mDescription();
     return lengths.description > lengths.name ? entry.mDescription() : entry.mName();
 }
 
@@ -125,10 +125,15 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
         const bool oversize = descriptions > kOversize;
         bool namesOversize = false;
         if (oversize && options.queue != nullptr) {
-            korvane::SendMessage("Warning: Bitfield values oversizded! [file: " + options.fileName +
-                                     ", bitfield: " + field.m_name() +
-                                     ", register: " + reg.m_name().value_or("") + "]",
-                                 options.queue, options.mutex);
+            const std::string where = "[file: " + options.fileName +
+                                      ", bitfield: " + field.m_name() +
+                                      ", register: " + reg.m_name().value_or("") + "]";
+            options.Warn(
+                "Warning: Bitfield values oversizded! " + where,
+                "the value descriptions of field '" + field.m_name() + "' of register '" +
+                    reg.m_name().value_or("") + "' exceed " + std::to_string(kOversize) +
+                    " characters; its values are labelled by name",
+                block.m_i_sourceElement != 0 ? block.m_i_sourceElement : field.m_i_sourceElement);
             namesOversize = names > kOversize;
         }
         // The block's entries by value; an entry with isDefault also stands for every value
@@ -152,8 +157,10 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
             if (value >= limit || written.test(value)) continue;
             written.set(value);
             if (oversize && namesOversize) {
-                korvane::SendMessage("\tWarrning: Value names are oversized!", options.queue,
-                                     options.mutex);
+                options.Warn("\tWarrning: Value names are oversized!",
+                             "the value names of field '" + field.m_name() + "' of register '" +
+                                 reg.m_name().value_or("") + "' are oversized",
+                             field.m_i_sourceElement);
             }
             const std::string* label =
                 &(oversize ? entry.mName()

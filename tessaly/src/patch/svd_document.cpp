@@ -35,6 +35,9 @@ struct FirstError {
 
 SvdDocument SvdDocument::Read(const std::string& path) {
     std::string text = ReadSvdFileText(path);
+    // As the conversion reads it: a lone carriage return is a line end, not a character that
+    // the patched text would have to keep.
+    MendLoneCarriageReturns(text);
     if (PreCheckSvdText(text, path)) {
         throw std::runtime_error(
             path +

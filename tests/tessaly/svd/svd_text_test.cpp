@@ -155,19 +155,25 @@ TEST(SvdText, AssemblyPutsTheDeclarationsBeforeTheRootElement) {
     }
 }
 
-TEST(SvdText, LoneCarriageReturnsEndLinesAsLineFeeds) {
+TEST(SvdText, LoneCarriageReturnsAreMendedIntoLineFeedsForTheParserOnly) {
     korvane::test::TempDir dir;
     const auto path = dir.path() / "chip.svd";
-    std::ofstream(path, std::ios::binary) << "<a>\r<b/>\r\n<c/>\r\r\n</a>\r";
-    EXPECT_EQ(ReadSvdFileText(path.string()), "<a>\n<b/>\r\n<c/>\n\r\n</a>\n");
+    const std::string file = "<a>\r<b/>\r\n<c/>\r\r\n</a>\r";
+    std::ofstream(path, std::ios::binary) << file;
+    std::string text = ReadSvdFileText(path.string());
+    EXPECT_EQ(text, file);
+    MendLoneCarriageReturns(text);
+    EXPECT_EQ(text, "<a>\n<b/>\r\n<c/>\n\r\n</a>\n");
     // Only carriage returns before line feeds: the text stays as it is; one lone return
     // after many of them is still found.
     std::string crlf;
     for (int i = 0; i < 100; ++i) crlf += "<b/>\r\n";
-    std::ofstream(path, std::ios::binary) << crlf;
-    EXPECT_EQ(ReadSvdFileText(path.string()), crlf);
-    std::ofstream(path, std::ios::binary) << crlf + "<b/>\r<c/>";
-    EXPECT_EQ(ReadSvdFileText(path.string()), crlf + "<b/>\n<c/>");
+    text = crlf;
+    MendLoneCarriageReturns(text);
+    EXPECT_EQ(text, crlf);
+    text = crlf + "<b/>\r<c/>";
+    MendLoneCarriageReturns(text);
+    EXPECT_EQ(text, crlf + "<b/>\n<c/>");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "korvane/exception.hpp"
+#include "text/replace_all.hpp"
 
 namespace korvane::resources {
 extern const std::string_view svnheader;
@@ -12,13 +13,6 @@ extern const std::string_view pheader;
 namespace korvane::model {
 
 namespace {
-
-void ReplaceAll(std::string& text, std::string_view placeholder, std::string_view value) {
-    for (std::size_t at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size())) {
-        text.replace(at, placeholder.size(), value);
-    }
-}
 
 // Plain ASCII digits whatever the locale.
 std::string Digits(int value, std::size_t width) {

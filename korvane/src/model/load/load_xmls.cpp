@@ -1,5 +1,6 @@
 #include <new>
 
+#include "korvane/diagnostic.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
 #include "model/load/builtin_schemas.hpp"
@@ -50,8 +51,10 @@ void LoadDocuments(QuarlinXML& model, std::size_t moduleCount, ModuleText&& modu
 
     xmlSchemaPtr topSchema = model::TopSchema();
     std::vector<SubSystem> subSystems = ReadDocument(TopXMLID, [&] {
-        SendMessage("Loading top architecture '" + TopXMLID + "' from intermediate format",
-                    messageQueue, messageQueueMutex);
+        SendDiagnostic(
+            PlainDiagnostic(DiagnosticKind::Progress, "",
+                            "Loading top architecture '" + TopXMLID + "' from intermediate format"),
+            messageQueue, messageQueueMutex);
         const model::DocumentHandle doc = ParseText(topText, topSchema);
         return model::ReadTop(doc.get());
     });
@@ -65,8 +68,10 @@ void LoadDocuments(QuarlinXML& model, std::size_t moduleCount, ModuleText&& modu
         const std::string name =
             i < XMLsNames.size() ? XMLsNames[i] : "IPCore document " + std::to_string(i + 1);
         Module module = ReadDocument(name, [&] {
-            SendMessage("Loading module '" + name + "' from intermediate format", messageQueue,
-                        messageQueueMutex);
+            SendDiagnostic(
+                PlainDiagnostic(DiagnosticKind::Progress, "",
+                                "Loading module '" + name + "' from intermediate format"),
+                messageQueue, messageQueueMutex);
             const model::DocumentHandle doc =
                 ParseText([&]() -> decltype(auto) { return moduleText(i); }, moduleSchema);
             return model::ReadIPCore(doc.get());

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "korvane/diagnostic.hpp"
 #include "korvane/exception.hpp"
 #include "render/body/module_content_hash.hpp"
 #include "render/indented_writer.hpp"
@@ -232,8 +233,9 @@ void writeGroups(const TreeWriterContext& context, std::ostream* PER, std::ostre
         }
         writeBaseLines(tree, group, repeat, memoryClass, parentCondition);
 
-        SendMessage("Creating output quarlin for module '" + name + "'...", context.messageQueue,
-                    context.messageQueueMutex);
+        SendDiagnostic(PlainDiagnostic(DiagnosticKind::Progress, "",
+                                       "Creating output quarlin for module '" + name + "'..."),
+                       context.messageQueue, context.messageQueueMutex);
         IndentedWriter(P, nullptr, tree.Depth())
             .Line("%include " + settings.outputPhDirectory + "/" + phNames[i] + "\n");
         CompileAndWriteGroupBody(context, group, PER, tree.Depth(), phNames[i]);

@@ -28,6 +28,8 @@ public:
 
     /// Element "version", as read.
     std::optional<std::string> m_version;
+    /// Element "vendor", as read (the first one).
+    std::optional<std::string> m_vendor;
     /// Absent when the file has no "peripherals" element.
     std::optional<Peripherals> m_peripherals;
     /// The "cpu" element; absent when the file has none.

@@ -5,41 +5,27 @@
 #include <stdexcept>
 
 #include "text/number_text.hpp"
+#include "text/trim.hpp"
 
 namespace tessaly {
 namespace {
-
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-std::string_view TrimSpace(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 [[noreturn]] void Refuse(std::string_view text) {
     throw std::invalid_argument("The number '" + std::string(text) +
                                 "' is not in a valid SVD number format.");
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::uint64_t ParseNumber(std::string_view original, bool trim, std::uint64_t max) {
-    std::string_view text = trim ? TrimSpace(original) : original;
+    std::string_view text = trim ? korvane::TrimWhiteSpace(original) : original;
     // The format allows a plus sign in front of every form, not only the decimal one.
     if (text.size() > 1 && text.front() == '+' && (HasHexPrefix(text.substr(1)) || text[1] == '#'))
         text.remove_prefix(1);
     std::uint64_t value = 0;
     if (HasHexPrefix(text)) {
-        std::string_view digits = TrimSpace(text.substr(2));
+        std::string_view digits = korvane::TrimWhiteSpace(text.substr(2));
         if (digits.empty()) Refuse(original);
         for (char c : digits) {
-            const int d = HexDigit(c);
+            const int d = korvane::HexDigitValue(c);
             if (d < 0 || value > (max >> 4)) Refuse(original);
             value = value * 16 + static_cast<std::uint64_t>(d);
         }
@@ -54,7 +40,7 @@ std::uint64_t ParseNumber(std::string_view original, bool trim, std::uint64_t ma
         }
         return value;
     }
-    text = TrimSpace(text);
+    text = korvane::TrimWhiteSpace(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -83,7 +69,7 @@ std::uint64_t ParseSvdNumber64(std::string_view text, bool trim) {
 }
 
 std::uint32_t ParseDecimal32(std::string_view text) {
-    std::string_view digits = TrimSpace(text);
+    std::string_view digits = korvane::TrimWhiteSpace(text);
     if (digits.substr(0, 1) == "#" || HasHexPrefix(digits)) Refuse(text);
     return ParseSvdNumber32(digits);
 }

@@ -334,6 +334,8 @@ std::unique_ptr<device> BindDevice(SvdReader& r) {
             top->m_access(r.ReadText());
         } else if (r.IsNamed("version")) {
             top->m_version = r.ReadText();
+        } else if (r.IsNamed("vendor")) {
+            if (!top->m_vendor) top->m_vendor = r.ReadText();
         } else if (r.IsNamed("peripherals")) {
             if (!top->m_peripherals) top->m_peripherals.emplace();
             BindPeripherals(r, *top->m_peripherals);

@@ -80,6 +80,8 @@ void SvdReader::HandleError(const xmlError& error) {
             const int column =
                 error.int2 > 0 ? error.int2 : xmlTextReaderGetParserColumnNumber(m_reader);
             m_failure = XmlErrorText(error, m_lines.FileLine(line), column);
+            m_failureLine = line > 0 ? m_lines.FileLine(line) : 0;
+            m_failureColumn = m_failureLine > 0 ? column : 0;
         }
         return;
     }
@@ -90,6 +92,8 @@ void SvdReader::HandleError(const xmlError& error) {
         std::string text = XmlErrorText(error, m_lines.FileLine(error.line));
         if (NamesOtherLines(error)) text = FileLinesInText(std::move(text), m_lines);
         m_failure = std::move(text);
+        m_failureLine = error.line > 0 ? m_lines.FileLine(error.line) : 0;
+        m_failureColumn = m_failureLine > 0 ? error.int2 : 0;
     }
 }
 

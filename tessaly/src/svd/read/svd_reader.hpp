@@ -77,6 +77,11 @@ public:
     }
 
     xmlTextReaderPtr get() const { return m_reader; }
+    /// The SVD file's line (as the parser counts lines) of the error that stopped the reading;
+    /// 0 when none did or it named no line.
+    int FailureLine() const { return m_failureLine; }
+    /// The column the parser gave with that error; 0 when none.
+    int FailureColumn() const { return m_failureColumn; }
 
 private:
     /// The reader's node type, except that every text node reads as XML_READER_TYPE_TEXT.
@@ -97,6 +102,8 @@ private:
     // With a schema attached, parse errors bypass the reader's handler and reach the thread's.
     QuietLibxmlErrors m_fallbackErrors;
     std::optional<std::string> m_failure;
+    int m_failureLine = 0;
+    int m_failureColumn = 0;
     // An error event whose handling itself failed (memory exhausted); Read raises bad_alloc.
     bool m_failedWithoutText = false;
     const char* m_element = nullptr;

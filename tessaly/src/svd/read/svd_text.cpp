@@ -49,14 +49,16 @@ bool HasLoneCarriageReturn(std::string_view text) {
     return false;
 }
 
-// The parser ends a line at a line feed only, though it reads a lone carriage return as one;
-// making it a line feed keeps the reported lines those that an editor shows.
+}  // namespace
+
 void MendLoneCarriageReturns(std::string& text) {
     if (!HasLoneCarriageReturn(text)) return;
     for (std::size_t at = 0; at < text.size(); ++at) {
         if (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n')) text[at] = '\n';
     }
 }
+
+namespace {
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -162,9 +164,7 @@ std::string ReadSvdFileText(const std::string& path) {
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
         throw std::runtime_error("Could not read file '" + path + "'.");
     }
-    std::string text = DecodeSvdBytes(std::move(bytes), path);
-    MendLoneCarriageReturns(text);
-    return text;
+    return DecodeSvdBytes(std::move(bytes), path);
 }
 
 int SvdLineMap::FileLine(int assembledLine) const {

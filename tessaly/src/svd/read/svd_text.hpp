@@ -11,9 +11,15 @@ extern const std::string_view HTML_ENTITIES;
 /// The number of line feeds in HTML_ENTITIES.
 extern const std::size_t COUNT_OF_ENTITIES;
 
-/// The SVD file as UTF-8 text (see DecodeSvdBytes) whose line ends are line feeds, alone or
-/// after a carriage return. Throws std::runtime_error when it cannot be read or decoded.
+/// The SVD file as UTF-8 text (see DecodeSvdBytes), its line ends as they are. Throws
+/// std::runtime_error when it cannot be read or decoded.
 std::string ReadSvdFileText(const std::string& path);
+
+/// Makes every lone carriage return a line feed. The parser reads a lone carriage return as a
+/// line end but counts lines by line feeds: so mended, its line numbers in the library's
+/// messages are those they have always been (SourceOutline::LineOfParserLine leads back to
+/// the file's lines counted by line feeds).
+void MendLoneCarriageReturns(std::string& text);
 
 /// Leads from a line of the assembled text back to the SVD file's own line.
 class SvdLineMap {

@@ -26,6 +26,8 @@ void XmlErrorCollector::Handle(void* collector, xmlErrorPtr error) noexcept {
     try {
         self->source = error->file != nullptr ? error->file : "";
         self->message = XmlErrorText(*error);
+        self->line = error->line > 0 ? error->line : 0;
+        self->column = self->line > 0 ? error->int2 : 0;
     } catch (...) {
         self->withoutText = true;
     }
@@ -33,7 +35,7 @@ void XmlErrorCollector::Handle(void* collector, xmlErrorPtr error) noexcept {
 
 void XmlErrorCollector::Throw(const std::string& fallback) const {
     if (withoutText) throw std::bad_alloc();
-    if (seen) throw XmlError(source, message);
+    if (seen) throw XmlError(source, message, line, column);
     throw XmlError("", fallback);
 }
 

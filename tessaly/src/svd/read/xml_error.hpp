@@ -13,10 +13,13 @@ namespace tessaly {
 /// A syntax or schema error reported by libxml2, with the source it names (may be empty).
 class XmlError : public std::runtime_error {
 public:
-    XmlError(std::string source, const std::string& message)
-        : std::runtime_error(message), source(std::move(source)) {}
+    XmlError(std::string source, const std::string& message, int line = 0, int column = 0)
+        : std::runtime_error(message), source(std::move(source)), line(line), column(column) {}
 
     std::string source;
+    /// Where the parser stood (its line count, from 1); 0 when unknown.
+    int line;
+    int column;
 };
 
 /// Collects the first error that libxml2 reports through a structured handler.
@@ -31,6 +34,8 @@ struct XmlErrorCollector {
     bool withoutText = false;
     std::string source;
     std::string message;
+    int line = 0;
+    int column = 0;
 };
 
 /// While alive, libxml2 errors that no context catches go to a handler (dropped by default)

@@ -34,7 +34,8 @@ std::optional<std::vector<std::string>> IndexTexts(const Peripheral& peripheral,
         return ArrayIndexTexts(peripheral.m_dimIndex, peripheral.m_i_dim, peripheral.m_name());
     } catch (const std::runtime_error& failure) {
         warnings.Send("Peripheral: '" + peripheral.m_name() + "'",
-                      std::string(failure.what()) + "; the peripheral is written as it is");
+                      std::string(failure.what()) + "; the peripheral is written as it is",
+                      peripheral.m_i_sourceElement);
         return std::nullopt;
     }
 }

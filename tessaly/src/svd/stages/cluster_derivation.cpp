@@ -75,10 +75,12 @@ void InheritsClusters(TopArchitecture& architecture, std::vector<Cluster>& clust
     ResolveReferences(
         clusters.size(), noted, table,
         [&](const NotedReference& ref) {
-            architecture.SendMessage(where(ref) + "cluster '" + ref.name + "' cannot be found");
+            architecture.SendMessage(where(ref) + "cluster '" + ref.name + "' cannot be found",
+                                     clusters[ref.position].m_i_sourceElement, "derived-unknown");
         },
         [&](const NotedReference& ref) {
-            architecture.SendMessage(where(ref) + "the references form a cycle");
+            architecture.SendMessage(where(ref) + "the references form a cycle",
+                                     clusters[ref.position].m_i_sourceElement, "derived-cycle");
         },
         [&](std::size_t derived, std::size_t base) {
             TakeOver(clusters[derived], clusters[base]);

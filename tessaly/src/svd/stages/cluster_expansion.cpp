@@ -1,10 +1,10 @@
 #include <stdexcept>
 
-#include "svd/stages/array_naming.hpp"
 #include "svd/model/cluster.hpp"
+#include "svd/model/register_copy.hpp"
+#include "svd/stages/array_naming.hpp"
 #include "svd/stages/expansion_limit.hpp"
 #include "svd/stages/expansion_warnings.hpp"
-#include "svd/model/register_copy.hpp"
 
 namespace tessaly {
 
@@ -33,7 +33,8 @@ std::optional<std::vector<std::string>> IndexTexts(const Cluster& cluster,
         return ArrayIndexTexts(cluster.m_dimIndex, cluster.m_i_dim, name);
     } catch (const std::runtime_error& failure) {
         site.warnings.Send("Peripheral: '" + site.peripheralName + "', Cluster: '" + name + "'",
-                           std::string(failure.what()) + "; the cluster is kept as one cluster");
+                           std::string(failure.what()) + "; the cluster is kept as one cluster",
+                           cluster.m_i_sourceElement);
         return std::nullopt;
     }
 }

@@ -131,10 +131,13 @@ void ResolvePeripherals(TopArchitecture& architecture, std::vector<Peripheral>& 
     ResolveReferences(
         peripherals.size(), noted, table,
         [&](const NotedReference& ref) {
-            architecture.SendMessage(where(ref) + "peripheral '" + ref.name + "' cannot be found");
+            architecture.SendMessage(where(ref) + "peripheral '" + ref.name + "' cannot be found",
+                                     peripherals[ref.position].m_i_sourceElement,
+                                     "derived-unknown");
         },
         [&](const NotedReference& ref) {
-            architecture.SendMessage(where(ref) + "the references form a cycle");
+            architecture.SendMessage(where(ref) + "the references form a cycle",
+                                     peripherals[ref.position].m_i_sourceElement, "derived-cycle");
         },
         [&](std::size_t derived, std::size_t base) {
             Peripheral& to = peripherals[derived];

@@ -16,10 +16,10 @@ public:
     explicit ExpansionWarnings(const TopArchitecture& architecture)
         : m_architecture(&architecture) {}
 
-    /// "Warning (" + place + "): " + reason.
-    void Send(const std::string& place, const std::string& reason) const {
+    /// "Warning (" + place + "): " + reason, about element `element` of the file.
+    void Send(const std::string& place, const std::string& reason, std::uint32_t element) const {
         if (m_architecture != nullptr)
-            m_architecture->SendMessage("Warning (" + place + "): " + reason);
+            m_architecture->SendMessage("Warning (" + place + "): " + reason, element);
     }
 
 private:

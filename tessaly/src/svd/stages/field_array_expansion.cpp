@@ -26,7 +26,8 @@ std::optional<std::vector<std::string>> IndexTexts(const Field& field, Expansion
         return ArrayIndexTexts(field.m_dimIndex, field.m_i_dim, field.m_name());
     } catch (const std::runtime_error& failure) {
         warnings.Send(place + ", Field: '" + field.m_name() + "'",
-                      std::string(failure.what()) + "; the field is written as it is");
+                      std::string(failure.what()) + "; the field is written as it is",
+                      field.m_i_sourceElement);
         return std::nullopt;
     }
 }

@@ -18,9 +18,10 @@ public:
     void Peripheral(tessaly::Peripheral& peripheral) {
         const std::string where = "Warning (Peripheral: '" + peripheral.m_name() + "'): ";
         if (peripheral.m_i_dim == 0 && HasPlaceholder(peripheral.m_name())) {
-            m_architecture.SendMessage(where + kPlaceholder + "the peripheral is written as it is");
+            Send(where + kPlaceholder + "the peripheral is written as it is",
+                 peripheral.m_i_sourceElement);
         }
-        ShortAccess(where, "The peripheral", peripheral.m_s_access);
+        ShortAccess(where, "The peripheral", peripheral.m_s_access, peripheral.m_i_sourceElement);
         if (!peripheral.m_registers) return;
         for (Register& reg : peripheral.m_registers->m_register) {
             OneRegister(peripheral.m_name(), reg);
@@ -31,14 +32,18 @@ public:
     }
 
 private:
-    void Send(const std::string& text) { m_architecture.SendMessage(text); }
+    void Send(const std::string& text, std::uint32_t element,
+              const char* rule = "conversion-note") {
+        m_architecture.SendMessage(text, element, rule);
+    }
 
     void ShortAccess(const std::string& where, const std::string& what,
-                     const std::optional<std::string>& text) {
+                     const std::optional<std::string>& text, std::uint32_t element) {
         if (!text) return;
         if (const auto meaning = ShortAccessMeaning(*text)) {
             Send(where + what + " has the access '" + *text + kUnknownAccess +
-                 std::string(*meaning) + "'");
+                     std::string(*meaning) + "'",
+                 element);
         }
     }
 
@@ -47,9 +52,10 @@ private:
         const std::string where =
             "Warning (Peripheral: '" + peripheral + "', Cluster: '" + name + "'): ";
         if (cluster.m_i_dim == 0 && HasPlaceholder(name)) {
-            Send(where + kPlaceholder + "the cluster is written as it is");
+            Send(where + kPlaceholder + "the cluster is written as it is",
+                 cluster.m_i_sourceElement);
         }
-        ShortAccess(where, "The cluster", cluster.m_s_access);
+        ShortAccess(where, "The cluster", cluster.m_s_access, cluster.m_i_sourceElement);
         for (Register& reg : cluster.m_register) OneRegister(peripheral, reg);
         for (tessaly::Cluster& nested : cluster.m_cluster) Cluster(peripheral, nested);
     }
@@ -60,28 +66,33 @@ private:
                                   reg.m_p_name.value_or("") + "'): ";
         if (reg.m_i_dim == 0 && reg.m_p_displayName && HasPlaceholder(*reg.m_p_displayName)) {
             Send(where + "The displayName '" + *reg.m_p_displayName +
-                 "' holds a placeholder but dim is 0; it is written as it is");
+                     "' holds a placeholder but dim is 0; it is written as it is",
+                 reg.m_i_sourceElement);
         }
-        if (!reg.m_b_accessInherited) ShortAccess(where, "The register", reg.m_s_access);
+        if (!reg.m_b_accessInherited) {
+            ShortAccess(where, "The register", reg.m_s_access, reg.m_i_sourceElement);
+        }
         if (!reg.m_fields) return;
         for (Field& field : reg.m_fields->m_field) OneField(where, field);
     }
 
     void OneField(const std::string& where, Field& field) {
         const std::string what = "Field '" + field.m_name() + "'";
-        ShortAccess(where, what, field.m_s_access);
+        ShortAccess(where, what, field.m_s_access, field.m_i_sourceElement);
         if (field.m_i_dim == 0 && HasPlaceholder(field.m_name())) {
-            Send(where + what + ": " + kPlaceholder + "the field is written as it is");
+            Send(where + what + ": " + kPlaceholder + "the field is written as it is",
+                 field.m_i_sourceElement);
         }
         // Ends given the wrong way round («[8:11]», lsb above msb) still name the same bits;
         // one such field must not cost the whole device.
         if (field.m_i_bitWidth != 0 || field.m_i_lsb <= field.m_i_msb) return;
         Send(where + what +
-             (field.m_i_sourceLine != 0 ? " (line " + std::to_string(field.m_i_sourceLine) + ")"
-                                        : std::string()) +
-             " gives its lsb " + std::to_string(field.m_i_lsb) + " above its msb " +
-             std::to_string(field.m_i_msb) + "; it is read as bits " +
-             std::to_string(field.m_i_msb) + " to " + std::to_string(field.m_i_lsb));
+                 (field.m_i_sourceLine != 0 ? " (line " + std::to_string(field.m_i_sourceLine) + ")"
+                                            : std::string()) +
+                 " gives its lsb " + std::to_string(field.m_i_lsb) + " above its msb " +
+                 std::to_string(field.m_i_msb) + "; it is read as bits " +
+                 std::to_string(field.m_i_msb) + " to " + std::to_string(field.m_i_lsb),
+             field.m_i_sourceElement, "field-range-inverted");
         std::swap(field.m_i_lsb, field.m_i_msb);
         field.m_b_endsReversed = true;
     }

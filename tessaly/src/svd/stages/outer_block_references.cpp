@@ -37,7 +37,11 @@ void OuterBlockReferences::Resolve(const TopArchitecture& architecture) {
     }
     const DerivationOrder plan = OrderDerivations(baseOf);
     for (std::size_t i = 0; i < m_noted.size(); ++i) {
-        if (plan.onCycle[i]) architecture.SendMessage(m_noted[i].cycleWarning);
+        if (plan.onCycle[i]) {
+            architecture.SendMessage(m_noted[i].cycleWarning,
+                                     m_index.Block(m_noted[i].deriving).m_i_sourceElement,
+                                     "derived-cycle");
+        }
     }
     std::vector<Entries> taken(m_noted.size());
     for (const std::size_t i : plan.order) {

@@ -40,7 +40,8 @@ std::optional<std::vector<std::string>> IndexTexts(const Register& reg, const Li
         return ArrayIndexTexts(reg.m_dimIndex, reg.m_i_dim, name);
     } catch (const std::runtime_error& failure) {
         site.warnings.Send("Peripheral: '" + site.scopeLabel + "', Register: '" + name + "'",
-                           std::string(failure.what()) + "; the register is written as it is");
+                           std::string(failure.what()) + "; the register is written as it is",
+                           reg.m_i_sourceElement);
         return std::nullopt;
     }
 }
@@ -120,7 +121,8 @@ std::vector<Register> GenerateNewRegisters(
         } else if (reg.m_p_name && HasPlaceholder(*reg.m_p_name)) {
             site.warnings.Send(
                 "Peripheral: '" + site.scopeLabel + "', Register: '" + *reg.m_p_name + "'",
-                "The name holds a placeholder but dim is 0; the register is written as it is");
+                "The name holds a placeholder but dim is 0; the register is written as it is",
+                reg.m_i_sourceElement);
         }
         if (indices) {
             AppendElements(reg, *indices, namedIndices[i], site, result);

@@ -95,11 +95,13 @@ void ResolveBlocks(TopArchitecture& architecture, std::vector<Register>& registe
                            where + ref.name + "' but the references form a cycle")) {
                 return;
             }
-            architecture.SendMessage(where + ref.name + "' but enumerated value '" + ref.name +
-                                     "' cannot be found");
+            architecture.SendMessage(
+                where + ref.name + "' but enumerated value '" + ref.name + "' cannot be found",
+                blocks[ref.position].m_i_sourceElement, "derived-unknown");
         },
         [&](const NotedReference& ref) {
-            architecture.SendMessage(where + ref.name + "' but the references form a cycle");
+            architecture.SendMessage(where + ref.name + "' but the references form a cycle",
+                                     blocks[ref.position].m_i_sourceElement, "derived-cycle");
         },
         [&](std::size_t derived, std::size_t base) {
             blocks[derived].TakeEntriesOf(blocks[base]);
@@ -116,9 +118,10 @@ void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registe
         // A field whose key is taken stays out of the table; the others resolve as usual.
         if (!table.Enter(fields[j].m_name(), j)) {
             architecture.SendMessage(Where(scopeLabel, registerName) + "Field '" +
-                                     fields[j].m_name() + "' cannot be entered as '" +
-                                     fields[j].m_name() + std::to_string(j) +
-                                     "', which another field holds; no derivedFrom can name it");
+                                         fields[j].m_name() + "' cannot be entered as '" +
+                                         fields[j].m_name() + std::to_string(j) +
+                                         "', which another field holds; no derivedFrom can name it",
+                                     fields[j].m_i_sourceElement);
         }
         if (fields[j].m_p_derivated) noted.push_back({j, *fields[j].m_p_derivated});
         if (!fields[j].m_enumeratedValues->empty()) {
@@ -136,13 +139,15 @@ void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registe
                 return;
             }
             architecture.SendMessage(where + "Field '" + fields[ref.position].m_name() +
-                                     "' is claimed to be derived from field '" + ref.name +
-                                     "' but field '" + ref.name + "' cannot be found");
+                                         "' is claimed to be derived from field '" + ref.name +
+                                         "' but field '" + ref.name + "' cannot be found",
+                                     fields[ref.position].m_i_sourceElement, "derived-unknown");
         },
         [&](const NotedReference& ref) {
             architecture.SendMessage(where + "Field '" + fields[ref.position].m_name() +
-                                     "' is claimed to be derived from field '" + ref.name +
-                                     "' but the references form a cycle");
+                                         "' is claimed to be derived from field '" + ref.name +
+                                         "' but the references form a cycle",
+                                     fields[ref.position].m_i_sourceElement, "derived-cycle");
         },
         [&](std::size_t derived, std::size_t base) {
             fields[derived].m_enumeratedValues = fields[base].m_enumeratedValues;
@@ -175,13 +180,15 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
         Register& reg = registers[i];
         // A register that cannot be entered stays out of the table; the others resolve as usual.
         if (!reg.m_p_name) {
-            architecture.SendMessage(Where(scopeLabel, "") +
-                                     "A register has no name; no derivedFrom can name it");
+            architecture.SendMessage(
+                Where(scopeLabel, "") + "A register has no name; no derivedFrom can name it",
+                reg.m_i_sourceElement);
         } else if (!table.Enter(*reg.m_p_name, i)) {
-            architecture.SendMessage(Where(scopeLabel, *reg.m_p_name) +
-                                     "Register cannot be entered as '" + *reg.m_p_name +
-                                     std::to_string(i) +
-                                     "', which another register holds; no derivedFrom can name it");
+            architecture.SendMessage(
+                Where(scopeLabel, *reg.m_p_name) + "Register cannot be entered as '" +
+                    *reg.m_p_name + std::to_string(i) +
+                    "', which another register holds; no derivedFrom can name it",
+                reg.m_i_sourceElement);
         }
         if (reg.m_p_derivated) noted.push_back({i, *reg.m_p_derivated});
         if (reg.m_fields && !reg.m_fields->m_field.empty()) {
@@ -197,14 +204,16 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
                 return;
             }
             architecture.SendMessage(Where(scopeLabel, NameOf(registers[ref.position])) +
-                                     "Register is claimed to be derived from register '" +
-                                     ref.name + "' but register '" + ref.name +
-                                     "' cannot be found");
+                                         "Register is claimed to be derived from register '" +
+                                         ref.name + "' but register '" + ref.name +
+                                         "' cannot be found",
+                                     registers[ref.position].m_i_sourceElement, "derived-unknown");
         },
         [&](const NotedReference& ref) {
             architecture.SendMessage(Where(scopeLabel, NameOf(registers[ref.position])) +
-                                     "Register is claimed to be derived from register '" +
-                                     ref.name + "' but the references form a cycle");
+                                         "Register is claimed to be derived from register '" +
+                                         ref.name + "' but the references form a cycle",
+                                     registers[ref.position].m_i_sourceElement, "derived-cycle");
         },
         [&](std::size_t derived, std::size_t base) {
             TakeRegisterBase(registers[derived], registers[base]);

@@ -67,7 +67,8 @@ void CheckAndUpdateRegistersSizes(TopArchitecture& architecture) {
     }
     if (usedFallback) {
         architecture.SendMessage("Warning (Device: '" + top.m_name().value_or("") + "'): " +
-                                 "Registers without a size on any level are taken as 32 bits");
+                                     "Registers without a size on any level are taken as 32 bits",
+                                 1);
     }
 }
 

@@ -1,12 +1,12 @@
 #include "svd/stages/top_architecture.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <stdexcept>
 
-#include "text/message_line.hpp"
 #include "svd/read/svd_binding.hpp"
 #include "svd/read/svd_pre_check.hpp"
 #include "svd/read/svd_reader.hpp"
@@ -16,8 +16,29 @@
 #include "svd/stages/expansion_size.hpp"
 #include "svd/stages/stages.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
+#include "text/message_line.hpp"
 
 namespace tessaly {
+namespace {
+
+// The local name of the element a validator message begins with ("Element 'x': ..." or
+// "Element '{ns}x': ..."); empty when it names none.
+std::string_view ElementNamedBy(std::string_view message) {
+    constexpr std::string_view kLead = "Element '";
+    if (message.substr(0, kLead.size()) != kLead) return {};
+    const std::size_t close = message.find('\'', kLead.size());
+    if (close == std::string_view::npos) return {};
+    std::string_view name = message.substr(kLead.size(), close - kLead.size());
+    if (const std::size_t brace = name.rfind('}'); brace != std::string_view::npos) {
+        name.remove_prefix(brace + 1);
+    }
+    if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) {
+        name.remove_prefix(colon + 1);
+    }
+    return name;
+}
+
+}  // namespace
 
 TopArchitecture::TopArchitecture(const korvane::QuarlinXMLCompilationSettings& settings)
     : m_settings(settings) {}
@@ -49,12 +70,21 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
     const SvdSchema schema =
         schemaIsText ? SvdSchema::FromText(schemaSource) : SvdSchema::FromFile(schemaPath);
 
+    m_file = svdPath;
+    // A patched text, when the host gave one, stands for the file; places are the text's.
     std::string fileText = m_svdText ? std::move(*m_svdText) : ReadSvdFileText(svdPath);
     m_svdText.reset();
+    if (m_outline == nullptr && korvane::DiagnosticCapture::Active()) {
+        m_ownOutline = std::make_unique<SourceOutline>(fileText);
+        m_outline = m_ownOutline.get();
+    }
+    MendLoneCarriageReturns(fileText);
     const bool ownDoctype = PreCheckSvdText(fileText, svdPath);
     AssembledSvdText assembled = AssembleSvdText(std::move(fileText));
     m_lines = assembled.lines;
 
+    int failureLine = 0;
+    int failureColumn = 0;
     std::optional<SvdReader> reader(std::in_place, assembled.text, assembled.lines, svdPath,
                                     schema.get(),
                                     [this](xmlTextReaderPtr events, const xmlError& event) {
@@ -70,16 +100,22 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
             m_Top = BindDevice(*reader);
         } catch (const std::invalid_argument& refused) {
             const xmlNodePtr node = xmlTextReaderCurrentNode(reader->get());
-            const int line = m_lines.FileLine(
-                node != nullptr ? static_cast<int>(xmlGetLineNo(node))
-                                : xmlTextReaderGetParserLineNumber(reader->get()));
+            const int line =
+                m_lines.FileLine(node != nullptr ? static_cast<int>(xmlGetLineNo(node))
+                                                 : xmlTextReaderGetParserLineNumber(reader->get()));
+            failureLine = line;
             throw std::runtime_error(std::string(refused.what()) + " Line " + std::to_string(line) +
                                      ".");
+        } catch (const std::exception&) {
+            failureLine = reader->FailureLine();
+            failureColumn = reader->FailureColumn();
+            throw;
         }
         // The model holds all that was read: the parser and the file text go before the
         // expansion, whose copies can then reuse their memory.
         reader.reset();
         std::string().swap(assembled.text);
+        if (m_ownOutline) m_ownOutline->ReleaseText();
         if (!m_Top->m_peripherals) {
             throw std::runtime_error("The device has no <peripherals> element.");
         }
@@ -93,7 +129,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& failure) {
-            SendMessage(LoadExceptionMessage(failure.what()));
+            SendLoadException(failure.what(), 0, 0);
         }
         InheritsComponents(*this);
     } catch (const SvdToXmlConverterException&) {
@@ -102,10 +138,31 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         // Not a fault of the file to note and go on from: what was read may be incomplete.
         throw;
     } catch (const std::exception& failure) {
-        SendMessage(LoadExceptionMessage(failure.what()));
+        SendLoadException(failure.what(), failureLine, failureColumn);
     }
     // Derivation hands one base to any number of copies: what the writers walk is bounded too.
     if (m_Top) CheckWrittenSize(*m_Top, std::filesystem::path(svdPath).filename().string());
+}
+
+std::uint32_t TopArchitecture::ParserLine(int line) const {
+    const auto counted = static_cast<std::uint32_t>(std::max(line, 1));
+    return m_outline != nullptr ? m_outline->LineOfParserLine(counted) : counted;
+}
+
+void TopArchitecture::SendLoadException(const std::string& text, int line, int column) const {
+    korvane::Diagnostic diagnostic;
+    diagnostic.kind = korvane::DiagnosticKind::Error;
+    diagnostic.rule = "load-failed";
+    diagnostic.text = korvane::MessageLine(text);
+    diagnostic.message = LoadExceptionMessage(text);
+    if (line > 0) {
+        diagnostic.line = ParserLine(line);
+        // The element that holds the refused text starts on that line.
+        const std::uint32_t tag =
+            m_outline != nullptr ? m_outline->ColumnOfTag(diagnostic.line, "") : 0;
+        diagnostic.column = column > 0 ? static_cast<std::uint32_t>(column) : tag != 0 ? tag : 1;
+    }
+    Send(std::move(diagnostic));
 }
 
 bool TopArchitecture::HandleValidationWarnings(xmlTextReaderPtr reader, const xmlError& event) {
@@ -125,8 +182,19 @@ bool TopArchitecture::HandleValidationWarnings(xmlTextReaderPtr reader, const xm
     // Schema events of the streaming validator carry no column; the reader's position stands in.
     const int line = event.line > 0 ? event.line : xmlTextReaderGetParserLineNumber(reader);
     const int column = event.int2 > 0 ? event.int2 : xmlTextReaderGetParserColumnNumber(reader);
-    SendMessage("Warning (" + std::to_string(m_lines.FileLine(line)) + ", " +
-                std::to_string(column) + ") in " + source + ": " + message);
+    korvane::Diagnostic diagnostic;
+    diagnostic.rule = "schema";
+    diagnostic.text = message;
+    diagnostic.message = "Warning (" + std::to_string(m_lines.FileLine(line)) + ", " +
+                         std::to_string(column) + ") in " + source + ": " + message;
+    diagnostic.line = ParserLine(m_lines.FileLine(line));
+    // The validator's column is where its parser stood; the start tag of the element it names
+    // (its node is not reliable while streaming), on that line, is the better place.
+    const std::string_view named = ElementNamedBy(message);
+    const std::uint32_t tag =
+        named.empty() || m_outline == nullptr ? 0 : m_outline->ColumnOfTag(diagnostic.line, named);
+    diagnostic.column = tag != 0 ? tag : static_cast<std::uint32_t>(std::max(column, 1));
+    Send(std::move(diagnostic));
     return false;
 }
 
@@ -135,9 +203,24 @@ void TopArchitecture::SendMessage(const std::string& message, korvane::MessageQu
     korvane::SendMessage(korvane::MessageLine(message), queue, mutex);
 }
 
-void TopArchitecture::SendMessage(const std::string& message) const {
-    korvane::SendMessage(korvane::MessageLine(message), messageQueueInternal,
-                         messageQueueMutexInternal);
+void TopArchitecture::SendMessage(const std::string& message, std::uint32_t element,
+                                  const char* rule) const {
+    korvane::Diagnostic diagnostic;
+    diagnostic.rule = rule;
+    diagnostic.element = element;
+    diagnostic.message = korvane::MessageLine(message);
+    diagnostic.text = diagnostic.message;
+    Send(std::move(diagnostic));
+}
+
+void TopArchitecture::Send(korvane::Diagnostic diagnostic) const {
+    if (messageQueueInternal == nullptr || messageQueueMutexInternal == nullptr) return;
+    diagnostic.file = m_file;
+    if (diagnostic.element != 0 && m_outline != nullptr) {
+        diagnostic.line = m_outline->Line(diagnostic.element);
+        diagnostic.column = m_outline->Column(diagnostic.element);
+    }
+    korvane::SendDiagnostic(std::move(diagnostic), messageQueueInternal, messageQueueMutexInternal);
 }
 
 std::string LoadExceptionMessage(const std::string& text) {

@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "korvane/diagnostic.hpp"
 #include "korvane/message_queue.hpp"
 #include "korvane/settings.hpp"
 #include "svd/model/device.hpp"
+#include "svd/read/source_outline.hpp"
 #include "svd/read/svd_text.hpp"
 
 namespace tessaly {
@@ -42,8 +44,22 @@ public:
     /// number, or true when the event must stop the binding (an invalid "schemaVersion"; a
     /// missing one is a warning).
     bool HandleValidationWarnings(xmlTextReaderPtr reader, const xmlError& event);
-    /// Sends `message` to this architecture's queue.
-    void SendMessage(const std::string& message) const;
+    /// Sends `message` to this architecture's queue, a warning of rule `rule` about element
+    /// `element` (its number in the file, 0 when none).
+    void SendMessage(const std::string& message, std::uint32_t element = 0,
+                     const char* rule = "conversion-note") const;
+    /// Sends the record to this architecture's queue, placed at its element (or, when it names
+    /// none, at its line as the parser counts them).
+    void Send(korvane::Diagnostic diagnostic) const;
+
+    /// Places the records of this architecture's messages by `outline`, the SVD file's outline,
+    /// which must outlive the loading; without one the architecture makes its own while records
+    /// are captured.
+    void UseOutline(const SourceOutline* outline) { m_outline = outline; }
+
+    /// Where the elements of the file being loaded start; null unless records are captured or
+    /// UseOutline gave one.
+    const SourceOutline* outline() const { return m_outline; }
 
     /// The settings given at construction.
     const korvane::QuarlinXMLCompilationSettings& settings() const { return m_settings; }
@@ -59,12 +75,21 @@ public:
     std::optional<std::string> m_svdText;
 
 private:
+    // The file's line, counted by line feeds, of the parser's line `line`.
+    std::uint32_t ParserLine(int line) const;
+    // "Load architecture exception: " for `text`, at the file's `line` (parser count; 0: none)
+    // and `column` (0: the first start tag on that line).
+    void SendLoadException(const std::string& text, int line, int column) const;
     void Load(const std::string& svdPath, std::string_view schema, bool schemaIsText,
               korvane::MessageQueue* queue, std::mutex* mutex);
 
     const korvane::QuarlinXMLCompilationSettings& m_settings;
     // The lines of the text being read, for warnings in the file's own lines.
     SvdLineMap m_lines;
+    // The file as the user named it, and where its elements start.
+    std::string m_file;
+    const SourceOutline* m_outline = nullptr;
+    std::unique_ptr<SourceOutline> m_ownOutline;
 };
 
 /// "Load architecture exception: " + text as one line + " ".

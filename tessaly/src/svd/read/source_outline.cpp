@@ -1,4 +1,4 @@
-#include "check/source_outline.hpp"
+#include "svd/read/source_outline.hpp"
 
 #include <algorithm>
 
@@ -10,6 +10,14 @@ bool NameEnds(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
 }
 
+bool HasLoneCarriageReturn(std::string_view text) {
+    for (std::size_t at = text.find('\r'); at != std::string_view::npos;
+         at = text.find('\r', at + 1)) {
+        if (at + 1 == text.size() || text[at + 1] != '\n') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 SourceOutline::SourceOutline(std::string text) : m_text(std::move(text)) {
@@ -18,11 +26,36 @@ SourceOutline::SourceOutline(std::string text) : m_text(std::move(text)) {
     for (std::size_t at = t.find('\n'); at != std::string_view::npos; at = t.find('\n', at + 1)) {
         m_lineStarts.push_back(static_cast<std::uint32_t>(at + 1));
     }
+    if (HasLoneCarriageReturn(t)) {
+        // The parser's lines start after each line feed and after each lone carriage return.
+        for (std::size_t at = 0; at < t.size(); ++at) {
+            const bool ends =
+                t[at] == '\n' || (t[at] == '\r' && (at + 1 == t.size() || t[at + 1] != '\n'));
+            if (!ends) continue;
+            const auto lf = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), at + 1);
+            m_parserLines.push_back(static_cast<std::uint32_t>(lf - m_lineStarts.begin()));
+        }
+    }
     // Tags come in ascending order, so the line only ever moves on.
     std::size_t line = 1;
     auto lineOf = [&](std::size_t offset) {
         while (line < m_lineStarts.size() && m_lineStarts[line] <= offset) ++line;
         return static_cast<std::uint32_t>(line);
+    };
+    // The column is counted on from the previous tag when it stands on the same line.
+    std::size_t columnFrom = 0;
+    std::uint32_t columnThere = 1;
+    auto columnOf = [&](std::size_t offset) {
+        const std::size_t start = m_lineStarts[line - 1];
+        if (columnFrom < start) {
+            columnFrom = start;
+            columnThere = 1;
+        }
+        for (; columnFrom < offset; ++columnFrom) {
+            // UTF-8 continuation bytes belong to the character before them.
+            if ((static_cast<unsigned char>(t[columnFrom]) & 0xC0) != 0x80) ++columnThere;
+        }
+        return columnThere;
     };
     auto skipTo = [&](std::size_t from, std::string_view end) {
         const std::size_t at = t.find(end, from);
@@ -48,8 +81,9 @@ SourceOutline::SourceOutline(std::string text) : m_text(std::move(text)) {
             at = skipTo(at + 2, ">");
         } else {
             const auto number = static_cast<std::uint32_t>(m_elements.size() + 1);
-            m_elements.push_back(
-                {static_cast<std::uint32_t>(at), lineOf(at), open.empty() ? 0u : open.back()});
+            const std::uint32_t tagLine = lineOf(at);
+            m_elements.push_back({static_cast<std::uint32_t>(at), tagLine, columnOf(at),
+                                  open.empty() ? 0u : open.back()});
             // The tag ends at the first ">" outside quoted attribute values; most tags hold
             // no quote before their first ">".
             std::size_t end = t.find('>', at + 1);
@@ -90,7 +124,18 @@ std::uint32_t SourceOutline::Line(std::uint32_t number) const {
 }
 
 std::uint32_t SourceOutline::Column(std::uint32_t number) const {
-    return number == 0 || number > Count() ? 1 : ColumnAt(At(number).offset);
+    return number == 0 || number > Count() ? 1 : At(number).column;
+}
+
+std::uint32_t SourceOutline::LineOfParserLine(std::uint32_t parserLine) const {
+    if (m_parserLines.empty() || parserLine < 2) return parserLine;
+    // Lines past the end (the parser's own additions) stay on the last line.
+    return m_parserLines[std::min<std::size_t>(parserLine - 2, m_parserLines.size() - 1)];
+}
+
+void SourceOutline::ReleaseText() {
+    std::string().swap(m_text);
+    std::vector<std::uint32_t>().swap(m_lineStarts);
 }
 
 std::uint32_t SourceOutline::ColumnAt(std::size_t offset) const {
@@ -105,7 +150,7 @@ std::uint32_t SourceOutline::ColumnAt(std::size_t offset) const {
 }
 
 std::uint32_t SourceOutline::ColumnOfTag(std::uint32_t line, std::string_view name) const {
-    if (line == 0 || line > m_lineStarts.size()) return 0;
+    if (line == 0 || line > m_lineStarts.size() || m_text.empty()) return 0;
     const std::string_view t(m_text);
     const std::size_t start = m_lineStarts[line - 1];
     const std::size_t end = line < m_lineStarts.size() ? m_lineStarts[line] : t.size();

@@ -27,5 +27,14 @@ TEST(UpperHexDigits, Table) {
     }
 }
 
+TEST(HexDigitValue, Table) {
+    const struct {
+        char digit;
+        int want;
+    } cases[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'F', 15}, {'f', 15},
+                 {'g', -1}, {'G', -1}, {'/', -1}, {':', -1}, {' ', -1}};
+    for (const auto& c : cases) EXPECT_EQ(HexDigitValue(c.digit), c.want) << c.digit;
+}
+
 }  // namespace
 }  // namespace korvane

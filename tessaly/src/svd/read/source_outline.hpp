@@ -13,7 +13,8 @@ class SourceOutline {
 public:
     struct Element {
         std::uint32_t offset;  // byte offset of the "<"
-        std::uint32_t line;    // from 1
+        std::uint32_t line;    // from 1, lines counted by line feeds
+        std::uint32_t column;  // from 1, in characters
         std::uint32_t parent;  // element number of the parent, 0 for the root
     };
 
@@ -32,10 +33,15 @@ public:
     /// Column in characters, from 1, of element `number`'s "<"; 1 when the number is unknown.
     std::uint32_t Column(std::uint32_t number) const;
     /// The column of the first start tag named `name` (any name when empty) on line `line`, or
-    /// 0 when none is there.
+    /// 0 when none is there (or the text is released).
     std::uint32_t ColumnOfTag(std::uint32_t line, std::string_view name) const;
+    /// The line, counted by line feeds, of line `parserLine` as the XML parser counts them: it
+    /// ends a line at a lone carriage return too.
+    std::uint32_t LineOfParserLine(std::uint32_t parserLine) const;
 
     const std::string& Text() const { return m_text; }
+    /// Frees the text; numbers, lines and columns stay.
+    void ReleaseText();
 
 private:
     std::uint32_t ColumnAt(std::size_t offset) const;
@@ -43,6 +49,9 @@ private:
     std::string m_text;
     std::vector<Element> m_elements;
     std::vector<std::uint32_t> m_lineStarts;
+    // Per parser line from 2, the line-feed line it starts on; empty when the file holds no
+    // lone carriage return, so both counts agree.
+    std::vector<std::uint32_t> m_parserLines;
 };
 
 }  // namespace tessaly

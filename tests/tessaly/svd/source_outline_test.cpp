@@ -1,4 +1,4 @@
-#include "check/source_outline.hpp"
+#include "svd/read/source_outline.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,20 @@ TEST(SourceOutline, UnknownNumbersAndDamagedTextStayInRange) {
     EXPECT_EQ(outline.ColumnOfTag(5, "a"), 0u);
     const SourceOutline unclosed("<!-- open comment <a>");
     EXPECT_EQ(unclosed.Count(), 0u);
+}
+
+TEST(SourceOutline, CountsLinesByLineFeedsAndLeadsBackFromTheParsersCount) {
+    // The parser's lines end at a lone carriage return too: "<a>", "<b/>", "x", "<c/>".
+    const SourceOutline outline("<a>\r<b/>x\r\n<c/>\rx\n</a>\n");
+    EXPECT_EQ(outline.Line(2), 1u);
+    EXPECT_EQ(outline.Column(2), 5u);
+    EXPECT_EQ(outline.Line(3), 2u);
+    const std::uint32_t want[] = {1, 1, 2, 2, 3};
+    for (std::uint32_t parser = 1; parser <= 5; ++parser) {
+        EXPECT_EQ(outline.LineOfParserLine(parser), want[parser - 1]) << parser;
+    }
+    // Without a lone carriage return both counts agree.
+    EXPECT_EQ(SourceOutline("<a>\r\n<b/>\n</a>").LineOfParserLine(3), 3u);
 }
 
 }  // namespace

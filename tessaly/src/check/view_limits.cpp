@@ -1,9 +1,7 @@
-#include <functional>
-
 #include "check/check_rules.hpp"
 #include "check/device_walk.hpp"
-#include "check/message_text.hpp"
 #include "check/rule_ids.hpp"
+#include "convert/ipcore_writer.hpp"
 #include "convert/slice_layout.hpp"
 #include "svd/model/access_tables.hpp"
 
@@ -13,51 +11,11 @@ namespace {
 
 // The writer lists values only for fields this narrow, and joins value descriptions only up
 // to this length.
-constexpr std::uint32_t kWidestListedField = 6;
-constexpr std::size_t kLongestValueTexts = 4095;
-constexpr std::string_view kReversedEnds = "; it is read as bits ";
+constexpr std::uint32_t kWidestListedField = kWidestValueList;
+constexpr std::size_t kLongestValueTexts = kLongestValueDescriptions;
 
-// Grouping keys of the notes the check works out itself; message notes use their index.
+// Grouping keys of the notes the check works out itself; the conversion's records use theirs.
 enum NoteKind : std::uint32_t { kWideField = 1, kForcedAccess, kSplitRegister, kLongValues };
-
-const Register* FindRegister(const Peripheral& peripheral, const std::string& name) {
-    for (const PlacedRegister& place : AllRegisters(peripheral)) {
-        if (place.reg->m_p_name == name) return place.reg;
-    }
-    return nullptr;
-}
-
-// The element a warning line names: the field, register or peripheral it quotes.
-std::uint32_t Locate(const device* expanded, const std::string& message) {
-    if (expanded == nullptr || !expanded->m_peripherals) return 1;
-    const auto peripheralName = QuotedAfter(message, "Peripheral: ");
-    if (!peripheralName) return 1;
-    for (const Peripheral& peripheral : expanded->m_peripherals->m_peripheral) {
-        if (peripheral.m_name() != *peripheralName) continue;
-        const auto registerName = QuotedAfter(message, "Register: ");
-        const Register* reg = registerName ? FindRegister(peripheral, *registerName) : nullptr;
-        if (reg == nullptr) return peripheral.m_i_sourceElement;
-        if (const auto fieldName = QuotedAfter(message, "Field "); fieldName && reg->m_fields) {
-            for (const Field& field : reg->m_fields->m_field) {
-                if (field.m_name() == *fieldName) return field.m_i_sourceElement;
-            }
-        }
-        return reg->m_i_sourceElement;
-    }
-    return 1;
-}
-
-// The reference a derivation warning is about.
-std::optional<std::string> DerivationReference(const std::string& message) {
-    constexpr std::string_view kClaim = "is claimed to be derived from ";
-    const auto at = message.find(kClaim);
-    if (at == std::string::npos) return std::nullopt;
-    const auto open = message.find('\'', at + kClaim.size());
-    if (open == std::string::npos) return std::nullopt;
-    const auto close = message.find('\'', open + 1);
-    if (close == std::string::npos) return std::nullopt;
-    return message.substr(open + 1, close - open - 1);
-}
 
 void CheckField(const Field& field, const std::string& where, FindingList& findings) {
     const FieldBits bits = BitsOf(field);
@@ -109,27 +67,7 @@ void CheckRegister(const Register& reg, const std::string& where, FindingList& f
 
 }  // namespace
 
-void CheckConversionNotes(const device* expanded, const std::vector<std::string>& messages,
-                          const std::set<std::string>& flagged, FindingList& findings) {
-    for (const std::string& line : messages) {
-        const auto first = line.find_first_not_of(" \t");
-        const bool warning = first != std::string::npos && (line.compare(first, 4, "Warn") == 0 ||
-                                                            line.compare(first, 4, "warn") == 0);
-        if (!warning || IsLoadMessage(line)) continue;
-        // Reversed field ends have a rule of their own.
-        if (line.find(kReversedEnds) != std::string::npos) continue;
-        if (const auto reference = DerivationReference(line);
-            reference && flagged.count(*reference)) {
-            continue;
-        }
-        // Lines that differ only in the numbers of array elements count as one.
-        std::string shape;
-        for (char c : line) {
-            if (c < '0' || c > '9') shape += c;
-        }
-        const auto kind = static_cast<std::uint32_t>(std::hash<std::string>{}(shape));
-        findings.Add(rule::kConversionNote, Locate(expanded, line), 0x80000000u | kind, line);
-    }
+void CheckViewLimits(const device* expanded, FindingList& findings) {
     if (expanded == nullptr || !expanded->m_peripherals) return;
     for (const Peripheral& peripheral : expanded->m_peripherals->m_peripheral) {
         ForEachRegisterList(
