@@ -22,7 +22,29 @@ const char* const kExamples =
     "  korvane build chip.svd -o out                     debugger files of one device\n"
     "  korvane build mc1.svd mc2.svd --name fam -o fam   one set of files for a family\n"
     "  korvane batch svd/ -o out -j 4 --log out/all.log  every SVD file below svd/, each alone\n"
-    "\nRun 'korvane COMMAND --help' for the options of a command.\n";
+    "\nRun 'korvane COMMAND --help' for the options of a command.\n"
+    "\nExit status:\n"
+    "  0                           success: every file was built (warnings count only with\n"
+    "                              --strict or --max-warnings); check: no error was found\n"
+    "  1                           build, convert, compile, batch: a file failed, or there were\n"
+    "                              too many warnings; check: an error was found (with --strict,\n"
+    "                              a warning too), or a file could not be read\n"
+    "  2                           a usage error: no command, an unknown command or option, a\n"
+    "                              missing input, an option value that is refused\n"
+    "\nEnvironment:\n"
+    "  SOURCE_DATE_EPOCH           seconds since 1970-01-01 UTC: the date in the headers of the\n"
+    "                              P and M files, for reproducible output (default: the local\n"
+    "                              time now)\n"
+    "  LC_ALL,LC_COLLATE,LANG      change no output: names are sorted in one fixed order, and\n"
+    "                              every output file is 7-bit ASCII\n"
+    "\nFiles:\n"
+    "  DIR/.korvane.lock           held in the output directory DIR while a run writes into it;\n"
+    "                              a second run into DIR stops at once with a message\n"
+    "  DIR/.korvane.perSTEM.manifest\n"
+    "                              the PH files the last build of STEM wrote; a rebuild deletes\n"
+    "                              only old PH files that it names\n"
+    "  DIR/.korvane-staging-*      where a run writes its files before it moves them into place\n"
+    "                              in DIR; removed at the end, or by the next run after a crash\n";
 const char* const kBuildExamples =
     "\nExamples:\n"
     "  korvane build chip.svd -o out                     debugger files of one device\n"
@@ -54,6 +76,25 @@ const char* const kBatchExamples =
     "\nExamples:\n"
     "  korvane batch svd/ -o out -j 4 --log out/all.log  every SVD file below svd/, each alone\n"
     "  korvane batch svd/ -o out --json --max-warnings 0 for CI: a JSON summary, no warnings\n";
+
+// The short usage that a call without a command gets, on standard error.
+const char* const kShortUsage =
+    "korvane: no command given\n"
+    "Usage: korvane [-q|-v] COMMAND [OPTIONS] ARGUMENTS...\n"
+    "Commands: build, convert, compile, batch, check, view, patch\n"
+    "Run 'korvane --help' for more information, 'korvane COMMAND --help' for a command's "
+    "options.\n";
+
+// Usage errors read like every other error of the command, and point to the help of the
+// command they were made in.
+std::string UsageErrorText(const CLI::App* app, const CLI::Error& e) {
+    std::string help = "korvane --help";
+    for (const CLI::App* sub : app->get_subcommands()) {
+        help = "korvane " + sub->get_name() + " --help";
+    }
+    return "korvane: error: " + std::string(e.what()) + "\nRun '" + help +
+           "' for more information.\n";
+}
 
 // The check's help ends with its rules, so that the manual page lists them and the completion
 // offers their identifiers after --rule.
@@ -99,7 +140,9 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
                                     std::ostream& out, std::ostream& err) {
     CLI::App app{"korvane: turns CMSIS-SVD register descriptions into debugger peripheral files",
                  "korvane"};
-    app.set_version_flag("--version", std::string("korvane ") + korvane::version());
+    const std::string versionText = std::string("korvane ") + korvane::version();
+    app.set_version_flag("--version", versionText);
+    app.failure_message(UsageErrorText);
     app.require_subcommand(0, 1);
     app.footer(kExamples);
     Options& o = command.options;
@@ -205,10 +248,10 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     checkCommand
         ->add_option("--schema", o.schemaFile,
                      "SVD schema file to validate with instead of the built-in one")
-        ->check(CLI::ExistingFile);
+        ->check(ExistingFile());
     checkCommand
         ->add_option("--special", o.specialFile, "special-registers file (forced register access)")
-        ->check(CLI::ExistingFile);
+        ->check(ExistingFile());
     AddPatchOption(*checkCommand, o);
     checkCommand->footer(CheckFooter());
 
@@ -227,6 +270,10 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         ->group(kOutputGroup);
     AddPatchOption(*patchCommand, o);
     patchCommand->footer(kPatchExamples);
+
+    for (auto* sub : {build, convert, compile, batch, checkCommand, view, patchCommand}) {
+        sub->set_version_flag("--version", versionText);
+    }
 
     std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());
     // A mistyped command would otherwise read as a stray argument.
@@ -274,8 +321,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
         return 0;
     }
     if (command.name.empty()) {
-        out << app.help();
-        return 0;
+        err << kShortUsage;
+        return 2;
     }
     return std::nullopt;
 }

@@ -44,6 +44,18 @@ void requireRegularFile(const std::string& option, const std::string& path) {
 
 }  // namespace
 
+CLI::Validator ExistingFile() {
+    return CLI::Validator(
+        [](std::string& path) -> std::string {
+            std::error_code error;
+            const fs::file_status status = fs::status(path, error);
+            if (fs::is_directory(status)) return "'" + path + "' is a directory, not a file";
+            if (!fs::exists(status)) return "'" + path + "': no such file";
+            return "";
+        },
+        "");
+}
+
 void CheckOptionValues(const Options& o, const std::vector<std::string>& inputs, bool svdInputs) {
     // An unset shell variable gives "", which would put the PH files' includes at the root.
     if (o.phDir.empty()) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
 
 #include "options.hpp"
 
 namespace korvane::cli {
+
+/// An option's check that its value names an existing file; a folder "is a directory".
+CLI::Validator ExistingFile();
 
 /// Refuses, before any work, option values and inputs that would write outside the output
 /// folder, break an output file or block the run: a `--ph-dir` that is absolute or holds "..",

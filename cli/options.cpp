@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "option_checks.hpp"
 #include "text/replace_all.hpp"
 
 namespace korvane::cli {
@@ -43,13 +44,13 @@ void AddConversionOptions(CLI::App& app, Options& o) {
     AddPatchOption(app, o);
     app.add_option("--schema", o.schemaFile,
                    "SVD schema file to validate with instead of the built-in one (conversion only)")
-        ->check(CLI::ExistingFile.description(""))
+        ->check(ExistingFile())
         ->type_name("FILE")
         ->group(kInputGroup);
     app.add_option(
            "--special", o.specialFile,
            "special-registers file: registers forced hidden or write-only (conversion only)")
-        ->check(CLI::ExistingFile.description(""))
+        ->check(ExistingFile())
         ->type_name("FILE")
         ->group(kInputGroup);
     AddValuesFormatOption(app, o);
@@ -178,7 +179,14 @@ void ApplyTo(const Options& o, QuarlinXMLCompilationSettings& s) {
         unsigned n = 0;
         const auto* end = o.columns.data() + o.columns.size();
         const auto [ptr, ec] = std::from_chars(o.columns.data(), end, n);
-        if (ec != std::errc() || ptr != end || n == 0 || n == kAutomaticColumnsCode || n > 64) {
+        if (n == kAutomaticColumnsCode && ec == std::errc() && ptr == end) {
+            throw CLI::ValidationError(
+                "--columns",
+                "6 is refused: the settings take 6 to mean the count that is "
+                "computed per register block; give 'auto' for that, or 1 to 5 or 7 "
+                "to 64 for a fixed count");
+        }
+        if (ec != std::errc() || ptr != end || n == 0 || n > 64) {
             throw CLI::ValidationError("--columns", "expects 1 to 64 (except " +
                                                         std::to_string(kAutomaticColumnsCode) +
                                                         ") or auto, not '" + o.columns + "'");

@@ -1,5 +1,6 @@
 # Writes the manual page of the command from what its --help prints, so the two never disagree:
 # cmake -DKORVANE=<binary> -DVERSION=<version> -DOUTPUT=<korvane.1> -P ManPage.cmake
+cmake_policy(SET CMP0057 NEW)
 include(${CMAKE_CURRENT_LIST_DIR}/HelpText.cmake)
 
 # Roff text: backslashes and hyphens escaped, a leading dot or quote kept literal.
@@ -12,14 +13,17 @@ function(roff out text)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The sections of help <prefix> as roff, headings as <heading> lines (.SH or .SS).
-function(roff_sections prefix heading skip_title out)
+# The sections of help <prefix> as roff, headings as <heading> lines (.SH or .SS), leaving out
+# those titled as one of the list <skip_titles>; with ONLY <titles...> after <out>, only those.
+function(roff_sections prefix heading skip_titles out)
+  cmake_parse_arguments(PARSE_ARGV 4 ARG "" "" "ONLY")
   set(page "")
   if(${prefix}_SECTIONS GREATER 0)
     math(EXPR last "${${prefix}_SECTIONS} - 1")
     foreach(i RANGE ${last})
       set(title "${${prefix}_${i}_TITLE}")
-      if(title STREQUAL skip_title OR NOT DEFINED ${prefix}_${i}_ITEMS)
+      if(title IN_LIST skip_titles OR NOT DEFINED ${prefix}_${i}_ITEMS OR
+         (DEFINED ARG_ONLY AND NOT title IN_LIST ARG_ONLY))
         continue()
       endif()
       if(NOT title STREQUAL "")
@@ -77,7 +81,9 @@ foreach(sub ${subcommands})
   string(APPEND page "${usage}\n")
 endforeach()
 string(APPEND page ".fi\n.SH DESCRIPTION\n\\fBkorvane\\fR ${summary}.\n")
-roff_sections(main ".SH" "Subcommands" body)
+# The sections a manual page ends with follow the commands.
+set(closing "Exit status;Environment;Files")
+roff_sections(main ".SH" "Subcommands;${closing}" body)
 string(APPEND page "${body}")
 if(subcommands)
   string(APPEND page ".SH COMMANDS\n")
@@ -89,4 +95,6 @@ if(subcommands)
     string(APPEND page "${body}")
   endforeach()
 endif()
+roff_sections(main ".SH" "" body ONLY ${closing})
+string(APPEND page "${body}")
 file(WRITE "${OUTPUT}" "${page}")

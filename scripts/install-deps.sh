@@ -7,8 +7,9 @@ packages=(g++ cmake make pkg-config libxml2-dev libxml2-utils libpcre2-dev libic
           libgtest-dev libgmock-dev libcli11-dev locales)
 # The browser test of the view pages.
 packages+=(chromium)
-# The package test: dependency list of the Debian package (dpkg-shlibdeps, file) and man -w.
-packages+=(dpkg-dev file man-db)
+# The package test: the Debian packages' dependency lists (dpkg-shlibdeps, file), their
+# debug symbols (objcopy, readelf), lintian, and man -w.
+packages+=(dpkg-dev file binutils lintian man-db)
 # scripts/check-counts.sh reads the check's JSON.
 packages+=(jq)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-dev)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The manual page and the bash completion written from the command's --help: every subcommand
-# and option the help lists is in both, the page renders without warnings, and completion
-# offers subcommands, options and fixed option values.
-# Usage: command_docs_test.sh <korvane> <korvane.1> <bash completion file>
+# and option the help lists is in both, the page renders without warnings, ends with the sections
+# EXIT STATUS, ENVIRONMENT and FILES and lists every rule of check (the rules the README's table
+# names, each with its severity), and completion offers subcommands, options and fixed option
+# values.
+# Usage: command_docs_test.sh <korvane> <korvane.1> <bash completion file> [README.md]
 set -uo pipefail
-korvane=$1 page=$2 completion=$3
+korvane=$1 page=$2 completion=$3 readme=${4:-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -21,6 +23,28 @@ for sub in $subcommands; do
         grep -qe "^$opt\\b\\|, $opt\\b" <<<"$source_text" || fail "the page lacks $sub $opt"
     done
 done
+sections=$(grep '^\.SH ' "$page" | tr -d '"' | cut -c5- | tr '\n' ',')
+[[ $sections == *"COMMANDS,EXIT STATUS,ENVIRONMENT,FILES," ]] ||
+    fail "the page's sections are $sections: EXIT STATUS, ENVIRONMENT and FILES must end it"
+for text in "SOURCE_DATE_EPOCH" "LC_ALL" ".korvane.lock" ".korvane-staging-" ".manifest"; do
+    grep -qF -- "$text" <<<"$source_text" || fail "the page does not name $text"
+done
+for status in 0 1 2; do
+    sed -n '/^\.SH "EXIT STATUS"/,/^\.SH/p' <<<"$source_text" | grep -qx "$status" ||
+        fail "EXIT STATUS does not explain $status"
+done
+rules=$("$korvane" check --help | awk '/^Rules[ :]/ {on = 1; next} /^$/ {on = 0} on && /^  [^ ]/ {print $1, $2}')
+[ -n "$rules" ] || fail "check --help lists no rules"
+while read -r rule severity; do
+    grep -qx -- "$rule" <<<"$source_text" || fail "the page lacks the rule $rule"
+    grep -q -- "^$severity " <<<"$(grep -A1 -x -- "$rule" <<<"$source_text" | tail -1)" ||
+        fail "the page does not give $rule the severity $severity"
+done <<<"$rules"
+if [ -n "$readme" ]; then
+    documented=$(sed -n 's/^| `\([a-z-]*\)` | \([a-z]*\) |.*/\1 \2:/p' "$readme")
+    [ "$documented" = "$rules" ] ||
+        fail "check's rules differ from the README's table: $(diff <(echo "$documented") <(echo "$rules"))"
+fi
 if command -v groff >/dev/null; then
     warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
     [ -z "$warnings" ] || fail "groff warns: $warnings"

@@ -6,12 +6,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "support/golden.hpp"
 #include "support/korvane_process.hpp"
+#include "support/other_user.hpp"
 #include "support/temp_dir.hpp"
 
 // Hostile or unlucky runs of the command: options that point outside the output folder, FIFOs
@@ -20,6 +22,7 @@
 // as it was, and never hang.
 namespace {
 namespace fs = std::filesystem;
+using korvane::test::OtherUser;
 using korvane::test::ReadFile;
 using korvane::test::RunKorvane;
 using korvane::test::TempDir;
@@ -89,17 +92,20 @@ struct Setting {
     fs::path dir;
     std::string prefix = {};            // shell commands or a wrapper before the command
     std::vector<fs::path> locked = {};  // made unreadable by the case; opened again after
+    std::string binary = {};            // the command to run; empty: the built one
+    std::shared_ptr<OtherUser> user = {};
+    std::string whyNot = "cannot make a folder unreadable here";
 };
 
-// Runs the command as an unprivileged user, for whom a mode-000 folder is unreadable; false
-// when that is not possible here.
+// Runs the command as an unprivileged user, for whom a mode-000 folder is unreadable (root
+// reads it anyway); false when that is not possible here.
 bool AsUnprivilegedUser(Setting& s) {
     if (geteuid() != 0) return true;
-    if (access("/usr/bin/setpriv", X_OK) != 0) return false;
-    // The unprivileged user must reach the work folder and write the output into it.
-    fs::permissions(s.dir, fs::perms::all);
-    s.prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-    return true;
+    s.user = std::make_shared<OtherUser>(s.dir);
+    s.whyNot = s.user->whyNot();
+    s.prefix = s.user->shellPrefix();
+    s.binary = s.user->binary();
+    return s.whyNot.empty();
 }
 
 void Lock(Setting& s, const fs::path& path) {
@@ -154,10 +160,11 @@ TEST_P(UnsafeInput, EndsWithItsStatusAndLeavesOtherFilesAlone) {
     fs::create_directories(s.dir / "victim");
     std::ofstream(s.dir / "victim" / "old.ph") << "kept\n";
     std::string arguments;
-    if (!c.setUp(s, arguments)) GTEST_SKIP() << "the case cannot be set up here";
+    if (!c.setUp(s, arguments)) GTEST_SKIP() << s.whyNot;
     const auto before = Outside(s.dir);
 
-    const auto r = RunKorvane(arguments, {.errorsApart = false, .shellPrefix = s.prefix});
+    const auto r =
+        RunKorvane(arguments, {.errorsApart = false, .shellPrefix = s.prefix, .binary = s.binary});
     for (const fs::path& path : s.locked) fs::permissions(path, fs::perms::owner_all);
 
     EXPECT_EQ(r.status, c.status) << arguments << "\n" << r.output;
@@ -244,7 +251,9 @@ INSTANTIATE_TEST_SUITE_P(
              [](Setting& s, std::string& a) {
                  std::ofstream(s.dir / "special.txt") << "<module=\"GPIOA\">";
                  Lock(s, s.dir / "special.txt");
-                 a = "build " + Example("acme_mc1.svd") + Out(s) + " --special " +
+                 // Where the other user may not enter the checkout.
+                 fs::copy_file(Example("acme_mc1.svd"), s.dir / "acme_mc1.svd");
+                 a = "build " + (s.dir / "acme_mc1.svd").string() + Out(s) + " --special " +
                      (s.dir / "special.txt").string();
                  return AsUnprivilegedUser(s);
              },
@@ -420,6 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
                  s.prefix = "ulimit -v 250000;";
                  a = "build " + (s.dir / "exact.svd").string() + Out(s);
                  // The address sanitizer reserves far more address space than any such limit.
+                 s.whyNot = "the address sanitizer needs more address space than the limit";
                  return !kAddressSanitizer;
              },
              1,

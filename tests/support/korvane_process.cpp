@@ -29,7 +29,7 @@ CommandRun RunKorvane(const std::string& arguments, const RunOptions& options) {
     // The time limit turns a run that would block (on a FIFO, say) into a failure, not a hang.
     const std::string command =
         "export SOURCE_DATE_EPOCH=1767225600; " + options.shellPrefix + " timeout 120 " +
-        std::string(KORVANE_BINARY) + " " + arguments +
+        (options.binary.empty() ? std::string(KORVANE_BINARY) : options.binary) + " " + arguments +
         (options.errorsApart ? " 2>" + ShellQuoted(errors.string()) : " 2>&1");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return {-1, "popen failed", ""};

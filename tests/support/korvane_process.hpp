@@ -19,6 +19,8 @@ struct RunOptions {
     bool errorsApart = false;
     /// Shell text right before the command: commands ending in ";" or a wrapper such as setpriv.
     std::string shellPrefix;
+    /// The command to run instead of the built one (a copy that another user can reach).
+    std::string binary = {};
 };
 
 /// Runs the built command as a user would, through /bin/sh, with a fixed header time and at

@@ -101,8 +101,18 @@ TEST(LoadArchitecture, RefusedFilesSendOneLoadExceptionLine) {
                          "          <size>0X20k</size>\n")),
          "Load architecture exception: The number '0X20k' is not in a valid SVD number format. "
          "Line 16. "},
-        // The parser stops past the file's end; the message names the file's last line.
+        // The parser stops past the file's end; the message names the element left open,
+        // the line it starts on, and the file's last line.
         {"cut off at the end", "<?xml version=\"1.0\"?>\n<device schemaVersion=\"1.1\">\n<name>",
+         "Load architecture exception: The file ends too early: element <name>, which starts on "
+         "line 3, is not closed. Line 3, position 1. "},
+        {"cut off after a closed element",
+         "<?xml version=\"1.0\"?>\n<device schemaVersion=\"1.1\">\n  <peripherals>\n"
+         "    <peripheral>\n      <name>P</name>\n      <baseAddress>0</baseAddress>\n",
+         "Load architecture exception: The file ends too early: element <peripheral>, which "
+         "starts on line 4, is not closed. Line 7, position 1. "},
+        {"more after the root element",
+         "<?xml version=\"1.0\"?>\n<device schemaVersion=\"1.1\"/>\n<device/>\n",
          "Load architecture exception: Extra content at the end of the document Line 3, "
          "position 1. "},
         {"own doctype", Device("", "<!DOCTYPE device [ <!ENTITY x \"y\"> ]>\n"),

@@ -1,5 +1,8 @@
 #include "svd/read/svd_reader.hpp"
 
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -27,6 +30,27 @@ std::string FileLinesInText(std::string text, const SvdLineMap& lines) {
         if (end == digits) continue;
         const int line = lines.FileLine(std::stoi(text.substr(digits, end - digits)));
         text.replace(digits, end - digits, std::to_string(line));
+    }
+    return text;
+}
+
+// The reader's parser reports a file that ends inside an element as "Extra content at the end
+// of the document"; the element still open says what happened and where it began.
+std::optional<std::string> EndedInsideElement(const xmlError& error, const SvdLineMap& lines) {
+    if (error.domain != XML_FROM_PARSER || error.code != XML_ERR_DOCUMENT_END) return std::nullopt;
+    const auto* context = static_cast<const xmlParserCtxt*>(error.ctxt);
+    if (context == nullptr || context->node == nullptr || context->node->type != XML_ELEMENT_NODE ||
+        context->node->name == nullptr) {
+        return std::nullopt;
+    }
+    const xmlNode& open = *context->node;
+    std::string text =
+        "The file ends too early: element <" +
+        std::string(reinterpret_cast<const char*>(open.name)) + ">, which starts on line " +
+        std::to_string(lines.FileLine(static_cast<int>(xmlGetLineNo(&open)))) + ", is not closed.";
+    if (error.line > 0) {
+        text += " Line " + std::to_string(lines.FileLine(error.line)) + ", position " +
+                std::to_string(error.int2) + ".";
     }
     return text;
 }
@@ -89,6 +113,10 @@ void SvdReader::HandleError(const xmlError& error) {
     // and then honours; that report is no fault of the SVD file.
     if (error.domain == XML_FROM_TREE && error.code == XML_ERR_ENTITY_PROCESSING) return;
     if (error.level >= XML_ERR_ERROR && !m_failure) {
+        if (auto ended = EndedInsideElement(error, m_lines)) {
+            m_failure = std::move(ended);
+            return;
+        }
         std::string text = XmlErrorText(error, m_lines.FileLine(error.line));
         if (NamesOtherLines(error)) text = FileLinesInText(std::move(text), m_lines);
         m_failure = std::move(text);

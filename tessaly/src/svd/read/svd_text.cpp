@@ -150,8 +150,11 @@ std::string ReadSvdFileText(const std::string& path) {
         !std::filesystem::is_directory(status)) {
         throw std::runtime_error("Could not read file '" + path + "': it is not a regular file.");
     }
+    if (std::filesystem::is_directory(status)) {
+        throw std::runtime_error("Could not read file '" + path + "': it is a directory.");
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(status)) {
+    if (!in) {
         throw std::runtime_error("Could not find file '" + path + "'.");
     }
     in.seekg(0, std::ios::end);
