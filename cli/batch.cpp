@@ -201,7 +201,7 @@ void buildOne(Outcome& job, Options& mine, const QuarlinXMLCompilationSettings& 
     // the log did not take (a full disk) failed: its record is incomplete.
     if (log != nullptr && !log->addBlock(logLines) && job.built) {
         job.built = false;
-        job.firstErrorLine = log->path() + ": cannot write the log";
+        job.firstErrorLine = log->path() + ": cannot write the log; the file's set was written";
     }
     job.milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now() - start)
@@ -336,7 +336,10 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
     // Files in a folder that could not be read may be missing from the count: not a success.
     int status = failed == 0 && unread.empty() ? 0 : 1;
     std::optional<std::string> refused;
+    // Each job decided on its own warnings before its files replaced the previous ones; only the
+    // sum over the jobs comes too late for that.
     if (status == 0) refused = WarningLimitText(options, warnings);
+    if (refused) *refused += "; the new files were written";
     if (refused) status = 1;
     std::optional<std::string> error = refused;
     if (log) {
@@ -344,6 +347,7 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
             log->close();
         } catch (...) {
             error = PlainErrorText(CurrentErrorText());
+            if (failed < jobs.size()) *error += "; the files of the built inputs were written";
             err << "korvane: error: " << *error << "\n";
             status = 1;
         }

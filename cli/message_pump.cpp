@@ -13,6 +13,15 @@ namespace {
 // Queued in order with the records, so a change of file applies exactly from where it was
 // made. No library record has this rule.
 constexpr const char* kSourceMark = "\x01";
+
+// The records that print() counts as warnings, notes or errors.
+unsigned CountWarnings(const DiagnosticList& records) {
+    unsigned count = 0;
+    for (const Diagnostic& record : records) {
+        if (record.kind != DiagnosticKind::Progress) ++count;
+    }
+    return count;
+}
 }  // namespace
 
 MessagePump::MessagePump(std::ostream& err, bool verbose, bool quiet, std::string prefix,
@@ -104,6 +113,7 @@ void MessagePump::drain() {
             // The libraries never notify; a short poll keeps lines live without a busy loop.
             mWake.wait_for(lock, std::chrono::milliseconds(20), [this] { return mStopping; });
             batch.swap(mRecords);
+            mTaken += CountWarnings(batch);
             // Every line comes with its record, which says what the line is.
             lines.swap(mQueue);
             stopping = mStopping;
@@ -116,6 +126,11 @@ void MessagePump::drain() {
             if (mRecords.empty()) return;
         }
     }
+}
+
+unsigned MessagePump::warningsSent() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mTaken + CountWarnings(mRecords);
 }
 
 void MessagePump::stop() {

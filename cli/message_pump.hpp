@@ -52,6 +52,9 @@ public:
     void stop();
     /// Number of warnings, notes and errors seen so far.
     unsigned warnings() const { return mWarnings; }
+    /// Number of warnings, notes and errors sent so far, printed or still queued: what
+    /// decides --strict while the reader still runs.
+    unsigned warningsSent();
     /// Every warning, note and error, in order; complete after stop().
     const std::vector<ReportedLine>& reported() const { return mReported; }
 
@@ -74,6 +77,8 @@ private:
     bool mStopping = false;
     bool mFloodsShown = false;
     unsigned mWarnings = 0;
+    // Warnings, notes and errors taken from the queue, counted under the mutex as they are taken.
+    unsigned mTaken = 0;
     std::string mSource;
     std::vector<ReportedLine> mReported;
     // Per flood key: its count line ("#" for the count) and how many like it were held back.

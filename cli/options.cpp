@@ -139,10 +139,12 @@ void AddLoggingOptions(CLI::App& app, Options& o, bool json) {
                    "write every message line of the run to FILE (not an input of the run)")
         ->type_name("FILE")
         ->group(kLoggingGroup);
-    app.add_flag("--strict", o.strict, "exit with status 1 when there is any warning")
+    app.add_flag("--strict", o.strict,
+                 "exit with status 1 when there is any warning; no file is replaced then")
         ->group(kLoggingGroup);
     app.add_option("--max-warnings", o.maxWarnings,
-                   "exit with status 1 when there are more than N warnings")
+                   "exit with status 1 when there are more than N warnings; no file is replaced "
+                   "then")
         ->type_name("N")
         ->group(kLoggingGroup);
     if (json) {

@@ -34,6 +34,8 @@ OutputLock::OutputLock(const FolderHandle& folder, Mode mode)
     // The lock file is removed when a run ends; a run that locked a file just removed must try
     // the new one, or two runs would each hold a lock of their own.
     for (int attempt = 0; attempt < 100; ++attempt) {
+        // An interruption waits until the file made here is registered for its cleanup.
+        const auto heldOff = InterruptCleanup::HoldOff();
         // No link is followed and no FIFO waited on: a planted one is refused below.
         int fd = ::openat(mFolder.fd(), kLockFileName, O_RDWR | O_CREAT | kOpenFlags, 0644);
         if (fd < 0 && mode == Mode::Read && (errno == EACCES || errno == EROFS)) {
@@ -76,7 +78,7 @@ OutputLock::OutputLock(const FolderHandle& folder, Mode mode)
             mFd = fd;
             // Readers leave the file to the last of them; an interruption must not take it
             // from the others.
-            if (mode == Mode::Write) InterruptCleanup::Add(mPath);
+            if (mode == Mode::Write) InterruptCleanup::Add(mPath, heldOff);
             return;
         }
         ::close(fd);

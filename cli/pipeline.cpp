@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "error_text.hpp"
+#include "family_size.hpp"
 #include "folder_handle.hpp"
 #include "interrupt_cleanup.hpp"
 #include "korvane/exception.hpp"
@@ -25,6 +26,7 @@
 #include "tessaly/svd_to_xml_converter.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
 #include "text/replace_all.hpp"
+#include "warning_limits.hpp"
 
 namespace korvane::cli {
 
@@ -51,6 +53,9 @@ std::string CurrentErrorText() {
         return e.Message;
     } catch (const std::filesystem::filesystem_error& e) {
         return FileSystemErrorText(e);
+    } catch (const std::bad_alloc&) {
+        // The libraries' words for it.
+        return "Memory allocation failed";
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
@@ -185,6 +190,8 @@ void WriteAllOrNothing(const Options& options, const std::string& stem,
         if (kept.text.starts_with("Warning: ")) kept.text.erase(0, 9);
         SendDiagnostic(std::move(kept), pump.queue(), pump.mutex());
     }
+    // Decided while the previous set still stands: a refused run replaces nothing.
+    RefuseTooManyWarnings(options, pump.warningsSent());
     const auto finishing = InterruptCleanup::HoldOff();
     staged.commit(replaced);
 }
@@ -258,6 +265,7 @@ std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
     const std::tm now = HeaderTime();
     // Every model stays alive until the merged one is compiled.
     std::vector<QuarlinXML> models(devices.size());
+    FamilySize family;
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const auto& d = devices[i];
         pump.setSource(d.source);
@@ -276,6 +284,11 @@ std::string CompileDevices(const std::vector<IntermediateDocuments>& devices,
         } catch (const QuarlinXMLException& e) {
             // The model names the device and the document; the user needs the input too.
             throw std::runtime_error(PlainErrorText(e.Message, d.source));
+        }
+        try {
+            family.Add(models[i], d.deviceName);
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(PlainErrorText(e.what(), d.source));
         }
     }
     std::string stem = CompileModels(models, devices, options, settings, pump);

@@ -14,6 +14,7 @@
 #include "check.hpp"
 #include "command_line.hpp"
 #include "error_text.hpp"
+#include "family_size.hpp"
 #include "input_folder_lock.hpp"
 #include "intermediate_dir.hpp"
 #include "log_file.hpp"
@@ -97,6 +98,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     // The input being read when a failure comes; failures after reading name no input.
     std::size_t current = report.inputs.size();
     int status = 0;
+    // Whether a new set of files replaced the previous one: failures after that say so.
+    bool wrote = false;
     try {
         if (o.logFile) log = std::make_unique<LogFile>(*o.logFile);
         std::function<void(const std::string&)> sink;
@@ -108,6 +111,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         ApplyTo(o, settings);
         std::vector<IntermediateDocuments> devices;
         std::vector<QuarlinXML> models;
+        FamilySize family;
         // Held until the documents are read: no run replaces them meanwhile.
         std::vector<std::unique_ptr<OutputLock>> readLocks;
         for (current = 0; current < command.inputs.size(); ++current) {
@@ -122,6 +126,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 IntermediateDocuments device;
                 models.push_back(
                     ConvertSvdToModel(command.inputs[current], o, settings, *pump, device));
+                family.Add(models.back(), device.deviceName);
                 devices.push_back(std::move(device));
             } else {
                 devices.push_back(ConvertSvd(command.inputs[current], o, settings, *pump));
@@ -129,16 +134,21 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             report.inputs[current].milliseconds = millisecondsSince(inputStart);
         }
         if (command.name == "convert") {
+            // Decided while the previous documents still stand.
+            RefuseTooManyWarnings(o, pump->warningsSent());
             WriteIntermediateDocuments(devices.front(), o);
+            wrote = true;
         } else if (command.name == "view") {
             report.filesWritten.push_back(WriteView(models, devices, o, *pump));
             ModelsAtExit::Keep(models);
+            wrote = true;
         } else {
             const std::string stem = command.name == "build"
                                          ? CompileModels(models, devices, o, settings, *pump)
                                          : CompileDevices(devices, o, settings, *pump);
             ModelsAtExit::Keep(models);
             report.filesWritten = WrittenFiles(o, stem);
+            wrote = !report.filesWritten.empty();
         }
         for (auto& input : report.inputs) input.built = true;
     } catch (...) {
@@ -159,7 +169,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         pump->stop();
         sortDiagnostics(*pump, report);
         if (status == 0) {
-            if (const auto refused = WarningLimitText(o, pump->warnings())) {
+            if (auto refused = WarningLimitText(o, pump->warnings())) {
+                // Only warnings sent after the files were moved into place come this far.
+                if (wrote) *refused += "; the new files were written";
                 err << "korvane: error: " << *refused << "\n";
                 report.error = *refused;
                 status = 1;
@@ -170,7 +182,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         try {
             log->close();
         } catch (...) {
-            err << "korvane: error: " << PlainErrorText(CurrentErrorText()) << "\n";
+            std::string text = PlainErrorText(CurrentErrorText());
+            // The log is closed last: the run's files stand, whatever became of it.
+            if (wrote) text += "; the output files were written";
+            err << "korvane: error: " << text << "\n";
+            if (status == 0) report.error = text;
             status = 1;
         }
     }

@@ -1,5 +1,7 @@
 #include "warning_limits.hpp"
 
+#include <stdexcept>
+
 namespace korvane::cli {
 
 std::optional<std::string> WarningLimitText(const Options& o, std::size_t warnings) {
@@ -9,6 +11,12 @@ std::optional<std::string> WarningLimitText(const Options& o, std::size_t warnin
         return count + ", more than --max-warnings " + std::to_string(*o.maxWarnings) + " allows";
     }
     return std::nullopt;
+}
+
+void RefuseTooManyWarnings(const Options& options, std::size_t warnings) {
+    if (const auto refused = WarningLimitText(options, warnings)) {
+        throw std::runtime_error(*refused + "; the previous files were left as they were");
+    }
 }
 
 }  // namespace korvane::cli

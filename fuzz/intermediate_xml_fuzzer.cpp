@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "korvane/exception.hpp"
@@ -61,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         model.LoadXMLs(documents, names, top, "fuzz", "", &queue, &mutex, "perfuzz.p");
         model.compileAndWrite(settings, &queue, &mutex, "fuzz");
     } catch (const korvane::QuarlinXMLException&) {
-    } catch (const std::filesystem::filesystem_error&) {
+    } catch (const std::filesystem::filesystem_error& error) {
+        // A full memory folder is the machine's doing; any other such error escaped the
+        // library's own messages and is a finding.
+        if (error.code() != std::errc::no_space_on_device) throw;
     }
     return 0;
 }

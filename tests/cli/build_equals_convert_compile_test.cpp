@@ -155,6 +155,9 @@ std::vector<Case> FixtureCases() {
     return cases;
 }
 
+// Named by what it is, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class BuildEqualsConvertCompile : public ::testing::TestWithParam<Case> {};
 
 TEST_P(BuildEqualsConvertCompile, SameFiles) {

@@ -118,6 +118,12 @@ struct ExitCase {
     int status;
 };
 
+// Named by its arguments, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    for (const std::string& a : c.args) *os << a << ' ';
+    *os << "-> " << c.status;
+}
+
 class CheckExit : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(CheckExit, FollowsTheFindings) {
@@ -186,6 +192,31 @@ TEST(CheckCommand, JsonHoldsEveryFindingOfEveryFile) {
     EXPECT_EQ(second["message"].text(),
               "derivedFrom 'GHOST' of field 'F' of register 'B' of peripheral 'UART0' names no "
               "field");
+}
+
+// A file too large to expand is that file's failure, a finding like any other: the other
+// files keep theirs.
+TEST(CheckCommand, JsonKeepsTheOtherFilesWhenOneIsTooLargeToExpand) {
+    const std::string large =
+        (fs::path(KORVANE_TESTS_DIR) / "data" / "limits" / "derived_array.svd").string();
+    const auto alone =
+        ParseJson(check({fixture("registers.svd"), fixture("places.svd"), "--json"}).out);
+    const Result r = check({fixture("registers.svd"), large, fixture("places.svd"), "--json"});
+    EXPECT_EQ(r.status, 1);
+    korvane::test::JsonValue doc;
+    ASSERT_NO_THROW(doc = ParseJson(r.out)) << r.out << r.err;
+    ASSERT_EQ(doc["inputs"].size(), 3u);
+    EXPECT_EQ(doc["inputs"][0]["diagnostics"].size(), alone["inputs"][0]["diagnostics"].size());
+    EXPECT_EQ(doc["inputs"][2]["diagnostics"].size(), alone["inputs"][1]["diagnostics"].size());
+    const auto& failed = doc["inputs"][1];
+    EXPECT_EQ(failed["path"].text(), large);
+    ASSERT_EQ(failed["diagnostics"].size(), 1u);
+    EXPECT_EQ(failed["diagnostics"][0]["rule"].text(), "load-failed");
+    EXPECT_EQ(failed["diagnostics"][0]["message"].text(),
+              "The SVD file 'derived_array.svd' is too large to expand: with register 'R%s' of "
+              "peripheral 'P' (dim 150000) the device would have more than 500000 registers, "
+              "fields and values.");
+    EXPECT_EQ(doc["totals"]["errors"].number(), alone["totals"]["errors"].number() + 1);
 }
 
 TEST(CheckCommand, JsonIsAsciiAndEscapesWhatItMust) {
@@ -334,6 +365,9 @@ struct KnownFault {
     const char* file;
     const char* line;  // a finding line without the path
 };
+
+// Named by what it is, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const KnownFault& fault, std::ostream* os) { *os << fault.file << fault.line; }
 
 class VendorFault : public ::testing::TestWithParam<KnownFault> {};
 

@@ -166,6 +166,72 @@ TEST(CommandMessages, WarningLimitsDecideTheExitStatus) {
     }
 }
 
+// --strict and --max-warnings are decided while the previous set still stands, so a refused
+// run replaces nothing; a failure that can only come after the move (the log, closed last)
+// says that the new files were written.
+TEST(CommandMessages, FailuresSayWhetherTheFilesWereReplaced) {
+    struct Case {
+        std::string name;
+        std::string command;  // build, convert or batch, of flood.svd (13 warnings)
+        std::string options;
+        int status;
+        std::string says;
+        bool replaced;
+        std::string prefix = {};
+    };
+    const std::string kept = "; the previous files were left as they were";
+    const Case cases[] = {
+        {"Strict", "build", " --strict", 1, "13 warnings, and --strict allows none" + kept, false},
+        {"MaxWarnings", "build", " --max-warnings 12", 1,
+         "13 warnings, more than --max-warnings 12 allows" + kept, false},
+        {"WithinMaxWarnings", "build", " --max-warnings 13", 0, "", true},
+        {"ConvertStrict", "convert", " --strict", 1, "13 warnings, and --strict allows none" + kept,
+         false},
+        {"BatchStrict", "batch", " --strict", 1, "13 warnings, and --strict allows none" + kept,
+         false},
+        // A file size limit with its signal ignored: the log outgrows it, the outputs do not.
+        {"LogFailsAfterTheMove", "build", " --log LOG", 1,
+         "run.log: cannot write the log; the output files were written", true,
+         "trap '' XFSZ; ulimit -f 2;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::create_directories(dir.path() / "in");
+        fs::copy_file(fixture("flood.svd"), dir.path() / "in" / "flood.svd");
+        const fs::path out = dir.path() / "out";
+        const std::string input =
+            (c.command == "batch" ? dir.path() / "in" : dir.path() / "in" / "flood.svd").string();
+        const std::string run = c.command + " " + input + " -o " + out.string();
+        ASSERT_EQ(RunKorvane(run).status, 0);
+        for (const auto& e : fs::recursive_directory_iterator(out)) {
+            if (e.is_regular_file() && e.path().filename() != ".korvane.lock") {
+                std::ofstream(e.path(), std::ios::app) << "previous\n";
+            }
+        }
+        const auto before = snapshot(out);
+        std::string options = c.options;
+        if (const auto at = options.find("LOG"); at != std::string::npos) {
+            options.replace(at, 3, (dir.path() / "logs" / "run.log").string());
+        }
+        const auto r = RunKorvane(run + options, {.shellPrefix = c.prefix});
+        EXPECT_EQ(r.status, c.status) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.says << "\n" << r.output;
+        const auto after = snapshot(out);
+        if (c.replaced) {
+            for (const auto& [name, text] : after) {
+                EXPECT_EQ(text.find("previous\n"), std::string::npos) << name;
+            }
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        for (const auto& e : fs::recursive_directory_iterator(out)) {
+            EXPECT_EQ(e.path().filename().string().find(".korvane-staging"), std::string::npos)
+                << e.path();
+        }
+    }
+}
+
 TEST(CommandMessages, PlainWordsSaidOnce) {
     TempDir dir;
     std::ofstream(dir.path() / "file") << "x";

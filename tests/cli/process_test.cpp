@@ -276,8 +276,7 @@ TEST(CommandProcess, ElementsLeftAsTheyArePrintWarningsWithoutVerbose) {
         (fs::path(KORVANE_TESTS_DIR) / "data" / "svd" / "content" / "bad_elements.svd").string();
     const auto r = RunKorvane("build " + svd + " -o " + (dir.path() / "out").string());
     ASSERT_EQ(r.status, 0) << r.output;
-    for (const char* says : {"Warning (Peripheral: 'BAD', Register: 'HUGE%s'): ",
-                             "Warning (Peripheral: 'BAD', Register: 'SHORT%s'): ",
+    for (const char* says : {"Warning (Peripheral: 'BAD', Register: 'SHORT%s'): ",
                              "Warning (Peripheral: 'BAD', Register: 'ZERO%s'): ",
                              "Warning (Peripheral: 'CLASH', Register: 'XR'): "}) {
         EXPECT_NE(r.output.find(says), std::string::npos) << says << "\n" << r.output;

@@ -51,6 +51,41 @@ void WriteManyPeripherals(const fs::path& path) {
     svd << "</peripherals></device>\n";
 }
 
+// A device with a register array of `dim` elements with one field each; `oneMore` adds a
+// register. Written here, not kept as a fixture, so that the sweeps over every fixture do not
+// build such sizes.
+void WriteRegisterArray(const fs::path& path, const std::string& device, int dim, bool oneMore) {
+    std::ofstream svd(path);
+    svd << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<device schemaVersion=\"1.1\"><name>"
+        << device
+        << "</name><version>1</version><description>d</description>"
+           "<addressUnitBits>8</addressUnitBits><width>32</width><size>32</size>"
+           "<resetValue>0</resetValue><resetMask>0xFFFFFFFF</resetMask><peripherals>\n"
+           "<peripheral><name>P</name><baseAddress>0x40000000</baseAddress><registers>\n"
+           "<register><dim>"
+        << dim
+        << "</dim><dimIncrement>4</dimIncrement><name>R%s</name>"
+           "<description>r</description><addressOffset>0</addressOffset><fields><field>"
+           "<name>F</name><bitRange>[0:0]</bitRange></field></fields></register>\n";
+    if (oneMore) {
+        svd << "<register><name>ONE_MORE</name><description>r</description>"
+               "<addressOffset>0x10000000</addressOffset></register>\n";
+    }
+    svd << "</registers></peripheral></peripherals></device>\n";
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Where a case runs: `dir` holds the output folders "out" and "logs", a victim folder with a
 // PH file of its own, and whatever the case sets up.
 struct Setting {
@@ -333,6 +368,87 @@ INSTANTIATE_TEST_SUITE_P(
               "the register's 32 bits (bits 40 to 43); it is left out. [field-beyond-register]",
               "Built 1 of 1 files, 0 failed, 1 warnings"},
              "WIDE"}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// The expansion limit counts what will be written: derived and arrayed copies with their
+// fields and values, and every element of a peripheral array in full.
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, UnsafeInput,
+    testing::Values(
+        Case{"DerivedArrayTooLargeToExpand",
+             [](Setting& s, std::string& a) {
+                 a = "build " + Fixture("derived_array.svd") + Out(s);
+                 return true;
+             },
+             1,
+             {"too large to expand: with register 'R%s' of peripheral 'P' (dim 150000)"}},
+        Case{"ArrayBeyondEveryLimitIsRefused",
+             [](Setting& s, std::string& a) {
+                 a = "build " + Fixture("array_beyond_every_limit.svd") + Out(s);
+                 return true;
+             },
+             1,
+             {"too large to expand: with register 'R%s' of peripheral 'P' (dim 4000001)"}},
+        Case{"ValuesTooManyToExpand",
+             [](Setting& s, std::string& a) {
+                 a = "build " + Fixture("many_values.svd") + Out(s);
+                 return true;
+             },
+             1,
+             {"too large to expand: with register 'R%s' of peripheral 'P' (dim 15000)"}},
+        Case{"PeripheralArrayTooLargeToExpand",
+             [](Setting& s, std::string& a) {
+                 a = "build " + Fixture("peripheral_array.svd") + Out(s);
+                 return true;
+             },
+             1,
+             {"too large to expand: with the array of peripheral 'U%S' (dim 100000)"}},
+        Case{"ExactlyTheLimitBuilds",
+             [](Setting& s, std::string& a) {
+                 // 250,000 registers with one field each.
+                 WriteRegisterArray(s.dir / "exact.svd", "EXACT", 250000, false);
+                 a = "build " + (s.dir / "exact.svd").string() + Out(s) + " --no-per -v";
+                 return true;
+             },
+             0,
+             {"Creating output quarlin for module 'P'"}},
+        Case{"OneBeyondTheLimitIsRefused",
+             [](Setting& s, std::string& a) {
+                 WriteRegisterArray(s.dir / "over.svd", "EXACT", 250000, true);
+                 a = "build " + (s.dir / "over.svd").string() + Out(s) + " --no-per";
+                 return true;
+             },
+             1,
+             {"too large to expand: with peripheral 'P' the device would have more than 500000 "
+              "registers, fields and values."}},
+        // Every model of a family stays loaded until the merged one is written.
+        // What a user reads when the memory runs out, with the file it met.
+        Case{"OutOfMemoryIsSaidWithTheFile",
+             [](Setting& s, std::string& a) {
+                 WriteRegisterArray(s.dir / "exact.svd", "EXACT", 250000, false);
+                 s.prefix = "ulimit -v 250000;";
+                 a = "build " + (s.dir / "exact.svd").string() + Out(s);
+                 // The address sanitizer reserves far more address space than any such limit.
+                 s.whyNot = "the address sanitizer needs more address space than the limit";
+                 return !kAddressSanitizer;
+             },
+             1,
+             {"exact.svd: Memory allocation failed"}},
+        Case{"FamilyTooLargeToMerge",
+             [](Setting& s, std::string& a) {
+                 // 340,000 registers and fields each: two build together, three are too many.
+                 a = "build";
+                 for (const std::string chip : {"CHIPA", "CHIPB", "CHIPC"}) {
+                     WriteRegisterArray(s.dir / (chip + ".svd"), chip, 170000, false);
+                     a += " " + (s.dir / (chip + ".svd")).string();
+                 }
+                 a += Out(s);
+                 return true;
+             },
+             1,
+             {"CHIPC.svd: The devices CHIPA, CHIPB, CHIPC are too large to merge: together they "
+              "would have more than 1000000 registers, fields and values; build them in smaller "
+              "families."}}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace

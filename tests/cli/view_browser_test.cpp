@@ -189,6 +189,9 @@ struct PageCase {
     const char* found = "";
 };
 
+// Named by what it is, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
 class ViewInBrowser : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(ViewInBrowser, DrawsEveryPeripheralTheChosenRegisterAndTheFamilyMarksOffline) {

@@ -68,6 +68,9 @@ std::vector<VendorCase> VendorCases() {
     return cases;
 }
 
+// Named by what it is, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const VendorCase& c, std::ostream* os) { *os << c.name; }
+
 class ViewVendor : public ::testing::TestWithParam<VendorCase> {};
 
 // Each page is written, is 7-bit ASCII, names every device of its family, and stays within

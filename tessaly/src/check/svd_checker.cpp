@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <set>
 
 #include "check/check_rules.hpp"
@@ -11,6 +12,7 @@
 #include "svd/read/xml_error.hpp"
 #include "svd/stages/top_architecture.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
+#include "text/message_line.hpp"
 
 namespace tessaly {
 
@@ -103,8 +105,18 @@ std::vector<CheckFinding> SvdChecker::check(const std::string& svdPath, std::str
         } else {
             architecture.LoadArchitecture(svdPath, std::string(schema), &messages, &mutex);
         }
-    } catch (const SvdToXmlConverterException&) {
-        throw;
+    } catch (const SvdToXmlConverterException& failure) {
+        // Before the file is bound only the schema can fail, and it fails every file alike.
+        if (!architecture.m_Top) throw;
+        // A device too large to expand: this file's finding, and nothing of it is judged
+        // beyond what was read before the stages.
+        std::string what = failure.what();
+        if (what.starts_with("ERROR: ")) what.erase(0, 7);
+        findings.AddAt(rule::kLoadFailed, 1, 1, what);
+        architecture.m_Top.reset();
+    } catch (const std::bad_alloc&) {
+        findings.AddAt(rule::kLoadFailed, 1, 1, korvane::kMemoryAllocationFailed);
+        architecture.m_Top.reset();
     } catch (const XmlError& failure) {
         const auto line = static_cast<std::uint32_t>(std::max(failure.line, 0));
         findings.AddAt(

@@ -2,12 +2,14 @@
 
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "convert/conversion_targets.hpp"
 #include "convert/device_load.hpp"
 #include "svd/read/xml_error.hpp"
 #include "svd/stages/top_architecture.hpp"
 #include "tessaly/svd_to_xml_converter_exception.hpp"
+#include "text/message_line.hpp"
 #include "xml/xml_library.hpp"
 
 namespace tessaly {
@@ -141,6 +143,9 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
         throw;
     } catch (const XmlError& failure) {
         throw SvdToXmlConverterException(std::current_exception(), failure.source, failure.what());
+    } catch (const std::bad_alloc&) {
+        throw SvdToXmlConverterException(std::current_exception(), std::nullopt,
+                                         korvane::kMemoryAllocationFailed);
     } catch (const std::exception& failure) {
         throw SvdToXmlConverterException(std::current_exception(), std::nullopt, failure.what());
     } catch (...) {

@@ -37,6 +37,9 @@ struct PlaceCase {
     const char* expected;
 };
 
+// Named by what it is, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
 class AsciiOutputFilePlace : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(AsciiOutputFilePlace, HoldsTheOldTextOnlyWhenAppending) {

@@ -77,6 +77,9 @@ struct SpecialCase {
     std::vector<std::array<const char*, 3>> want;  // module, register, type
 };
 
+// Named by what it is, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.name; }
+
 class SpecialDeserialize : public ::testing::TestWithParam<SpecialCase> {};
 
 TEST_P(SpecialDeserialize, Records) {

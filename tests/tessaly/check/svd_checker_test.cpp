@@ -160,6 +160,9 @@ const Case kCases[] = {
      {{26, 9, S::Error, "register-overlap", 1}, {26, 105, S::Error, "derived-unknown", 1}}},
 };
 
+// Named by what it is, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.fixture; }
+
 class CheckFixtures : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CheckFixtures, FindExactlyTheFaults) {

@@ -445,16 +445,13 @@ PA 0x40000000 ''
     // The arrays that cannot be expanded and the clashing XR stay as they are, with warnings;
     // GOOD%s, DEVICEID[%s], ALIAS and the derived peripheral COPY are complete.
     {"bad_elements",
-     {"Warning (Peripheral: 'BAD', Register: 'HUGE%s'): Expanding 'HUGE%s' exceeds 4000000 "
-      "array elements; the register is written as it is",
-      "Warning (Peripheral: 'BAD', Register: 'SHORT%s'): dimIndex 'A,B' of 'SHORT%s' gives 2 "
+     {"Warning (Peripheral: 'BAD', Register: 'SHORT%s'): dimIndex 'A,B' of 'SHORT%s' gives 2 "
       "index texts for dim 3; the register is written as it is",
       "Warning (Peripheral: 'BAD', Register: 'ZERO%s'): The name holds a placeholder but dim is "
       "0; the register is written as it is",
       "Warning (Peripheral: 'CLASH', Register: 'XR'): Register cannot be entered as 'XR2', which "
       "another register holds; no derivedFrom can name it"},
      R"(BAD 0x40000000 ''
-  0x40000000 HUGE%s 4 read-write
   0x40000010 SHORT%s 4 read-write
   0x40000018 ZERO%s 4 read-write
   0x40000020 GOOD0 4 read-write

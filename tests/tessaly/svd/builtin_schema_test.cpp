@@ -164,6 +164,9 @@ struct FixtureCase {
     bool valid;
 };
 
+// Named by what it is, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.file; }
+
 class SchemaFixture : public testing::TestWithParam<FixtureCase> {};
 
 TEST_P(SchemaFixture, GivesTheExpectedProblemsAndAgreesWithPublishedSchema) {

@@ -1,3 +1,5 @@
+#include <new>
+
 #include "korvane/diagnostic.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/quarlin_xml.hpp"
@@ -6,6 +8,7 @@
 #include "model/load/ipcore_reader.hpp"
 #include "model/load/top_reader.hpp"
 #include "model/load/validated_document.hpp"
+#include "text/message_line.hpp"
 
 namespace korvane {
 
@@ -18,6 +21,8 @@ auto ReadDocument(const std::string& name, Read&& read) {
         return read();
     } catch (const QuarlinXMLException& error) {
         throw QuarlinXMLException(error, name + ": " + error.Message);
+    } catch (const std::bad_alloc& error) {
+        throw QuarlinXMLException(error, name + ": " + kMemoryAllocationFailed);
     } catch (const std::exception& error) {
         throw QuarlinXMLException(error, name + ": " + error.what());
     }

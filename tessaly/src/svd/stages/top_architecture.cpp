@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -125,15 +126,22 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         CheckExpansionSize(*m_Top, std::filesystem::path(svdPath).filename().string());
         try {
             GenerateArrayRegister(*this);
+        } catch (const std::bad_alloc&) {
+            throw;
         } catch (const std::exception& failure) {
             SendLoadException(failure.what(), 0, 0);
         }
         InheritsComponents(*this);
     } catch (const SvdToXmlConverterException&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        // Not a fault of the file to note and go on from: what was read may be incomplete.
+        throw;
     } catch (const std::exception& failure) {
         SendLoadException(failure.what(), failureLine, failureColumn);
     }
+    // Derivation hands one base to any number of copies: what the writers walk is bounded too.
+    if (m_Top) CheckWrittenSize(*m_Top, std::filesystem::path(svdPath).filename().string());
 }
 
 std::uint32_t TopArchitecture::ParserLine(int line) const {

@@ -165,6 +165,9 @@ const FieldCase kFieldCases[] = {
      "    bitfld.long 0x00 0. \"EN,Enable\" \"Off,On  now\"\n"},
 };
 
+// Named by what it is, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
 class FieldLine : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(FieldLine, WritesTheLineToBothStreams) {

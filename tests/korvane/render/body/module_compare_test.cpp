@@ -74,6 +74,9 @@ const CompareCase kCompareCases[] = {
      false},
 };
 
+// Named by what it is, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.name; }
+
 class ModuleCompare : public testing::TestWithParam<CompareCase> {};
 
 TEST_P(ModuleCompare, ComparesBodies) {

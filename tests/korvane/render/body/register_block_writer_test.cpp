@@ -183,6 +183,9 @@ const BlockCase kBlockCases[] = {
          Reg("        ", "($2+0x108)", "REG$1") + "    repeat.end\n"},
 };
 
+// Named by what it is, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
+
 class RegisterBlock : public testing::TestWithParam<BlockCase> {};
 
 TEST_P(RegisterBlock, WritesTheExpectedText) {

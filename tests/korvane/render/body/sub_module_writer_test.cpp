@@ -175,6 +175,9 @@ const TreeCase kTreeCases[] = {
      false, Reg("    ", "(0x100+0x4)", "A"), ""},
 };
 
+// Named by what it is, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
+
 class SubModuleTree : public testing::TestWithParam<TreeCase> {};
 
 TEST_P(SubModuleTree, WritesTheExpectedText) {
@@ -256,6 +259,9 @@ const MemberCase kDifferingMembers[] = {
     {"OtherNestedName",
      [](SubModule& m) { std::get<std::unique_ptr<SubModule>>(m.Items[2])->setName("OTHER"); }},
 };
+
+// Named by what it is, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const MemberCase& c, std::ostream* os) { *os << c.name; }
 
 class DifferingRunMember : public testing::TestWithParam<MemberCase> {};
 

@@ -56,6 +56,9 @@ struct ColumnCase {
     std::uint32_t columns;
 };
 
+// Named by what it is, not by its bytes, so that a failure reads the same in every build.
+void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.golden; }
+
 class ControlColumns : public testing::TestWithParam<ColumnCase> {};
 
 TEST_P(ControlColumns, MatchesGolden) {
