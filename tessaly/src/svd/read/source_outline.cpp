@@ -2,20 +2,14 @@
 
 #include <algorithm>
 
+#include "svd/read/svd_text.hpp"
+
 namespace tessaly {
 
 namespace {
 
 bool NameEnds(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>';
-}
-
-bool HasLoneCarriageReturn(std::string_view text) {
-    for (std::size_t at = text.find('\r'); at != std::string_view::npos;
-         at = text.find('\r', at + 1)) {
-        if (at + 1 == text.size() || text[at + 1] != '\n') return true;
-    }
-    return false;
 }
 
 }  // namespace

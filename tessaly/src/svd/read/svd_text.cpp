@@ -40,6 +40,8 @@ std::size_t CountLineFeeds(std::string_view text) {
     return count;
 }
 
+}  // namespace
+
 // Most files hold no carriage return or one before every line feed: only those are looked at.
 bool HasLoneCarriageReturn(std::string_view text) {
     for (std::size_t at = text.find('\r'); at != std::string_view::npos;
@@ -48,8 +50,6 @@ bool HasLoneCarriageReturn(std::string_view text) {
     }
     return false;
 }
-
-}  // namespace
 
 void MendLoneCarriageReturns(std::string& text) {
     if (!HasLoneCarriageReturn(text)) return;

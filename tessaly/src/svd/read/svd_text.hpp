@@ -21,6 +21,9 @@ std::string ReadSvdFileText(const std::string& path);
 /// the file's lines counted by line feeds).
 void MendLoneCarriageReturns(std::string& text);
 
+/// Whether the text holds a carriage return that no line feed follows.
+bool HasLoneCarriageReturn(std::string_view text);
+
 /// Leads from a line of the assembled text back to the SVD file's own line.
 class SvdLineMap {
 public:

@@ -2,6 +2,7 @@
 #include <unordered_set>
 
 #include "svd/stages/derivation.hpp"
+#include "svd/stages/path_parts.hpp"
 #include "text/text_case.hpp"
 
 namespace tessaly {
@@ -14,17 +15,6 @@ struct Scope {
     std::vector<Cluster>* clusters;
     std::string label;
 };
-
-std::vector<std::string> PathParts(const std::string& path) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const auto dot = path.find('.', start);
-        parts.push_back(path.substr(start, dot - start));
-        if (dot == std::string::npos) return parts;
-        start = dot + 1;
-    }
-}
 
 // A plain cluster holds its nested clusters in a nameless group, which a path does not name.
 Cluster* FindCluster(std::vector<Cluster>& clusters, const std::string& name) {

@@ -3,6 +3,7 @@
 #include "svd/stages/derivation.hpp"
 #include "svd/stages/derivation_order.hpp"
 #include "svd/stages/derived_content.hpp"
+#include "svd/stages/path_parts.hpp"
 
 namespace tessaly {
 
@@ -22,17 +23,6 @@ void TakeAccess(Register& to, const Register& from) {
     if (access) {
         to.InheritAccess(*access);
         to.m_b_accessInherited = true;
-    }
-}
-
-std::vector<std::string> SplitPath(const std::string& path) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const auto dot = path.find('.', start);
-        parts.push_back(path.substr(start, dot - start));
-        if (dot == std::string::npos) return parts;
-        start = dot + 1;
     }
 }
 
@@ -71,7 +61,7 @@ void ResolveBlocks(TopArchitecture& architecture, std::vector<Register>& registe
             noted.push_back({k, *reference});
             continue;
         }
-        const std::vector<std::string> parts = SplitPath(*reference);
+        const std::vector<std::string> parts = PathParts(*reference);
         bool found = false;
         if (parts.size() == 2) found = FindValueInElementChain(siblings, blocks[k], parts);
         if (parts.size() == 3) found = FindValueInElementChain(registers, blocks[k], parts);
