@@ -38,7 +38,7 @@ std::optional<std::string> MatchingAlternative(std::string_view name, const std:
 std::string StripName(const std::string& name, const std::string& glob, bool atEnd);
 
 /// Where the varying part of an array pattern starts and how many characters follow it: the
-/// first wildcard from the left and from the right of the spec's first comma part.
+/// first wildcard from the left and from the right of the pattern's first comma part.
 struct WildcardSpan {
     std::optional<std::size_t> left;
     std::optional<std::size_t> right;
