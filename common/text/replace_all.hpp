@@ -15,4 +15,10 @@ inline void ReplaceAll(std::string& text, std::string_view from, std::string_vie
     }
 }
 
+/// `text` with every occurrence of `from` replaced by `to`, as ReplaceAll does.
+inline std::string ReplacedAll(std::string text, std::string_view from, std::string_view to) {
+    ReplaceAll(text, from, to);
+    return text;
+}
+
 }  // namespace korvane

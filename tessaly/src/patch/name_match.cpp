@@ -1,5 +1,6 @@
 #include "patch/name_match.hpp"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -265,6 +266,22 @@ WildcardSpan WildcardPlaces(const std::string& spec) {
         }
     }
     return span;
+}
+
+std::string FixedName(const std::string& pattern, const std::string& fill) {
+    const WildcardSpan span = WildcardPlaces(pattern);
+    const std::size_t left = span.left.value_or(0);
+    const std::size_t right = std::min(span.right.value_or(0), pattern.size());
+    return pattern.substr(0, left) + fill + pattern.substr(pattern.size() - right);
+}
+
+std::string CollectedDimIndex(const std::vector<std::string>& indices, bool fromZero) {
+    if (!fromZero && indices.size() == 1) return indices[0] + "-" + indices[0];
+    std::string text;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        text += (i == 0 ? "" : ",") + (fromZero ? std::to_string(i) : indices[i]);
+    }
+    return text;
 }
 
 }  // namespace tessaly::patch

@@ -45,4 +45,11 @@ struct WildcardSpan {
 };
 WildcardSpan WildcardPlaces(const std::string& spec);
 
+/// The pattern with its varying part (its WildcardSpan) replaced by `fill`.
+std::string FixedName(const std::string& pattern, const std::string& fill);
+
+/// The dimIndex of elements collected into an array, given each one's varying part in order:
+/// "0,1,..." when counting from zero, "X-X" for one element, else the parts joined by commas.
+std::string CollectedDimIndex(const std::vector<std::string>& indices, bool fromZero);
+
 }  // namespace tessaly::patch

@@ -5,6 +5,7 @@
 #include "patch/name_match.hpp"
 #include "patch/patch_rules.hpp"
 #include "patch/svd_tree.hpp"
+#include "text/replace_all.hpp"
 
 namespace tessaly::patch {
 
@@ -215,23 +216,6 @@ std::vector<long long> OffsetsOf(const std::vector<Collected>& registers) {
     return offsets;
 }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-    if (from.empty()) return text;
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
-// The pattern with its varying part taken out (and `fill` put in its place).
-std::string FixedName(const std::string& pattern, const std::string& fill) {
-    const WildcardSpan span = WildcardPlaces(pattern);
-    const std::size_t left = span.left.value_or(0);
-    const std::size_t right = std::min(span.right.value_or(0), pattern.size());
-    return pattern.substr(0, left) + fill + pattern.substr(pattern.size() - right);
-}
-
 void CollectArray(xmlNodePtr peripheral, const std::string& key, const PatchNode& rules,
                   const RulePlace& place) {
     const NameSpec spec = ReadSpec(key);
@@ -241,17 +225,11 @@ void CollectArray(xmlNodePtr peripheral, const std::string& key, const PatchNode
         Fail(place, "no register matches '" + spec.pattern + "' in peripheral '" +
                         tree::ElementName(peripheral) + "'");
     }
-    std::string dimIndex;
     const PatchNode* fromZero = rules.Find("_start_from_zero");
-    if (fromZero != nullptr && fromZero->Boolean().value_or(false)) {
-        for (std::size_t i = 0; i < registers.size(); ++i) {
-            dimIndex += (i == 0 ? "" : ",") + std::to_string(i);
-        }
-    } else if (registers.size() == 1) {
-        dimIndex = registers[0].index + "-" + registers[0].index;
-    } else {
-        dimIndex = Join(registers);
-    }
+    std::vector<std::string> indices;
+    for (const auto& r : registers) indices.push_back(r.index);
+    const std::string dimIndex =
+        CollectedDimIndex(indices, fromZero != nullptr && fromZero->Boolean().value_or(false));
     const long long increment =
         registers.size() > 1 ? registers[1].offset - registers[0].offset : 0;
     if (!EvenlySpaced(OffsetsOf(registers), increment) || !SameLayout(registers)) {
@@ -270,7 +248,7 @@ void CollectArray(xmlNodePtr peripheral, const std::string& key, const PatchNode
         }
     } else if (!dimIndex.empty() && dimIndex[0] == '0') {
         if (const xmlNodePtr text = tree::Child(reg, "description")) {
-            tree::SetText(text, ReplaceAll(tree::Text(text), registers[0].index, "%s"));
+            tree::SetText(text, korvane::ReplacedAll(tree::Text(text), registers[0].index, "%s"));
         }
     }
     tree::SetChildText(reg, "name", newName);

@@ -5,6 +5,7 @@
 #include "patch/name_match.hpp"
 #include "patch/patch_rules.hpp"
 #include "patch/svd_tree.hpp"
+#include "text/replace_all.hpp"
 
 namespace tessaly::patch {
 
@@ -104,15 +105,6 @@ void MergeFields(xmlNodePtr reg, const std::string& key, const PatchNode* value,
     tree::AddChild(merged, "bitWidth", std::to_string(width));
 }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-    if (from.empty()) return text;
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
 void SplitFields(xmlNodePtr reg, const std::string& key, const PatchNode* value,
                  const RulePlace& place) {
     const NameSpec spec = ReadSpec(key);
@@ -143,8 +135,8 @@ void SplitFields(xmlNodePtr reg, const std::string& key, const PatchNode* value,
     for (long long bit = 0; bit < width; ++bit) {
         const std::string index = std::to_string(bit);
         const xmlNodePtr field = tree::AddChild(parent, "field");
-        tree::AddChild(field, "name", ReplaceAll(pattern, "%s", index));
-        tree::AddChild(field, "description", ReplaceAll(description, "%s", index));
+        tree::AddChild(field, "name", korvane::ReplacedAll(pattern, "%s", index));
+        tree::AddChild(field, "description", korvane::ReplacedAll(description, "%s", index));
         tree::AddChild(field, "bitOffset", std::to_string(offset + bit));
         tree::AddChild(field, "bitWidth", "1");
     }
@@ -177,19 +169,11 @@ void CollectFieldArray(xmlNodePtr reg, const std::string& key, const PatchNode& 
     }
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return a.offset < b.offset; });
-    std::string dimIndex;
     const PatchNode* fromZero = rules.Find("_start_from_zero");
-    if (fromZero != nullptr && fromZero->Boolean().value_or(false)) {
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            dimIndex += (i == 0 ? "" : ",") + std::to_string(i);
-        }
-    } else if (items.size() == 1) {
-        dimIndex = items[0].index + "-" + items[0].index;
-    } else {
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            dimIndex += (i == 0 ? "" : ",") + items[i].index;
-        }
-    }
+    std::vector<std::string> indices;
+    for (const Item& item : items) indices.push_back(item.index);
+    const std::string dimIndex =
+        CollectedDimIndex(indices, fromZero != nullptr && fromZero->Boolean().value_or(false));
     const long long increment = items.size() > 1 ? items[1].offset - items[0].offset : 0;
     for (std::size_t i = 1; i < items.size(); ++i) {
         if (items[i].offset - items[i - 1].offset != increment) {
@@ -204,11 +188,7 @@ void CollectFieldArray(xmlNodePtr reg, const std::string& key, const PatchNode& 
     const std::string oldName = tree::ElementName(field);
     const PatchNode* name = rules.Find("name");
     const PatchNode* description = rules.Find("description");
-    const std::string newName =
-        name != nullptr
-            ? name->Text()
-            : spec.pattern.substr(0, left) + "%s" +
-                  spec.pattern.substr(spec.pattern.size() - std::min(right, spec.pattern.size()));
+    const std::string newName = name != nullptr ? name->Text() : FixedName(spec.pattern, "%s");
     if (description != nullptr) {
         if (description->Text() != "_original") {
             tree::SetChildText(field, "description", description->Text());
@@ -217,7 +197,7 @@ void CollectFieldArray(xmlNodePtr reg, const std::string& key, const PatchNode& 
         if (const xmlNodePtr text = tree::Child(field, "description")) {
             const std::size_t end = oldName.size() >= right ? oldName.size() - right : 0;
             const std::string part = left < end ? oldName.substr(left, end - left) : "";
-            tree::SetText(text, ReplaceAll(tree::Text(text), part, "%s"));
+            tree::SetText(text, korvane::ReplacedAll(tree::Text(text), part, "%s"));
         }
     }
     tree::SetChildText(field, "name", newName);
