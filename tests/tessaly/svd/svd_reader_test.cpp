@@ -32,7 +32,7 @@ TEST(SvdReader, ReadTextJoinsTextsInsideAndStopsAtTheElementsEnd) {
         const std::string document =
             std::string("<device><a>") + c.inside + "</a><n/><m>after</m></device>";
         SvdReader reader(document, SvdLineMap(), "test.svd", nullptr,
-                         [](xmlTextReaderPtr, const xmlError&) { return false; });
+                         [](const SchemaEventPlace&, const xmlError&) { return false; });
         ASSERT_TRUE(reader.ReadToElement());
         std::vector<std::string> seen;
         std::string text;

@@ -87,8 +87,8 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
     int failureColumn = 0;
     std::optional<SvdReader> reader(std::in_place, assembled.text, assembled.lines, svdPath,
                                     schema.get(),
-                                    [this](xmlTextReaderPtr events, const xmlError& event) {
-                                        return HandleValidationWarnings(events, event);
+                                    [this](const SchemaEventPlace& place, const xmlError& event) {
+                                        return HandleValidationWarnings(place, event);
                                     });
     try {
         if (ownDoctype) {
@@ -99,10 +99,8 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         try {
             m_Top = BindDevice(*reader);
         } catch (const std::invalid_argument& refused) {
-            const xmlNodePtr node = xmlTextReaderCurrentNode(reader->get());
-            const int line =
-                m_lines.FileLine(node != nullptr ? static_cast<int>(xmlGetLineNo(node))
-                                                 : xmlTextReaderGetParserLineNumber(reader->get()));
+            // The element whose start or end tag the refusing text ended on.
+            const int line = reader->Line();
             failureLine = line;
             throw std::runtime_error(std::string(refused.what()) + " Line " + std::to_string(line) +
                                      ".");
@@ -165,13 +163,12 @@ void TopArchitecture::SendLoadException(const std::string& text, int line, int c
     Send(std::move(diagnostic));
 }
 
-bool TopArchitecture::HandleValidationWarnings(xmlTextReaderPtr reader, const xmlError& event) {
-    // libxml2 reports attribute problems while the reader stands on the element, so the
-    // attribute is recognised by the validator's text as well as by the reader's node.
-    const xmlChar* node = reader != nullptr ? xmlTextReaderConstName(reader) : nullptr;
+bool TopArchitecture::HandleValidationWarnings(const SchemaEventPlace& place,
+                                               const xmlError& event) {
+    // libxml2 reports attribute problems while the parser stands in the element, so the
+    // attribute is recognised by the validator's text as well as by the element's name.
     const bool onSchemaVersion =
-        (node != nullptr &&
-         std::strcmp(reinterpret_cast<const char*>(node), "schemaVersion") == 0) ||
+        std::strcmp(place.element, "schemaVersion") == 0 ||
         (event.message != nullptr && std::strstr(event.message, "attribute 'schemaVersion'"));
     // A missing version leaves nothing to misread; only a wrong one stops the binding.
     const bool missing = event.code == XML_SCHEMAV_CVC_COMPLEX_TYPE_4;
@@ -179,9 +176,9 @@ bool TopArchitecture::HandleValidationWarnings(xmlTextReaderPtr reader, const xm
 
     const std::string message = korvane::MessageLine(event.message != nullptr ? event.message : "");
     const std::string source = event.file != nullptr ? event.file : "";
-    // Schema events of the streaming validator carry no column; the reader's position stands in.
-    const int line = event.line > 0 ? event.line : xmlTextReaderGetParserLineNumber(reader);
-    const int column = event.int2 > 0 ? event.int2 : xmlTextReaderGetParserColumnNumber(reader);
+    // Schema events of the streaming validator carry no column; the parser's position stands in.
+    const int line = event.line > 0 ? event.line : place.line;
+    const int column = event.int2 > 0 ? event.int2 : place.column;
     korvane::Diagnostic diagnostic;
     diagnostic.rule = "schema";
     diagnostic.text = message;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <libxml/xmlreader.h>
+#include <libxml/xmlerror.h>
 
 #include <functional>
 #include <memory>
@@ -17,6 +17,8 @@
 #include "svd/read/svd_text.hpp"
 
 namespace tessaly {
+
+struct SchemaEventPlace;
 
 /// Owns the device tree of one conversion: reads, validates and binds the SVD file, then runs
 /// the sizing, expansion and derivation stages on it.
@@ -43,7 +45,7 @@ public:
     /// Handles one validation event of the reader: a warning line with the SVD file's own line
     /// number, or true when the event must stop the binding (an invalid "schemaVersion"; a
     /// missing one is a warning).
-    bool HandleValidationWarnings(xmlTextReaderPtr reader, const xmlError& event);
+    bool HandleValidationWarnings(const SchemaEventPlace& place, const xmlError& event);
     /// Sends `message` to this architecture's queue, a warning of rule `rule` about element
     /// `element` (its number in the file, 0 when none).
     void SendMessage(const std::string& message, std::uint32_t element = 0,
