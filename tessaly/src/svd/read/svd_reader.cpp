@@ -50,9 +50,7 @@ SvdReader* SvdReader::From(void* parser) {
     return static_cast<SvdReader*>(static_cast<xmlParserCtxtPtr>(parser)->_private);
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 SvdReader::SvdReader(std::string_view text, SvdLineMap lines, const std::string& source,
                      xmlSchemaPtr schema, SchemaEventHandler schemaEvents)
@@ -88,8 +86,8 @@ SvdReader::SvdReader(std::string_view text, SvdLineMap lines, const std::string&
     // no external DTD, and files with a DOCTYPE of their own are refused before this point.
     // The text is UTF-8 already and its declaration is ignored; naming no encoding spares the
     // parser a converting copy of the whole input.
-    xmlCtxtUseOptions(m_context, XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC |
-                                     XML_PARSE_COMPACT);
+    xmlCtxtUseOptions(m_context,
+                      XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT);
     m_context->linenumbers = 1;
     m_context->dictNames = 1;
     m_context->docdict = 1;
@@ -164,8 +162,8 @@ void SvdReader::OnSchemaEvent(void* self, xmlErrorPtr error) noexcept {
             event.place.column = reader->m_context->input->col;
         }
         reader->m_events.push_back({nullptr,
-                                    static_cast<std::uint32_t>(reader->m_schemaEventList.size()),
-                                    0, Kind::SchemaEvent, false});
+                                    static_cast<std::uint32_t>(reader->m_schemaEventList.size()), 0,
+                                    Kind::SchemaEvent, false});
         reader->m_schemaEventList.push_back(std::move(event));
     } catch (...) {
         reader->m_failedWithoutText = true;
@@ -238,13 +236,13 @@ void SvdReader::RecordStart(const xmlChar* name, bool noNamespace, int attribute
         // An attribute with a prefix is in a namespace (or refused) and never asked for.
         if (attribute[1] != nullptr) continue;
         const auto length = static_cast<std::size_t>(attribute[4] - attribute[3]);
-        m_attributes.push_back(
-            {Text(attribute[0]), KeepText(attribute[3], length), static_cast<std::uint32_t>(length)});
+        m_attributes.push_back({Text(attribute[0]), KeepText(attribute[3], length),
+                                static_cast<std::uint32_t>(length)});
         ++kept;
     }
     const int line = !m_parsing.empty() ? m_parsing.back().line : 0;
-    m_events.push_back(
-        {Text(name), static_cast<std::uint32_t>(std::max(line, 0)), kept, Kind::Start, noNamespace});
+    m_events.push_back({Text(name), static_cast<std::uint32_t>(std::max(line, 0)), kept,
+                        Kind::Start, noNamespace});
 }
 
 void SvdReader::OnEnd(void* self, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -268,9 +266,7 @@ void SvdReader::OnCData(void* self, const xmlChar* text, int length) {
     From(self)->RecordText(text, length, true);
 }
 
-void SvdReader::OnComment(void* self, const xmlChar*) {
-    From(self)->m_inTextRun = false;
-}
+void SvdReader::OnComment(void* self, const xmlChar*) { From(self)->m_inTextRun = false; }
 
 void SvdReader::OnOther(void* self, const xmlChar*, const xmlChar*) {
     From(self)->m_inTextRun = false;
@@ -462,6 +458,20 @@ bool SvdReader::Read() {
 bool SvdReader::ReadToElement() {
     while (Read()) {
         if (IsElement()) {
+            // The root element is judged only once the input piece it started in is parsed:
+            // a fault of the markup there comes first.
+            const auto failed = std::find_if(
+                m_events.begin() + static_cast<std::ptrdiff_t>(m_next), m_events.end(),
+                [](const Event& e) { return e.kind == Kind::Failure || e.kind == Kind::Broken; });
+            if (failed != m_events.end()) {
+                const auto end = static_cast<std::size_t>(failed - m_events.begin());
+                for (; m_next < end; ++m_next) {
+                    if (m_events[m_next].kind == Kind::SchemaEvent) {
+                        Deliver(m_schemaEventList[m_events[m_next].at]);
+                    }
+                }
+                Read();
+            }
             ++m_elementNumber;
             m_element = m_current;
             return true;
