@@ -144,8 +144,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
 
 std::uint32_t TopArchitecture::ParserLine(int line) const {
     const auto counted = static_cast<std::uint32_t>(std::max(line, 1));
-    const SourceOutline* outline = m_outline.Get();
-    return outline != nullptr ? outline->LineOfParserLine(counted) : counted;
+    return m_outline.LineOfParserLine(counted);
 }
 
 void TopArchitecture::SendLoadException(const std::string& text, int line, int column) const {
@@ -157,9 +156,7 @@ void TopArchitecture::SendLoadException(const std::string& text, int line, int c
     if (line > 0) {
         diagnostic.line = ParserLine(line);
         // The element that holds the refused text starts on that line.
-        const SourceOutline* outline = m_outline.Get();
-        const std::uint32_t tag =
-            outline != nullptr ? outline->ColumnOfTag(diagnostic.line, "") : 0;
+        const std::uint32_t tag = m_outline.ColumnOfTag(diagnostic.line, "");
         diagnostic.column = column > 0 ? static_cast<std::uint32_t>(column) : tag != 0 ? tag : 1;
     }
     Send(std::move(diagnostic));
@@ -191,8 +188,7 @@ bool TopArchitecture::HandleValidationWarnings(xmlTextReaderPtr reader, const xm
     // The validator's column is where its parser stood; the start tag of the element it names
     // (its node is not reliable while streaming), on that line, is the better place.
     const std::string_view named = ElementNamedBy(message);
-    const SourceOutline* outline = named.empty() ? nullptr : m_outline.Get();
-    const std::uint32_t tag = outline == nullptr ? 0 : outline->ColumnOfTag(diagnostic.line, named);
+    const std::uint32_t tag = named.empty() ? 0 : m_outline.ColumnOfTag(diagnostic.line, named);
     diagnostic.column = tag != 0 ? tag : static_cast<std::uint32_t>(std::max(column, 1));
     Send(std::move(diagnostic));
     return false;
