@@ -74,10 +74,8 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
     // A patched text, when the host gave one, stands for the file; places are the text's.
     std::string fileText = m_svdText ? std::move(*m_svdText) : ReadSvdFileText(svdPath);
     m_svdText.reset();
-    if (m_outline == nullptr && korvane::DiagnosticCapture::Active()) {
-        m_ownOutline = std::make_unique<SourceOutline>(fileText);
-        m_outline = m_ownOutline.get();
-    }
+    // Kept, not scanned: the outline is made when a record is first placed.
+    if (korvane::DiagnosticCapture::Active()) m_outline.Keep(fileText);
     MendLoneCarriageReturns(fileText);
     const bool ownDoctype = PreCheckSvdText(fileText, svdPath);
     AssembledSvdText assembled = AssembleSvdText(std::move(fileText));
@@ -113,7 +111,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         // expansion, whose copies can then reuse their memory.
         reader.reset();
         std::string().swap(assembled.text);
-        if (m_ownOutline) m_ownOutline->ReleaseText();
+        m_outline.ReleaseText();
         if (!m_Top->m_peripherals) {
             throw std::runtime_error("The device has no <peripherals> element.");
         }
@@ -144,7 +142,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
 
 std::uint32_t TopArchitecture::ParserLine(int line) const {
     const auto counted = static_cast<std::uint32_t>(std::max(line, 1));
-    return m_outline != nullptr ? m_outline->LineOfParserLine(counted) : counted;
+    return m_outline.LineOfParserLine(counted);
 }
 
 void TopArchitecture::SendLoadException(const std::string& text, int line, int column) const {
@@ -156,8 +154,7 @@ void TopArchitecture::SendLoadException(const std::string& text, int line, int c
     if (line > 0) {
         diagnostic.line = ParserLine(line);
         // The element that holds the refused text starts on that line.
-        const std::uint32_t tag =
-            m_outline != nullptr ? m_outline->ColumnOfTag(diagnostic.line, "") : 0;
+        const std::uint32_t tag = m_outline.ColumnOfTag(diagnostic.line, "");
         diagnostic.column = column > 0 ? static_cast<std::uint32_t>(column) : tag != 0 ? tag : 1;
     }
     Send(std::move(diagnostic));
@@ -188,8 +185,7 @@ bool TopArchitecture::HandleValidationWarnings(const SchemaEventPlace& place,
     // The validator's column is where its parser stood; the start tag of the element it names
     // (its node is not reliable while streaming), on that line, is the better place.
     const std::string_view named = ElementNamedBy(message);
-    const std::uint32_t tag =
-        named.empty() || m_outline == nullptr ? 0 : m_outline->ColumnOfTag(diagnostic.line, named);
+    const std::uint32_t tag = named.empty() ? 0 : m_outline.ColumnOfTag(diagnostic.line, named);
     diagnostic.column = tag != 0 ? tag : static_cast<std::uint32_t>(std::max(column, 1));
     Send(std::move(diagnostic));
     return false;
@@ -213,9 +209,10 @@ void TopArchitecture::SendMessage(const std::string& message, std::uint32_t elem
 void TopArchitecture::Send(korvane::Diagnostic diagnostic) const {
     if (messageQueueInternal == nullptr || messageQueueMutexInternal == nullptr) return;
     diagnostic.file = m_file;
-    if (diagnostic.element != 0 && m_outline != nullptr) {
-        diagnostic.line = m_outline->Line(diagnostic.element);
-        diagnostic.column = m_outline->Column(diagnostic.element);
+    const SourceOutline* outline = diagnostic.element != 0 ? m_outline.Get() : nullptr;
+    if (outline != nullptr) {
+        diagnostic.line = outline->Line(diagnostic.element);
+        diagnostic.column = outline->Column(diagnostic.element);
     }
     korvane::SendDiagnostic(std::move(diagnostic), messageQueueInternal, messageQueueMutexInternal);
 }

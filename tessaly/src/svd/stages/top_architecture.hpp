@@ -15,6 +15,7 @@
 #include "svd/model/device.hpp"
 #include "svd/read/source_outline.hpp"
 #include "svd/read/svd_text.hpp"
+#include "svd/stages/outline_on_demand.hpp"
 
 namespace tessaly {
 
@@ -57,11 +58,13 @@ public:
     /// Places the records of this architecture's messages by `outline`, the SVD file's outline,
     /// which must outlive the loading; without one the architecture makes its own while records
     /// are captured.
-    void UseOutline(const SourceOutline* outline) { m_outline = outline; }
+    void UseOutline(const SourceOutline* outline) { m_outline.Use(outline); }
 
     /// Where the elements of the file being loaded start; null unless records are captured or
-    /// UseOutline gave one.
-    const SourceOutline* outline() const { return m_outline; }
+    /// UseOutline gave one. Made on the first call.
+    const SourceOutline* outline() const { return m_outline.Get(); }
+    /// The same, made only when asked for, for writers that may place no record at all.
+    const OutlineOnDemand& outlineOnDemand() const { return m_outline; }
 
     /// The settings given at construction.
     const korvane::QuarlinXMLCompilationSettings& settings() const { return m_settings; }
@@ -90,8 +93,7 @@ private:
     SvdLineMap m_lines;
     // The file as the user named it, and where its elements start.
     std::string m_file;
-    const SourceOutline* m_outline = nullptr;
-    std::unique_ptr<SourceOutline> m_ownOutline;
+    OutlineOnDemand m_outline;
 };
 
 /// "Load architecture exception: " + text as one line + " ".
