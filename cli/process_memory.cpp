@@ -58,8 +58,8 @@ void ReserveThreadHeap() {
     constexpr std::size_t kReserve = 56 * kMiB;
     void* volatile block = std::malloc(kReserve);
     if (block == nullptr) return;
-    // const auto begin = reinterpret_cast<std::uintptr_t>(block);
-    // AdviseHugePages(begin, begin + kReserve);
+    const auto begin = reinterpret_cast<std::uintptr_t>(block);
+    AdviseHugePages(begin, begin + kReserve);
     std::free(block);
 }
 
