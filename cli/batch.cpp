@@ -18,6 +18,7 @@
 #include "error_text.hpp"
 #include "log_file.hpp"
 #include "pipeline.hpp"
+#include "process_memory.hpp"
 #include "run_report.hpp"
 #include "sarif_log.hpp"
 #include "terminal.hpp"
@@ -307,6 +308,7 @@ int RunBatch(const std::string& inputDir, const Options& options, std::ostream& 
     std::size_t done = 0, failed = 0;
     std::mutex progressMutex;
     auto work = [&] {
+        ReserveThreadHeap();
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             Outcome& job = jobs[order[i]];
             Options mine = options;

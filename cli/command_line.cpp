@@ -150,136 +150,164 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     app.add_flag("-q,--quiet", o.quiet, "print no warnings");
     app.add_flag("-v,--verbose", o.verbose, "print progress lines too");
 
+    // Only the command that runs needs its options: the others are named, for the help and the
+    // parse, and their option trees, most of the start of a short run, are left unbuilt. The
+    // command is the first word that is not an option, since the options before it take no
+    // value.
+    const std::vector<std::string> commands = {"build", "convert", "compile", "batch",
+                                               "check", "view",    "patch"};
+    std::string chosen;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i].starts_with("-")) continue;
+        chosen = args[i];
+        break;
+    }
+
     auto* build =
         app.add_subcommand("build", "convert SVD files and compile them (several: one family)");
-    build
-        ->add_option("svd", inputs,
-                     "CMSIS-SVD files, or device patch files (.yaml/.yml, whose _svd names the "
-                     "SVD file); the first names the family")
-        ->required()
-        ->type_name("FILE");
-    addOutputDir(*build, o, false);
-    AddConversionOptions(*build, o);
-    AddCompilationOptions(*build, o);
-    AddLoggingOptions(*build, o, true);
-    AddSarifOption(*build, o);
-    build->footer(kBuildExamples);
+    if (chosen == "build") {
+        build
+            ->add_option("svd", inputs,
+                         "CMSIS-SVD files, or device patch files (.yaml/.yml, whose _svd names the "
+                         "SVD file); the first names the family")
+            ->required()
+            ->type_name("FILE");
+        addOutputDir(*build, o, false);
+        AddConversionOptions(*build, o);
+        AddCompilationOptions(*build, o);
+        AddLoggingOptions(*build, o, true);
+        AddSarifOption(*build, o);
+        build->footer(kBuildExamples);
+    }
 
     auto* convert = app.add_subcommand("convert", "write the intermediate XML of an SVD file");
-    convert->add_option("svd", inputs, "CMSIS-SVD file, or device patch file (.yaml/.yml)")
-        ->required()
-        ->expected(1)
-        ->type_name("FILE");
-    addOutputDir(*convert, o, true);
-    AddConversionOptions(*convert, o);
-    AddLoggingOptions(*convert, o, true);
-    convert->footer(kConvertExamples);
+    if (chosen == "convert") {
+        convert->add_option("svd", inputs, "CMSIS-SVD file, or device patch file (.yaml/.yml)")
+            ->required()
+            ->expected(1)
+            ->type_name("FILE");
+        addOutputDir(*convert, o, true);
+        AddConversionOptions(*convert, o);
+        AddLoggingOptions(*convert, o, true);
+        convert->footer(kConvertExamples);
+    }
 
     auto* compile =
         app.add_subcommand("compile", "compile intermediate XML directories (several: one family)");
-    compile->add_option("dir", inputs, "directories written by convert")
-        ->required()
-        ->type_name("DIR");
-    addOutputDir(*compile, o, false);
-    compile
-        ->add_option("--device", o.devices,
-                     "device name instead of the Top document's Name (once per directory)")
-        ->type_name("NAME")
-        ->group(kInputGroup);
-    AddValuesFormatOption(*compile, o);
-    AddCompilationOptions(*compile, o);
-    AddLoggingOptions(*compile, o, true);
-    compile->footer(kCompileExamples);
+    if (chosen == "compile") {
+        compile->add_option("dir", inputs, "directories written by convert")
+            ->required()
+            ->type_name("DIR");
+        addOutputDir(*compile, o, false);
+        compile
+            ->add_option("--device", o.devices,
+                         "device name instead of the Top document's Name (once per directory)")
+            ->type_name("NAME")
+            ->group(kInputGroup);
+        AddValuesFormatOption(*compile, o);
+        AddCompilationOptions(*compile, o);
+        AddLoggingOptions(*compile, o, true);
+        compile->footer(kCompileExamples);
+    }
 
     auto* batch = app.add_subcommand(
         "batch", "build every *.svd file (or *.SVD) below a directory on its own");
-    batch->add_option("dir", inputs, "directory to search")
-        ->required()
-        ->expected(1)
-        ->type_name("DIR");
-    addOutputDir(*batch, o, true);
-    batch->add_option("-j,--jobs", o.jobs, "files built in parallel (default: all cores)")
-        ->type_name("N")
-        ->group(kOutputGroup);
-    AddConversionOptions(*batch, o);
-    AddCompilationOptions(*batch, o);
-    AddLoggingOptions(*batch, o, true);
-    AddSarifOption(*batch, o);
-    batch->footer(kBatchExamples);
+    if (chosen == "batch") {
+        batch->add_option("dir", inputs, "directory to search")
+            ->required()
+            ->expected(1)
+            ->type_name("DIR");
+        addOutputDir(*batch, o, true);
+        batch->add_option("-j,--jobs", o.jobs, "files built in parallel (default: all cores)")
+            ->type_name("N")
+            ->group(kOutputGroup);
+        AddConversionOptions(*batch, o);
+        AddCompilationOptions(*batch, o);
+        AddLoggingOptions(*batch, o, true);
+        AddSarifOption(*batch, o);
+        batch->footer(kBatchExamples);
+    }
 
     auto* view = app.add_subcommand(
         "view", "write one HTML page that shows SVD files as a register map (several: one family)");
-    view->add_option("svd", inputs, "CMSIS-SVD files; the first names the family")
-        ->required()
-        ->type_name("FILE");
-    view->add_option("-o,--output", o.pageFile,
-                     "the page to write (a folder: STEM.html in it); default: STEM.html here, "
-                     "STEM the first device's name in lower case")
-        ->type_name("FILE")
-        ->group(kOutputGroup);
-    AddConversionOptions(*view, o);
-    AddValueRuleOptions(*view, o);
-    AddLoggingOptions(*view, o, false);
-    view->footer(kViewExamples);
+    if (chosen == "view") {
+        view->add_option("svd", inputs, "CMSIS-SVD files; the first names the family")
+            ->required()
+            ->type_name("FILE");
+        view->add_option("-o,--output", o.pageFile,
+                         "the page to write (a folder: STEM.html in it); default: STEM.html here, "
+                         "STEM the first device's name in lower case")
+            ->type_name("FILE")
+            ->group(kOutputGroup);
+        AddConversionOptions(*view, o);
+        AddValueRuleOptions(*view, o);
+        AddLoggingOptions(*view, o, false);
+        view->footer(kViewExamples);
+    }
 
     auto* checkCommand = app.add_subcommand(
         "check", "find the faults of SVD files that the conversion would carry into the view");
-    // Not required: --list-rules needs no file; the missing file is refused after the parse.
-    auto* checkInputs = checkCommand->add_option(
-        "svd", inputs, "CMSIS-SVD files, or device patch files (.yaml/.yml)");
-    checkCommand->add_flag("--json", o.json, "print one JSON document instead of lines");
-    checkCommand->add_flag("--strict", o.strict, "fail on warnings too (notes never fail)");
-    checkCommand
-        ->add_option("--sarif", o.sarifFile,
-                     "write the findings as a SARIF 2.1.0 log to FILE, for code-scanning "
-                     "services and editors")
-        ->type_name("FILE");
-    checkCommand
-        ->add_option("--rule", o.ruleSettings,
-                     "a rule's level: off, note, warning or error (rules listed below)")
-        ->type_name("ID=LEVEL");
+    CLI::Option* checkInputs = nullptr;
     bool listRules = false;
-    checkCommand->add_flag("--list-rules", listRules,
-                           "print every rule with its default level and what it finds");
-    checkCommand->add_flag("-q,--quiet", o.quiet, "print errors only (and the summaries)");
-    checkCommand->add_flag("-v,--verbose", o.verbose, "print notes and progress lines too");
-    checkCommand->add_option("--log", o.logFile, "write every finding and summary line to FILE")
-        ->type_name("FILE");
-    checkCommand
-        ->add_option("--schema", o.schemaFile,
-                     "SVD schema file to validate with instead of the built-in one")
-        ->check(ExistingFile());
-    checkCommand
-        ->add_option("--special", o.specialFile, "special-registers file (forced register access)")
-        ->check(ExistingFile());
-    AddPatchOption(*checkCommand, o);
-    checkCommand->footer(CheckFooter());
+    if (chosen == "check") {
+        // Not required: --list-rules needs no file; the missing file is refused after the parse.
+        checkInputs = checkCommand->add_option(
+            "svd", inputs, "CMSIS-SVD files, or device patch files (.yaml/.yml)");
+        checkCommand->add_flag("--json", o.json, "print one JSON document instead of lines");
+        checkCommand->add_flag("--strict", o.strict, "fail on warnings too (notes never fail)");
+        checkCommand
+            ->add_option("--sarif", o.sarifFile,
+                         "write the findings as a SARIF 2.1.0 log to FILE, for code-scanning "
+                         "services and editors")
+            ->type_name("FILE");
+        checkCommand
+            ->add_option("--rule", o.ruleSettings,
+                         "a rule's level: off, note, warning or error (rules listed below)")
+            ->type_name("ID=LEVEL");
+        checkCommand->add_flag("--list-rules", listRules,
+                               "print every rule with its default level and what it finds");
+        checkCommand->add_flag("-q,--quiet", o.quiet, "print errors only (and the summaries)");
+        checkCommand->add_flag("-v,--verbose", o.verbose, "print notes and progress lines too");
+        checkCommand->add_option("--log", o.logFile, "write every finding and summary line to FILE")
+            ->type_name("FILE");
+        checkCommand
+            ->add_option("--schema", o.schemaFile,
+                         "SVD schema file to validate with instead of the built-in one")
+            ->check(ExistingFile());
+        checkCommand
+            ->add_option("--special", o.specialFile,
+                         "special-registers file (forced register access)")
+            ->check(ExistingFile());
+        AddPatchOption(*checkCommand, o);
+        checkCommand->footer(CheckFooter());
+    }
 
     auto* patchCommand = app.add_subcommand(
         "patch", "apply svdtools patch files to an SVD file and write the patched SVD file");
-    patchCommand
-        ->add_option("input", inputs,
-                     "device patch file (.yaml/.yml, its _svd names the SVD file), or an SVD file "
-                     "with --patch")
-        ->required()
-        ->expected(1)
-        ->type_name("FILE");
-    patchCommand
-        ->add_option("-o,--output", o.patchOutput, "patched SVD file (default: standard output)")
-        ->type_name("FILE")
-        ->group(kOutputGroup);
-    AddPatchOption(*patchCommand, o);
-    patchCommand->footer(kPatchExamples);
+    if (chosen == "patch") {
+        patchCommand
+            ->add_option(
+                "input", inputs,
+                "device patch file (.yaml/.yml, its _svd names the SVD file), or an SVD file "
+                "with --patch")
+            ->required()
+            ->expected(1)
+            ->type_name("FILE");
+        patchCommand
+            ->add_option("-o,--output", o.patchOutput,
+                         "patched SVD file (default: standard output)")
+            ->type_name("FILE")
+            ->group(kOutputGroup);
+        AddPatchOption(*patchCommand, o);
+        patchCommand->footer(kPatchExamples);
+    }
 
     for (auto* sub : {build, convert, compile, batch, checkCommand, view, patchCommand}) {
-        sub->set_version_flag("--version", versionText);
+        if (sub->get_name() == chosen) sub->set_version_flag("--version", versionText);
     }
 
     std::vector<std::string> argv(args.begin() + (args.empty() ? 0 : 1), args.end());
     // A mistyped command would otherwise read as a stray argument.
-    const std::vector<std::string> commands = {"build", "convert", "compile",
-                                               "batch", "check",   "view",
-                                               "patch"};
     for (const auto& word : argv) {
         if (word.starts_with("-")) continue;
         if (std::find(commands.begin(), commands.end(), word) != commands.end()) break;
@@ -291,7 +319,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Comman
     try {
         app.parse(argv);
         if (o.quiet && o.verbose) throw CLI::ValidationError("-q and -v exclude each other");
-        if (checkCommand->parsed() && !listRules && checkInputs->count() == 0) {
+        if (checkCommand->parsed() && !listRules &&
+            (checkInputs == nullptr || checkInputs->count() == 0)) {
             throw CLI::RequiredError("svd");
         }
         if (!o.devices.empty() && o.devices.size() != inputs.size()) {

@@ -9,4 +9,8 @@ namespace korvane::cli {
 /// so hosts and tests that call run() keep their own settings.
 void KeepFreedMemoryForTheRun();
 
+/// Grows the calling thread's own heap once by a reserve (with huge pages where the system
+/// allows), for a thread that runs whole builds; nothing unless KeepFreedMemoryForTheRun ran.
+void ReserveThreadHeap();
+
 }  // namespace korvane::cli

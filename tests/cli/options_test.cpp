@@ -137,5 +137,49 @@ TEST(CommandOptions, UsageErrorsExitWithTwo) {
     }
 }
 
+// Each command takes its own options, also after the global flags, and a command's name later
+// on the line is an argument of the command that came first.
+TEST(CommandOptions, EachCommandTakesItsOwnOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string command;
+        std::function<bool(const Command&)> holds;
+    };
+    const Case cases[] = {
+        {{"-q", "batch", "d", "-o", "o", "-j", "3"},
+         "batch",
+         [](const Command& c) { return c.options.quiet && c.options.jobs == 3u; }},
+        {{"-v", "check", "a.svd", "--strict"},
+         "check",
+         [](const Command& c) { return c.options.verbose && c.options.strict; }},
+        {{"build", "view", "-o", "o", "--no-per"},
+         "build",
+         [](const Command& c) {
+             return c.inputs == std::vector<std::string>{"view"} && c.options.outputDir == "o";
+         }},
+        {{"compile", "build", "--device", "X"},
+         "compile",
+         [](const Command& c) { return c.options.devices == std::vector<std::string>{"X"}; }},
+        {{"convert", "batch", "-o", "x"},
+         "convert",
+         [](const Command& c) { return c.inputs == std::vector<std::string>{"batch"}; }},
+        {{"view", "a.svd", "-o", "a.html"},
+         "view",
+         [](const Command& c) { return c.options.pageFile == "a.html"; }},
+        {{"patch", "p.yaml", "-o", "f.svd"},
+         "patch",
+         [](const Command& c) { return c.options.patchOutput == "f.svd"; }},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "korvane");
+        Command command;
+        std::ostringstream out, err;
+        EXPECT_FALSE(ParseCommandLine(args, command, out, err).has_value()) << err.str();
+        EXPECT_EQ(command.name, c.command) << c.args.front();
+        EXPECT_TRUE(c.holds(command)) << c.args.front() << " " << c.args[1];
+    }
+}
+
 }  // namespace
 }  // namespace korvane::cli

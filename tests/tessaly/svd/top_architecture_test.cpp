@@ -5,6 +5,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "support/expect_message.hpp"
 #include "support/golden.hpp"
@@ -276,6 +277,28 @@ TEST(LoadArchitecture, WithoutQueueWarningsAreDroppedAndLoadingIsTheSame) {
         korvane::test::TestPath("data/svd/loading/misspelt_element.svd").string(),
         BuiltinSvdSchema(), nullptr, &mutex);
     EXPECT_NE(architecture.m_Top, nullptr);
+}
+
+// The built-in schema is compiled once and shared; any other text is the host's own schema and
+// must be compiled from that text, even when it equals the built-in one or follows it.
+TEST(LoadArchitecture, ASchemaTextOtherThanTheBuiltInOneIsCompiledFromItsText) {
+    const std::string svd =
+        korvane::test::TestPath("data/svd/loading/misspelt_element.svd").string();
+    const auto load = [&](std::string_view schema) {
+        korvane::QuarlinXMLCompilationSettings settings;
+        TopArchitecture architecture(settings);
+        korvane::MessageQueue queue;
+        std::mutex mutex;
+        architecture.LoadArchitectureWithSchemaText(svd, schema, &queue, &mutex);
+        return queue.size();
+    };
+    EXPECT_EQ(load(BuiltinSvdSchema()), 1u);
+    const std::string copy(BuiltinSvdSchema());
+    EXPECT_EQ(load(copy), 1u);
+    std::string broken = copy;
+    broken.resize(broken.size() / 2);
+    EXPECT_ANY_THROW(load(broken));
+    EXPECT_EQ(load(BuiltinSvdSchema()), 1u);
 }
 
 TEST(LoadArchitecture, Utf16FileWithByteOrderMarkReads) {

@@ -1,6 +1,7 @@
 #include "svd/read/svd_schema.hpp"
 
 #include "svd/read/xml_error.hpp"
+#include "tessaly/builtin_schema.hpp"
 
 namespace tessaly {
 namespace {
@@ -36,6 +37,17 @@ SvdSchema SvdSchema::FromText(std::string_view text) {
     schema.m_schema.reset(xmlSchemaParse(context.get()));
     if (!schema.m_schema || errors.seen) errors.Throw("The schema text is invalid.");
     return schema;
+}
+
+std::shared_ptr<const SvdSchema> SvdSchema::Compiled(std::string_view text) {
+    const std::string_view builtIn = BuiltinSvdSchema();
+    if (text.data() != builtIn.data() || text.size() != builtIn.size()) {
+        return std::make_shared<const SvdSchema>(FromText(text));
+    }
+    // Each file of a batch would otherwise compile it again.
+    static const std::shared_ptr<const SvdSchema> shared =
+        std::make_shared<const SvdSchema>(FromText(builtIn));
+    return shared;
 }
 
 }  // namespace tessaly

@@ -15,6 +15,9 @@ public:
     static SvdSchema FromFile(const std::string& path);
     /// Compiles the schema from its text; throws XmlError likewise.
     static SvdSchema FromText(std::string_view text);
+    /// FromText, except that the built-in schema's text is compiled once and then shared: a
+    /// compiled schema is only read while it validates.
+    static std::shared_ptr<const SvdSchema> Compiled(std::string_view text);
 
     xmlSchemaPtr get() const { return m_schema.get(); }
 

@@ -67,8 +67,9 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
     if (!schemaIsText && !std::filesystem::is_regular_file(schemaPath)) {
         throw SvdToXmlConverterException(nullptr, std::nullopt, "File not found: " + schemaPath);
     }
-    const SvdSchema schema =
-        schemaIsText ? SvdSchema::FromText(schemaSource) : SvdSchema::FromFile(schemaPath);
+    const std::shared_ptr<const SvdSchema> schema =
+        schemaIsText ? SvdSchema::Compiled(schemaSource)
+                     : std::make_shared<const SvdSchema>(SvdSchema::FromFile(schemaPath));
 
     m_file = svdPath;
     // A patched text, when the host gave one, stands for the file; places are the text's.
@@ -84,7 +85,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
     int failureLine = 0;
     int failureColumn = 0;
     std::optional<SvdReader> reader(std::in_place, assembled.text, assembled.lines, svdPath,
-                                    schema.get(),
+                                    schema->get(),
                                     [this](const SchemaEventPlace& place, const xmlError& event) {
                                         return HandleValidationWarnings(place, event);
                                     });
