@@ -25,6 +25,28 @@ void Require(bool ok, std::string_view element, std::string_view text, const cha
     if (!ok) Refuse(element, "'" + std::string(text) + "' is not a valid " + kind);
 }
 
+// For a text that passes `ok` only when it is digits or one of a few words: such a text cannot
+// fail CheckModelText, so that check is made only when `ok` fails, and still comes first.
+void RequireExact(bool ok, std::string_view element, std::string_view text, const char* kind) {
+    if (ok) return;
+    CheckModelText(element, text);
+    Require(false, element, text, kind);
+}
+
+// The value of an `Entry` when `text` is at most ten digits that fit 32 bits, as the loader's
+// parse would give it; false for anything else, which takes the loader's path.
+bool ShortDecimal(std::string_view text, std::uint32_t& value) {
+    if (text.empty() || text.size() > 10) return false;
+    std::uint64_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (number > 0xFFFFFFFFu) return false;
+    value = static_cast<std::uint32_t>(number);
+    return true;
+}
+
 // As the loader reports a setter's failure: the element first, the cause nested.
 template <typename Set>
 void InElement(std::string_view element, Set&& set) {
@@ -210,9 +232,23 @@ void ModuleModelBuilder::Put(std::string_view name, std::string_view value, std:
     if (m_depth == 0) Refuse(name, "the root element is not 'IPCore'");
     Frame& parent = Innermost();
     ++parent.children;
-    // Checked as the loader checks it; copied only where the model keeps it.
-    CheckModelText(name, value);
     const std::string_view text = value;
+    // The numbers and kinds of values and fields are checked exactly below; every other text
+    // is checked as the loader checks it. Texts are copied only where the model keeps them.
+    auto* entry = std::get_if<korvane::FieldValuesEntry*>(&parent.target);
+    auto* field = std::get_if<korvane::Field*>(&parent.target);
+    if (entry != nullptr && name == "Value") {
+        std::uint32_t number = 0;
+        if (ShortDecimal(text, number)) {
+            (*entry)->mValue = number;
+            return;
+        }
+        CheckModelText(name, value);
+        Require(IsUnsignedLong(text), name, text, "unsigned number");
+        InElement(name, [&] { (*entry)->setValue(text); });
+        return;
+    }
+    if (field == nullptr || (name != "Access" && name != "RGAccess")) CheckModelText(name, value);
     // Called once, after every check of the text.
     const auto kept = [&] { return owned != nullptr ? std::move(*owned) : std::string(text); };
     if (auto* module = std::get_if<korvane::Module*>(&parent.target)) {
@@ -240,7 +276,7 @@ void ModuleModelBuilder::Put(std::string_view name, std::string_view value, std:
         } else {
             Misplaced(name, parent.name);
         }
-    } else if (auto* field = std::get_if<korvane::Field*>(&parent.target)) {
+    } else if (field != nullptr) {
         if (name == "ShortName") {
             Require(IsModuleIdentifier(text), name, text, "name");
             (*field)->ShortName = kept();
@@ -248,21 +284,18 @@ void ModuleModelBuilder::Put(std::string_view name, std::string_view value, std:
             Require(IsNormalizedStringWithoutQuotes(text), name, text, "text without quotes");
             (*field)->setLongName(kept());
         } else if (name == "Access") {
-            Require(IsFieldAccess(text), name, text, "field access");
+            RequireExact(IsFieldAccess(text), name, text, "field access");
             (*field)->setMAccess(kept());
         } else if (name == "RGAccess") {
-            Require(IsRGAccess(text), name, text, "field access");
+            RequireExact(IsRGAccess(text), name, text, "field access");
             (*field)->setMRGAccess(kept());
         } else if (name == "modifiedWriteValues") {
             (*field)->setMModifiedWriteValues(kept());
         } else {
             Misplaced(name, parent.name);
         }
-    } else if (auto* entry = std::get_if<korvane::FieldValuesEntry*>(&parent.target)) {
-        if (name == "Value") {
-            Require(IsUnsignedLong(text), name, text, "unsigned number");
-            InElement(name, [&] { (*entry)->setValue(text); });
-        } else if (name == "Description") {
+    } else if (entry != nullptr) {
+        if (name == "Description") {
             Require(IsNormalizedStringWithoutQuotes(text), name, text, "text without quotes");
             (*entry)->setDescription(kept());
         } else {
