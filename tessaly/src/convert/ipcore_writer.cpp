@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -198,7 +199,13 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
 void WriteField(DocumentSink& xml, const Field& field, const FieldPart& part, const Register& reg,
                 bool readWriteSlice, const WriterOptions& options, ValueBuffers& buffers) {
     xml.StartElement("Field");
-    xml.Attribute("range", std::to_string(part.msb) + ":" + std::to_string(part.lsb));
+    // Formatted in place: the range is the one attribute of every field. A number takes at
+    // most ten digits.
+    char range[24];
+    char* const colon = std::to_chars(range, range + 10, part.msb).ptr;
+    *colon = ':';
+    char* const end = std::to_chars(colon + 1, range + sizeof range, part.lsb).ptr;
+    xml.Attribute("range", std::string_view(range, static_cast<std::size_t>(end - range)));
     if (options.upperCase) {
         xml.ElementMoved("ShortName", ToUpperText(field.m_name()));
     } else {

@@ -58,27 +58,32 @@ void InElement(std::string_view element, Set&& set) {
     }
 }
 
-// `range` has passed IsBitRange: digits, a colon, digits. Numbers of 16 bits are what the
-// loader's parse would give; anything larger goes to that parse for its refusal.
-void SetRange(std::string_view element, korvane::Field& field, const std::string& range) {
-    const auto bounded = [](std::string_view digits, std::uint16_t& value) {
-        std::uint32_t number = 0;
-        for (const char c : digits) {
-            number = number * 10 + static_cast<std::uint32_t>(c - '0');
-            if (number > 0xFFFF) return false;
+// Digits, a colon, digits, each number of 16 bits: what passes IsBitRange and the loader's
+// parse alike, and what that parse would give.
+bool ShortBitRange(std::string_view text, korvane::Field& field) {
+    std::uint32_t numbers[2] = {0, 0};
+    std::size_t part = 0;
+    std::size_t digits = 0;
+    for (const char c : text) {
+        if (c == ':' && part == 0 && digits != 0) {
+            part = 1;
+            digits = 0;
+            continue;
         }
-        value = static_cast<std::uint16_t>(number);
-        return true;
-    };
-    const std::size_t colon = range.find(':');
-    const std::string_view text = range;
-    std::uint16_t upper = 0;
-    std::uint16_t lower = 0;
-    if (bounded(text.substr(0, colon), upper) && bounded(text.substr(colon + 1), lower)) {
-        field.mUpperRange = upper;
-        field.mLowerRange = lower;
-        return;
+        if (c < '0' || c > '9') return false;
+        numbers[part] = numbers[part] * 10 + static_cast<std::uint32_t>(c - '0');
+        if (numbers[part] > 0xFFFF) return false;
+        ++digits;
     }
+    if (part != 1 || digits == 0) return false;
+    field.mUpperRange = static_cast<std::uint16_t>(numbers[0]);
+    field.mLowerRange = static_cast<std::uint16_t>(numbers[1]);
+    return true;
+}
+
+// `range` has passed IsBitRange but not ShortBitRange: a number beyond 16 bits, which the
+// loader's parse refuses.
+void SetRange(std::string_view element, korvane::Field& field, const std::string& range) {
     InElement(element, [&] { field.setRange(range); });
 }
 
@@ -137,8 +142,10 @@ void ModuleModelBuilder::ApplyStartTag() {
             (*reg)->setSize(text("size"));
         });
     } else if (auto* field = std::get_if<korvane::Field*>(&frame.target)) {
+        const std::string* range = AttributeOf(frame, "range");
+        if (range != nullptr && ShortBitRange(*range, **field)) return;
         required("range", IsBitRange, "bit range");
-        SetRange(frame.name, **field, *AttributeOf(frame, "range"));
+        SetRange(frame.name, **field, *range);
     }
 }
 
