@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <charconv>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,21 @@ std::string FormattedValue(std::uint32_t value, std::uint32_t width, const Write
             break;
     }
     return std::to_string(value);
+}
+
+// Characters of a label. Nearly every label is ASCII, which eight bytes at a time find out;
+// only the others are counted character by character.
+std::size_t Characters(std::string_view text) {
+    constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+    std::uint64_t high = 0;
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        high |= word;
+    }
+    for (; at < text.size(); ++at) high |= static_cast<unsigned char>(text[at]);
+    return (high & kTops) == 0 ? text.size() : korvane::CodePointCount(text);
 }
 
 // Characters of an entry's name and description, counted once per block.
@@ -118,8 +134,7 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
         std::size_t descriptions = 0;
         std::size_t names = 0;
         for (const EnumeratedValue& entry : entries) {
-            lengths.push_back({korvane::CodePointCount(entry.mName()),
-                               korvane::CodePointCount(entry.mDescription())});
+            lengths.push_back({Characters(entry.mName()), Characters(entry.mDescription())});
             names += lengths.back().name;
             descriptions += lengths.back().description;
         }
@@ -170,8 +185,8 @@ void WriteValues(DocumentSink& xml, const Field& field, const Register& reg, std
             std::string joined;
             if (const EnumeratedValue* partner =
                     pair.read != nullptr ? pair.Partner(block, value) : nullptr) {
-                const LabelLengths partnerLengths{korvane::CodePointCount(partner->mName()),
-                                                  korvane::CodePointCount(partner->mDescription())};
+                const LabelLengths partnerLengths{Characters(partner->mName()),
+                                                  Characters(partner->mDescription())};
                 const std::string& other =
                     oversize ? partner->mName() : Label(*partner, partnerLengths, options);
                 if (other != *label) {
