@@ -159,6 +159,25 @@ std::string ConversionError(const std::string& svd, const std::string& schema) {
     return "(no error)";
 }
 
+TEST(SvdToXmlConverter, TheLongerLabelIsTheOneOfMoreCharactersNotBytes) {
+    korvane::test::TempDir dir;
+    // "\xC3\x84" is one character of two bytes: five of them are longer than eight ASCII
+    // characters in bytes, shorter in characters.
+    const std::string wide = "\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84";
+    const auto value = [](const std::string& name, const std::string& description, int number) {
+        return "<enumeratedValue><name>" + name + "</name><description>" + description +
+               "</description><value>" + std::to_string(number) + "</value></enumeratedValue>";
+    };
+    const std::string svd = WriteSvd(dir.path(),
+                                     "<fields><field><name>F</name><bitOffset>0</bitOffset>"
+                                     "<bitWidth>1</bitWidth><enumeratedValues>" +
+                                         value(wide, "abcdefgh", 0) + value("abcdefgh", wide, 1) +
+                                         "</enumeratedValues></field></fields>");
+    const Converted out = Convert(svd);
+    ASSERT_EQ(out.xmls.size(), 1u);
+    EXPECT_EQ(ValuesOf(out.xmls[0], "F"), "0=0: abcdefgh|1=1: abcdefgh");
+}
+
 TEST(SvdToXmlConverter, FailuresAreTranslatedIntoUserMessages) {
     korvane::test::TempDir dir;
     const fs::path schema = dir.path() / "svd.xsd";
