@@ -11,7 +11,8 @@ namespace korvane {
 
 /// The shown text of a value description, with its length in characters: the part before the
 /// first colon, then the first sentence of the rest, cut to the longest value text. The same
-/// descriptions come back in field after field of a module, so each is worked out once.
+/// descriptions come back in field after field and module after module, so each is worked out
+/// once.
 class ValueTexts {
 public:
     struct Text {
@@ -19,8 +20,8 @@ public:
         std::int32_t length = 0;
     };
 
-    /// The text shown for `description`. The cache keeps a view of `description`, which must
-    /// stay in place as long as this object; the returned text is valid as long as both are.
+    /// The text shown for `description`. The cache keeps a copy of each description it has
+    /// seen; the returned text is valid as long as both `description` and this object are.
     Text Of(std::string_view description);
 
 private:
@@ -30,7 +31,14 @@ private:
         bool same = false;
         std::int32_t length = 0;
     };
-    std::unordered_map<std::string_view, Known> mTexts;
+    // Found by a view, kept as a copy: descriptions may move once their module is compiled.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, Known, Hash, std::equal_to<>> mTexts;
     std::string mScratch;
 };
 
