@@ -19,7 +19,7 @@ bool IsAsciiAlnum(char c) {
 ValueTexts::Text ValueTexts::Of(std::string_view description) {
     auto at = mTexts.find(description);
     const bool added = at == mTexts.end();
-    if (added) at = mTexts.emplace(std::string(description), Known{}).first;
+    if (added) at = mTexts.emplace(mDescriptions.emplace_back(description), Known{}).first;
     Known& known = at->second;
     if (added) {
         std::string_view text = description;

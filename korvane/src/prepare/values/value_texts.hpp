@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,14 +32,10 @@ private:
         bool same = false;
         std::int32_t length = 0;
     };
-    // Found by a view, kept as a copy: descriptions may move once their module is compiled.
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    std::unordered_map<std::string, Known, Hash, std::equal_to<>> mTexts;
+    // Keyed by views of copies of their own (descriptions may move once their module is
+    // compiled); a deque keeps each copy in place.
+    std::unordered_map<std::string_view, Known> mTexts;
+    std::deque<std::string> mDescriptions;
     std::string mScratch;
 };
 

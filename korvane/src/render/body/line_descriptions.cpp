@@ -1,7 +1,6 @@
 #include "render/body/line_descriptions.hpp"
 
 #include <cstdint>
-#include <functional>
 
 #include "prepare/description/utility.hpp"
 #include "render/body/line_text.hpp"
@@ -26,7 +25,7 @@ void LineDescriptions::Append(std::string& out, const std::optional<std::string>
             known = {static_cast<std::size_t>(sentence.data() - text.data()), sentence.size(),
                      CodePointCount(sentence)};
         }
-        at = mSentences.emplace(std::string(text), known).first;
+        at = mSentences.emplace(mDescriptions.emplace_back(text), known).first;
     }
     const Sentence& known = at->second;
     const std::string_view sentence = text.substr(known.offset, known.size);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,14 +26,9 @@ private:
         std::size_t size = 0;
         std::size_t length = 0;
     };
-    // Found by a view, kept as a copy.
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    std::unordered_map<std::string, Sentence, Hash, std::equal_to<>> mSentences;
+    // Keyed by views of copies of their own, which a deque keeps in place.
+    std::unordered_map<std::string_view, Sentence> mSentences;
+    std::deque<std::string> mDescriptions;
 };
 
 }  // namespace korvane
