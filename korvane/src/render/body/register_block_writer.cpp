@@ -289,10 +289,9 @@ private:
         const std::string name = repeat.count >= 2 ? repeat.name : RegisterName(reg);
         const std::optional<std::string>& longName =
             repeat.count >= 2 ? repeat.longName : reg.mLongName;
-        std::string description;
-        mDescriptions.Append(description, longName, name);
+        // Register descriptions seldom repeat, so they are not kept (see mDescriptions).
         mOut.Line((hidden ? "hide" : "line") + std::string(postfix) + " 0x00 \"" + name + "," +
-                  description + "\"\n");
+                  LineDescription(longName, name) + "\"\n");
         const Indent inLine(mOut);
 
         if (hidden) {
@@ -413,6 +412,7 @@ private:
     const std::string& mMergedCondition;
     const bool mInRepeat;
     const std::int32_t mColumns;
+    // Those of the field lines: a device repeats them in register after register.
     LineDescriptions& mDescriptions;
     std::vector<Group> mGroups;
     std::vector<std::string> mConditions;
