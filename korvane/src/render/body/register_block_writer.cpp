@@ -74,10 +74,11 @@ bool CoversModuleCondition(const std::string& condition, const std::string& modu
     return HasEverySifTerm(condition, moduleCondition);
 }
 
-std::string GroupCondition(const Group& group) {
+// The conditions of a group's registers, joined (not yet in canonical form).
+std::string JoinedGroupConditions(const Group& group) {
     std::string joined;
     for (const Member& member : group) joined += member.slice->sifCondition + "||";
-    return sortAndRemoveDuplicatesFromSifCondition(joined);
+    return joined;
 }
 
 // Upper-case hexadecimal with at least two digits.
@@ -165,7 +166,9 @@ public:
         mGroups = FormGroups(block, mColumns == 1);
         mConditions.clear();
         mConditions.reserve(mGroups.size());
-        for (const Group& group : mGroups) mConditions.push_back(GroupCondition(group));
+        for (const Group& group : mGroups) {
+            mConditions.push_back(Canonical(JoinedGroupConditions(group)));
+        }
 
         // Registers that exist on every device of the module stand outside any block; the
         // module's own condition stands for all of them.
@@ -324,7 +327,7 @@ private:
             }
         }
         for (FieldEntry& entry : entries) {
-            entry.condition = sortAndRemoveDuplicatesFromSifCondition(entry.conditions);
+            entry.condition = Canonical(entry.conditions);
         }
         if (mSettings.sortFields) SortEntries(entries);
 
@@ -398,6 +401,17 @@ private:
         return followed;
     }
 
+    // The canonical form of `joined`. Neighbouring registers and fields mostly stand on the
+    // same devices, so the form worked out last mostly serves again.
+    const std::string& Canonical(const std::string& joined) {
+        if (!mCanonicalKnown || joined != mJoined) {
+            mCanonical = sortAndRemoveDuplicatesFromSifCondition(joined);
+            mJoined = joined;
+            mCanonicalKnown = true;
+        }
+        return mCanonical;
+    }
+
     // The terms of a condition; an empty condition is the one empty term.
     static std::vector<std::string> TermsOf(const std::string& condition) {
         std::vector<std::string> terms = explodeSifCondition(condition);
@@ -416,6 +430,9 @@ private:
     LineDescriptions& mDescriptions;
     std::vector<Group> mGroups;
     std::vector<std::string> mConditions;
+    bool mCanonicalKnown = false;
+    std::string mJoined;
+    std::string mCanonical;
 };
 
 }  // namespace
