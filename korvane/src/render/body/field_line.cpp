@@ -79,11 +79,13 @@ bool HasFullValueList(std::size_t count, std::int32_t width) {
 void Field::Write(const QuarlinXMLCompilationSettings& /*settings*/, DoubleStreamWriter& wr,
                   const std::string& size_postfix, std::uint32_t register_size) const {
     LineDescriptions descriptions;
-    WriteFieldLine(*this, wr, size_postfix, register_size, descriptions);
+    std::string line;
+    WriteFieldLine(*this, wr, size_postfix, register_size, descriptions, line);
 }
 
 void WriteFieldLine(const Field& field, DoubleStreamWriter& wr, const std::string& size_postfix,
-                    std::uint32_t register_size, LineDescriptions& descriptions) {
+                    std::uint32_t register_size, LineDescriptions& descriptions,
+                    std::string& line) {
     using AccessType = Field::AccessType;
     if (field.mEAccess == AccessType::RW_Special) {
         wr.WriteToPHOnly("//! RW_Special\n");
@@ -97,7 +99,7 @@ void WriteFieldLine(const Field& field, DoubleStreamWriter& wr, const std::strin
     const bool oneBit = field.mUpperRange == field.mLowerRange;
 
     // Each line is built in one buffer: the description and the values are appended to it.
-    std::string line;
+    line.clear();
     line.reserve(LineRoom(size_postfix, name, field.mLongName, field.mValuesCompiled));
     if (field.mEAccess == AccessType::RW_EventFld && oneBit) {
         line.append("eventfld").append(size_postfix).append(" 0x00 ").append(lower);

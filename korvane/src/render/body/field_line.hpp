@@ -9,8 +9,9 @@
 
 namespace korvane {
 
-/// Field::Write, with the descriptions of the lines written so far at hand.
+/// Field::Write, with the descriptions of the lines written so far at hand; `line` is room for
+/// the line, kept from one field to the next so that it is allocated once.
 void WriteFieldLine(const Field& field, DoubleStreamWriter& wr, const std::string& size_postfix,
-                    std::uint32_t register_size, LineDescriptions& descriptions);
+                    std::uint32_t register_size, LineDescriptions& descriptions, std::string& line);
 
 }  // namespace korvane

@@ -342,11 +342,11 @@ private:
             const FieldEntry& entry = entries[i];
             blocks.Enter(entry.condition.empty() ? groupCondition : entry.condition);
             if (mColumns == 1) {
-                WriteFieldLine(*entry.field, mWr, size, registerSize, mDescriptions);
+                WriteFieldLine(*entry.field, mWr, size, registerSize, mDescriptions, mLine);
                 if (notLast[i]) mOut.Line("newline\n");
             } else {
                 if (i != 0 && i % static_cast<std::size_t>(mColumns) == 0) mOut.Line("newline\n");
-                WriteFieldLine(*entry.field, mWr, size, registerSize, mDescriptions);
+                WriteFieldLine(*entry.field, mWr, size, registerSize, mDescriptions, mLine);
             }
         }
         blocks.Finish();
@@ -428,6 +428,7 @@ private:
     const std::int32_t mColumns;
     // Those of the field lines: a device repeats them in register after register.
     LineDescriptions& mDescriptions;
+    std::string mLine;
     std::vector<Group> mGroups;
     std::vector<std::string> mConditions;
     bool mCanonicalKnown = false;
