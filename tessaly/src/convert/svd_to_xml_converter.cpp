@@ -129,7 +129,7 @@ void SvdToXmlConverter::convert(const std::string& svdPath, std::string_view sch
         options.queue = queue;
         options.mutex = mutex;
         options.sourcePath = svdPath;
-        options.outline = architecture->outline();
+        options.outline = &architecture->outlineOnDemand();
         std::string room;
         options.room = &room;
         if (target == nullptr) {

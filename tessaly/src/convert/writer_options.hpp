@@ -7,7 +7,7 @@
 #include "korvane/diagnostic.hpp"
 #include "korvane/message_queue.hpp"
 #include "korvane/settings.hpp"
-#include "svd/read/source_outline.hpp"
+#include "svd/stages/outline_on_demand.hpp"
 #include "tessaly/svd_to_xml_converter.hpp"
 
 namespace tessaly {
@@ -23,9 +23,9 @@ struct WriterOptions {
     korvane::MessageQueue* queue = nullptr;
     std::mutex* mutex = nullptr;
     /// The SVD path as the host named it and where its elements start (may be null), to
-    /// place the records of warnings.
+    /// place the records of warnings; the outline is made by the first warning that needs it.
     std::string sourcePath;
-    const SourceOutline* outline = nullptr;
+    const OutlineOnDemand* outline = nullptr;
 
     /// Sends a warning of the writer about element `element` of the SVD file: `message` is the
     /// queue's line, `text` what it says without its lead.
@@ -34,9 +34,10 @@ struct WriterOptions {
         diagnostic.rule = "conversion-note";
         diagnostic.file = sourcePath;
         diagnostic.element = element;
-        if (outline != nullptr && element != 0) {
-            diagnostic.line = outline->Line(element);
-            diagnostic.column = outline->Column(element);
+        const SourceOutline* places = outline != nullptr && element != 0 ? outline->Get() : nullptr;
+        if (places != nullptr) {
+            diagnostic.line = places->Line(element);
+            diagnostic.column = places->Column(element);
         }
         diagnostic.text = std::move(text);
         diagnostic.message = std::move(message);

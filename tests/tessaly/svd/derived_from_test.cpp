@@ -369,6 +369,28 @@ TEST(Derivation, SharedRegistersBlockResolvesOnce) {
                                     "'NOPE' cannot be found"});
 }
 
+// Registers that share one fields block (the elements of an array) each resolve it: a taken
+// field key warns for every one of them; a block whose names all enter warns for none.
+TEST(Derivation, EveryRegisterSharingAFieldsBlockResolvesIt) {
+    Register first = WithFields(
+        MakeRegister("R0", 0), {MakeField("F", 0, 0), MakeField("F2", 1, 1), MakeField("F", 2, 2)});
+    Register second = MakeRegister("R1", 4);
+    second.m_fields = first.m_fields;
+    Register plain =
+        WithFields(MakeRegister("S0", 8), {MakeField("A", 0, 0), MakeField("B", 1, 1)});
+    Register plainToo = MakeRegister("S1", 12);
+    plainToo.m_fields = plain.m_fields;
+    Architecture arch({MakePeripheral(
+        "P", Regs(std::move(first), std::move(second), std::move(plain), std::move(plainToo)))});
+    InheritsComponents(arch.top);
+    const std::string taken =
+        "Field 'F' cannot be entered as 'F2', which another field holds; no derivedFrom can name "
+        "it";
+    EXPECT_EQ(arch.messages,
+              (korvane::MessageQueue{"Warning (Peripheral: 'P', Register: 'R0'): " + taken,
+                                     "Warning (Peripheral: 'P', Register: 'R1'): " + taken}));
+}
+
 // Mend: bases that stand later in their scope resolve completely, chains included.
 TEST(Derivation, ForwardReferencesAndChainsMended) {
     Peripheral base = MakePeripheral("BASE", {MakeRegister("DR", 0)});

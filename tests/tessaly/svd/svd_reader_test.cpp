@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ TEST(SvdReader, ReadTextJoinsTextsInsideAndStopsAtTheElementsEnd) {
         const std::string document =
             std::string("<device><a>") + c.inside + "</a><n/><m>after</m></device>";
         SvdReader reader(document, SvdLineMap(), "test.svd", nullptr,
-                         [](xmlTextReaderPtr, const xmlError&) { return false; });
+                         [](const SchemaEventPlace&, const xmlError&) { return false; });
         ASSERT_TRUE(reader.ReadToElement());
         std::vector<std::string> seen;
         std::string text;
@@ -64,6 +65,38 @@ TEST(SvdReader, ReadTextJoinsTextsInsideAndStopsAtTheElementsEnd) {
         EXPECT_EQ(nNumber, 3 + elementsInside);
         EXPECT_FALSE(reader.Read());
     }
+}
+
+// The parser runs ahead in pieces of the input: elements, attributes, texts and lines read the
+// same whichever piece they fall in or straddle, also past line 65535.
+TEST(SvdReader, ReplaysWhatStraddlesTheInputPieces) {
+    constexpr int kCount = 300;
+    std::string document = "<device xmlns:p=\"urn:p\">";
+    for (int i = 0; i < kCount; ++i) {
+        if (i == kCount - 1) document += std::string(70000, '\n');
+        document += "\n<r n=\"" + std::to_string(i) + "&amp;\" p:n=\"no\"><t>" +
+                    std::string(700, static_cast<char>('a' + i % 26)) + "&lt;</t></r>";
+    }
+    document += "</device>";
+    // No declarations were inserted: every line is the file's own.
+    SvdReader reader(document, SvdLineMap(1 << 20, 1 << 20), "test.svd", nullptr,
+                     [](const SchemaEventPlace&, const xmlError&) { return false; });
+    ASSERT_TRUE(reader.ReadToElement());
+    int seen = 0;
+    reader.Children([&] {
+        const int i = seen++;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reader.ElementNumber(), static_cast<std::uint32_t>(2 + 2 * i));
+        EXPECT_EQ(reader.Line(), i + 2 + (i == kCount - 1 ? 70000 : 0));
+        EXPECT_EQ(reader.Attribute("n"), std::to_string(i) + "&");
+        EXPECT_EQ(reader.Attribute("p:n"), std::nullopt);
+        reader.Children([&] {
+            EXPECT_TRUE(reader.IsNamed("t"));
+            EXPECT_EQ(reader.ReadText(), std::string(700, static_cast<char>('a' + i % 26)) + "<");
+        });
+    });
+    EXPECT_EQ(seen, kCount);
+    EXPECT_FALSE(reader.Read());
 }
 
 }  // namespace

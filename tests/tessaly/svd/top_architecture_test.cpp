@@ -305,5 +305,51 @@ TEST(LoadArchitecture, NoPeripheralsElementIsReportedAndStopsTheStages) {
               "Load architecture exception: The device has no <peripherals> element. ");
 }
 
+// A refused value comes after the validator's warnings on every element up to it, its own
+// among them, and before anything later: neither a later warning nor a later broken tag,
+// however close, is reported.
+TEST(LoadArchitecture, RefusalFollowsTheWarningsUpToItsElementAndNothingLater) {
+    const Loaded loaded = LoadText(
+        Device(Register("          <adressOffset>0</adressOffset>\n"
+                        "        </register>\n        <register>\n          <name>S</name>\n"
+                        "          <addressOffset>twelve</addressOffset>\n"
+                        "          <sise>32</sise>\n"
+                        "          <description>a</descr>\n")));
+    EXPECT_EQ(loaded.top, nullptr);
+    ASSERT_EQ(loaded.queue.size(), 3u) << ::testing::PrintToString(loaded.queue);
+    EXPECT_EQ(loaded.queue[0].rfind("Warning (15, ", 0), 0u) << loaded.queue[0];
+    EXPECT_NE(loaded.queue[0].find("Element 'adressOffset': This element is not expected."),
+              std::string::npos)
+        << loaded.queue[0];
+    EXPECT_EQ(loaded.queue[1].rfind("Warning (19, ", 0), 0u) << loaded.queue[1];
+    EXPECT_NE(loaded.queue[1].find("Element 'addressOffset': [facet 'pattern'] The value "
+                                   "'twelve' is not accepted"),
+              std::string::npos)
+        << loaded.queue[1];
+    EXPECT_EQ(loaded.queue[2],
+              "Load architecture exception: The number 'twelve' is not in a valid SVD number "
+              "format. Line 19. ");
+}
+
+// Lines past 65535 are named as they are, not as the largest line a tree node holds.
+TEST(LoadArchitecture, LinesPast65535AreTheFilesOwn) {
+    const std::string lines(70000, '\n');
+    const RefusedCase cases[] = {
+        {"refused value", Device(Register(lines + "          <addressOffset>4k</addressOffset>\n")),
+         "Load architecture exception: The number '4k' is not in a valid SVD number format. "
+         "Line 70015. "},
+        {"cut off", "<?xml version=\"1.0\"?>\n<device schemaVersion=\"1.1\">\n" + lines + "<name>",
+         "Load architecture exception: The file ends too early: element <name>, which starts on "
+         "line 70003, is not closed. Line 70003, position 1. "},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded loaded = LoadText(c.text);
+        EXPECT_EQ(loaded.top, nullptr);
+        ASSERT_FALSE(loaded.queue.empty());
+        EXPECT_EQ(loaded.queue.back(), c.message);
+    }
+}
+
 }  // namespace
 }  // namespace tessaly

@@ -86,7 +86,10 @@ void EnumeratedValue::mName(std::optional<std::string> text) {
     mPName = StringNormalizator::NormalizeEnumString(std::move(text));
 }
 
-bool EnumeratedValue::CheckDontCareBits() const { return mSValue && HasDontCare(*mSValue); }
+bool EnumeratedValue::CheckDontCareBits() const {
+    // Only a pattern of don't-care digits leaves the number unset; most values need no search.
+    return mSValue && mIValue == kNotANumber && HasDontCare(*mSValue);
+}
 
 std::vector<std::string> EnumeratedValue::ResolveDontCareBits(const std::string& text) {
     return ResolveDontCareBits(std::vector<std::string>{text});

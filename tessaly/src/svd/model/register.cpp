@@ -9,11 +9,21 @@
 namespace tessaly {
 
 Register::Register(const Register& source) {
-    if (source.m_s_access) m_access(*source.m_s_access);
+    CopyAllButTexts(source);
     if (source.m_p_derivated) m_derivated(source.m_p_derivated);
     if (source.m_p_description) m_description(source.m_p_description);
     if (source.m_p_displayName) m_displayName(source.m_p_displayName);
     if (source.m_p_name) m_name(source.m_p_name);
+}
+
+Register Register::WithoutTexts(const Register& source) {
+    Register copy;
+    copy.CopyAllButTexts(source);
+    return copy;
+}
+
+void Register::CopyAllButTexts(const Register& source) {
+    if (source.m_s_access) m_access(*source.m_s_access);
     m_i_dim = source.m_i_dim;
     m_i_dimIncrement = source.m_i_dimIncrement;
     m_i_offset = source.m_i_offset;

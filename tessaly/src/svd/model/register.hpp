@@ -28,6 +28,9 @@ public:
     /// A copy for array and cluster expansion: re-reads access, read action and texts from
     /// `source` (so forced access is not carried); takes neither the fields nor dimIndex.
     Register(const Register& source);
+    /// The same copy without the name, display name, description and base reference, for a
+    /// caller that gives it texts of its own (an array element): they are not read twice.
+    static Register WithoutTexts(const Register& source);
     Register(Register&&) = default;
     Register& operator=(Register&&) = default;
     Register& operator=(const Register&) = delete;
@@ -96,6 +99,10 @@ public:
     bool m_b_pathPending = false;
     bool m_b_sizeInherited = false;
     bool m_b_accessInherited = false;
+
+private:
+    // What the copy takes besides the four texts.
+    void CopyAllButTexts(const Register& source);
 };
 
 }  // namespace tessaly

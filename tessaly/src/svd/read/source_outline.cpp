@@ -58,36 +58,33 @@ SourceOutline::SourceOutline(std::string text) : m_text(std::move(text)) {
     std::vector<std::uint32_t> open;
     std::size_t at = 0;
     while ((at = t.find('<', at)) != std::string_view::npos) {
-        const std::string_view rest = t.substr(at);
-        if (rest.substr(0, 4) == "<!--") {
-            at = skipTo(at + 4, "-->");
-        } else if (rest.substr(0, 9) == "<![CDATA[") {
-            at = skipTo(at + 9, "]]>");
-        } else if (rest.substr(0, 2) == "<!") {
-            // A declaration; one with an internal subset ends at "]" followed by ">".
-            const std::size_t gt = t.find('>', at);
-            const std::size_t bracket = t.find('[', at);
-            at = bracket < gt ? skipTo(t.find(']', bracket), ">") : skipTo(at, ">");
-        } else if (rest.substr(0, 2) == "<?") {
+        // The byte after "<" tells the kind of markup; most are start tags.
+        const char kind = at + 1 < t.size() ? t[at + 1] : '\0';
+        if (kind == '!') {
+            if (t.compare(at, 4, "<!--") == 0) {
+                at = skipTo(at + 4, "-->");
+            } else if (t.compare(at, 9, "<![CDATA[") == 0) {
+                at = skipTo(at + 9, "]]>");
+            } else {
+                // A declaration; one with an internal subset ends at "]" followed by ">".
+                const std::size_t gt = t.find('>', at);
+                const std::size_t bracket = t.find('[', at);
+                at = bracket < gt ? skipTo(t.find(']', bracket), ">") : skipTo(at, ">");
+            }
+        } else if (kind == '?') {
             at = skipTo(at + 2, "?>");
-        } else if (rest.substr(0, 2) == "</") {
+        } else if (kind == '/') {
             if (!open.empty()) open.pop_back();
-            at = skipTo(at + 2, ">");
+            const std::size_t gt = t.find('>', at + 2);
+            at = gt == std::string_view::npos ? t.size() : gt + 1;
         } else {
             const auto number = static_cast<std::uint32_t>(m_elements.size() + 1);
             const std::uint32_t tagLine = lineOf(at);
             m_elements.push_back({static_cast<std::uint32_t>(at), tagLine, columnOf(at),
                                   open.empty() ? 0u : open.back()});
-            // The tag ends at the first ">" outside quoted attribute values; most tags hold
-            // no quote before their first ">".
-            std::size_t end = t.find('>', at + 1);
-            if (end == std::string_view::npos) end = t.size();
-            const std::string_view head = t.substr(at + 1, end - at - 1);
+            // The tag ends at the first ">" outside quoted attribute values.
+            std::size_t end = at + 1;
             char quote = 0;
-            if (head.find('"') != std::string_view::npos ||
-                head.find('\'') != std::string_view::npos) {
-                end = at + 1;
-            }
             for (; end < t.size(); ++end) {
                 const char c = t[end];
                 if (quote != 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <libxml/xmlreader.h>
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
 
 #include <cstdint>
 #include <cstring>
@@ -8,18 +9,31 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "svd/read/svd_text.hpp"
 #include "svd/read/xml_error.hpp"
 
 namespace tessaly {
 
-/// What becomes of a schema validation event: true when it must stop the reading.
-using SchemaEventHandler = std::function<bool(xmlTextReaderPtr reader, const xmlError& event)>;
+/// Where the parser stood when the validator reported an event.
+struct SchemaEventPlace {
+    /// The innermost element open at that point, as the file names it; empty when none.
+    const char* element = "";
+    /// The parser's line (of the assembled text) and column.
+    int line = 0;
+    int column = 0;
+};
 
-/// A validating streaming reader over the assembled SVD text. Validation events go to
-/// `schemaEvents`; a fatal parse error or an event it refuses surfaces as an exception from
-/// Read, its lines those of the SVD file by `lines`.
+/// What becomes of a schema validation event: true when it must stop the reading.
+using SchemaEventHandler =
+    std::function<bool(const SchemaEventPlace& place, const xmlError& event)>;
+
+/// A validating streaming reader over the assembled SVD text. The parser runs ahead one input
+/// chunk at a time and records what it meets; Read replays it in document order. Validation
+/// events go to `schemaEvents` when the replay passes them; a fatal parse error or an event it
+/// refuses surfaces as an exception from Read at its place, its lines those of the SVD file by
+/// `lines`.
 class SvdReader {
 public:
     /// `source` names the document in validation events: the SVD file's path as the user gave it.
@@ -29,54 +43,49 @@ public:
     SvdReader(const SvdReader&) = delete;
     SvdReader& operator=(const SvdReader&) = delete;
 
-    /// Moves to the next node; false at the end of the document.
+    /// Moves to the next node (start tag, end tag or text); false at the end of the document.
     bool Read();
     /// Moves to the first element; false when there is none.
     bool ReadToElement();
 
-    bool IsElement() const { return Kind() == XML_READER_TYPE_ELEMENT; }
+    bool IsElement() const { return m_kind == Kind::Start; }
     /// Whether the element that Children or ReadToElement last stood on has this name.
     bool IsNamed(const char* name) const {
         // The first letters mostly differ; comparing them inline spares a call per candidate.
         return m_element != nullptr && m_element[0] == name[0] && std::strcmp(m_element, name) == 0;
     }
-    std::string Name() const;
+    /// The name of the element whose start or end tag the reader stands on.
+    std::string Name() const { return m_current != nullptr ? m_current : ""; }
     /// The position, from 1 in document order, of the element that Children or ReadToElement
     /// last stood on among all elements of the document.
     std::uint32_t ElementNumber() const { return m_elementNumber; }
-    /// The SVD file's line of the element the reader stands on; 0 when it is not known.
-    int Line() const {
-        const xmlNodePtr node = xmlTextReaderCurrentNode(m_reader);
-        const long line = node != nullptr ? xmlGetLineNo(node) : -1;
-        return line > 0 ? m_lines.FileLine(static_cast<int>(line)) : 0;
-    }
-    bool InNoNamespace() const { return xmlTextReaderConstNamespaceUri(m_reader) == nullptr; }
+    /// The SVD file's line of the element whose start or end tag the reader stands on (the line
+    /// where its start tag ends); 0 when it is not known.
+    int Line() const { return m_currentLine > 0 ? m_lines.FileLine(m_currentLine) : 0; }
+    bool InNoNamespace() const { return m_kind == Kind::Start && m_noNamespace; }
+    /// On a start tag: the value of its attribute of this name in no namespace.
     std::optional<std::string> Attribute(const char* name) const;
 
-    /// On a start element: the concatenated text inside it, leaving the reader on its end.
+    /// On a start tag: the concatenated text inside it, leaving the reader on its end.
     std::string ReadText();
-    /// On a start element: passes over it and everything inside it.
+    /// On a start tag: passes over it and everything inside it.
     void Skip();
-    /// On a start element: calls `visit` on each child element, which must consume it.
+    /// On a start tag: calls `visit` on each child element, which must consume it.
     template <class Visit>
     void Children(Visit&& visit) {
-        if (xmlTextReaderIsEmptyElement(m_reader) == 1) return;
-        const int depth = xmlTextReaderDepth(m_reader);
+        if (m_kind != Kind::Start) return;
+        const std::size_t depth = m_open.size();
         while (Read()) {
-            const int type = Kind();
-            if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_reader) == depth) {
-                return;
-            }
-            if (type == XML_READER_TYPE_ELEMENT) {
+            if (m_kind == Kind::End && m_open.size() < depth) return;
+            if (m_kind == Kind::Start) {
                 ++m_elementNumber;
-                // One name lookup per element; the visitor compares it against many names.
-                m_element = reinterpret_cast<const char*>(xmlTextReaderConstName(m_reader));
+                // One name per element; the visitor compares it against many names.
+                m_element = m_current;
                 visit();
             }
         }
     }
 
-    xmlTextReaderPtr get() const { return m_reader; }
     /// The SVD file's line (as the parser counts lines) of the error that stopped the reading;
     /// 0 when none did or it named no line.
     int FailureLine() const { return m_failureLine; }
@@ -84,28 +93,115 @@ public:
     int FailureColumn() const { return m_failureColumn; }
 
 private:
-    /// The reader's node type, except that every text node reads as XML_READER_TYPE_TEXT.
-    int Kind() const {
-        // xmlTextReaderNodeType tells whitespace from text by walking up the tree for
-        // xml:space on every text node; no caller needs that difference.
-        const xmlNodePtr node = xmlTextReaderCurrentNode(m_reader);
-        if (node != nullptr && node->type == XML_TEXT_NODE) return XML_READER_TYPE_TEXT;
-        return xmlTextReaderNodeType(m_reader);
-    }
+    enum class Kind : std::uint8_t { None, Start, End, Text, SchemaEvent, Failure, Broken };
 
+    // One recorded parser event. Names come from the parser's dictionary, which lives as long
+    // as the parser; texts and attribute values are kept in m_texts.
+    struct Event {
+        const char* name;    // Start: the element's qualified name
+        std::uint32_t at;    // Start: line; Text: offset in m_texts; SchemaEvent: index
+        std::uint32_t size;  // Start: attributes; Text: length
+        Kind kind;
+        bool noNamespace;
+    };
+    struct AttributeValue {
+        const char* name;
+        std::uint32_t at;
+        std::uint32_t size;
+    };
+    struct RecordedSchemaEvent {
+        int code;
+        int level;
+        int line;
+        int column;  // the event's own
+        std::string message;
+        std::optional<std::string> file;
+        SchemaEventPlace place;
+    };
+    struct OpenElement {
+        const char* name;
+        int line;
+    };
+    // An element open where the parser stands.
+    struct ParsedElement {
+        const char* name;
+        const char* nodeName;  // as a tree would name it: without a prefix that names a namespace
+        int line;
+    };
+
+    static SvdReader* From(void* parser);
     static void OnError(void* self, xmlErrorPtr error) noexcept;
-    void HandleError(const xmlError& error);
+    static void OnSchemaEvent(void* self, xmlErrorPtr error) noexcept;
+    static int Locate(void* self, const char** file, unsigned long* line);
+    static void OnStart(void* self, const xmlChar* localName, const xmlChar* prefix,
+                        const xmlChar* uri, int namespaces, const xmlChar** namespaceList,
+                        int attributes, int defaulted, const xmlChar** attributeList);
+    static void OnEnd(void* self, const xmlChar* localName, const xmlChar* prefix,
+                      const xmlChar* uri);
+    static void OnCharacters(void* self, const xmlChar* text, int length);
+    static void OnCData(void* self, const xmlChar* text, int length);
+    static void OnOther(void* self, const xmlChar* name, const xmlChar* content);
+    static void OnComment(void* self, const xmlChar* text);
 
-    xmlTextReaderPtr m_reader = nullptr;
+    void HandleError(const xmlError& error);
+    void RecordText(const xmlChar* text, int length, bool cdata);
+    void RecordStart(const xmlChar* name, bool noNamespace, int attributes,
+                     const xmlChar** attributeList);
+    std::uint32_t KeepText(const xmlChar* text, std::size_t length);
+    // Parses input until events are recorded or the input is used up; false at the end.
+    bool Refill();
+    void FeedChunk();
+    void RaiseHugeText(const xmlChar* text, int length);
+    void Release() noexcept;
+    void Deliver(const RecordedSchemaEvent& event);
+    [[noreturn]] void ThrowFailure();
+
+    std::string_view m_text;
+    std::size_t m_fed = 0;
+    int m_tailStep = 0;
+    bool m_parsed = false;
     SvdLineMap m_lines;
     SchemaEventHandler m_schemaEvents;
-    // With a schema attached, parse errors bypass the reader's handler and reach the thread's.
+    // Parse errors bypass the handler that the schema layer takes over and reach the thread's.
     QuietLibxmlErrors m_fallbackErrors;
+    xmlSAXHandler m_sax{};
+    xmlParserCtxtPtr m_context = nullptr;
+    xmlSchemaValidCtxtPtr m_validation = nullptr;
+    xmlSchemaSAXPlugPtr m_plug = nullptr;
+
+    // What the parser met in the chunks not yet replayed.
+    std::vector<Event> m_events;
+    std::vector<AttributeValue> m_attributes;
+    std::vector<RecordedSchemaEvent> m_schemaEventList;
+    std::string m_texts;
+    std::size_t m_next = 0;
+    std::size_t m_nextAttribute = 0;
+    // The elements open where the parser stands, and the length of the text it last added to.
+    std::vector<ParsedElement> m_parsing;
+    // Stands in the parser's node stack, which bounds the depth of the document.
+    xmlNode m_placeholder{};
+    std::size_t m_textRun = 0;
+    bool m_inTextRun = false;
+
+    // A fatal parse error, kept until the replay reaches it.
+    std::optional<std::string> m_parseFailure;
+    int m_parseFailureLine = 0;
+    int m_parseFailureColumn = 0;
+    // An error event whose handling itself failed (memory exhausted); Read raises bad_alloc.
+    bool m_failedWithoutText = false;
     std::optional<std::string> m_failure;
     int m_failureLine = 0;
     int m_failureColumn = 0;
-    // An error event whose handling itself failed (memory exhausted); Read raises bad_alloc.
-    bool m_failedWithoutText = false;
+
+    // Where the replay stands.
+    Kind m_kind = Kind::None;
+    const char* m_current = nullptr;
+    int m_currentLine = 0;
+    bool m_noNamespace = false;
+    std::size_t m_attributeBegin = 0;
+    std::size_t m_attributeCount = 0;
+    std::string_view m_currentText;
+    std::vector<OpenElement> m_open;
     const char* m_element = nullptr;
     std::uint32_t m_elementNumber = 0;
 };

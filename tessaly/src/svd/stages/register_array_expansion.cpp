@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <unordered_map>
 
 #include "svd/stages/array_expansion.hpp"
@@ -49,8 +50,13 @@ std::optional<std::vector<std::string>> IndexTexts(const Register& reg, const Li
 void AppendElements(const Register& reg, const std::vector<std::string>& indices,
                     const IndexTextSet* namedIndices, const ListSite& site,
                     std::vector<Register>& out) {
+    // The limit has passed the elements: room for them at once, growing as push_back would.
+    if (out.capacity() - out.size() < reg.m_i_dim) {
+        out.reserve(std::max(out.size() + reg.m_i_dim, 2 * out.capacity()));
+    }
     for (std::uint32_t i = 0; i < reg.m_i_dim; ++i) {
-        Register element(reg);
+        // Every text the copy would read is replaced by the element's own below.
+        Register element = Register::WithoutTexts(reg);
         element.m_i_offset = reg.m_i_offset + i * reg.m_i_dimIncrement;
         element.m_e_access = reg.m_e_access;  // a forced access goes to every element
         element.m_fields = reg.m_fields;

@@ -1,4 +1,5 @@
 #include <stdexcept>
+#include <unordered_set>
 
 #include "svd/stages/derivation.hpp"
 #include "svd/stages/derivation_order.hpp"
@@ -98,15 +99,31 @@ void ResolveBlocks(TopArchitecture& architecture, std::vector<Register>& registe
         });
 }
 
+// Whether no field of the list derives from another or holds values: its names are then all
+// there is to resolve.
+bool OnlyNames(const std::vector<Field>& fields) {
+    for (const Field& field : fields) {
+        if (field.m_p_derivated || !field.m_enumeratedValues->empty()) return false;
+    }
+    return true;
+}
+
+// `distinct` holds the fields blocks of this list whose names were all entered: the copies of
+// an array share one block, which need not be entered again for every element.
 void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registers, Register& reg,
-                   const std::string& scopeLabel, OuterBlockReferences& outer) {
+                   const std::string& scopeLabel, OuterBlockReferences& outer,
+                   std::unordered_set<const Fields*>& distinct) {
     std::vector<Field>& fields = reg.m_fields->m_field;
+    const bool onlyNames = OnlyNames(fields);
+    if (onlyNames && distinct.count(reg.m_fields.get()) != 0) return;
     const std::string registerName = reg.m_p_name.value_or("");
     NameTable table;
     std::vector<NotedReference> noted;
+    bool entered = true;
     for (std::size_t j = 0; j < fields.size(); ++j) {
         // A field whose key is taken stays out of the table; the others resolve as usual.
         if (!table.Enter(fields[j].m_name(), j)) {
+            entered = false;
             architecture.SendMessage(Where(scopeLabel, registerName) + "Field '" +
                                          fields[j].m_name() + "' cannot be entered as '" +
                                          fields[j].m_name() + std::to_string(j) +
@@ -119,6 +136,7 @@ void ResolveFields(TopArchitecture& architecture, std::vector<Register>& registe
                           outer);
         }
     }
+    if (onlyNames && entered) distinct.insert(reg.m_fields.get());
     if (noted.empty()) return;
     const std::string where = Where(scopeLabel, registerName);
     ResolveReferences(
@@ -166,6 +184,7 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
                        const std::string& scopeLabel, OuterBlockReferences& outer) {
     NameTable table;
     std::vector<NotedReference> noted;
+    std::unordered_set<const Fields*> distinct;
     for (std::size_t i = 0; i < registers.size(); ++i) {
         Register& reg = registers[i];
         // A register that cannot be entered stays out of the table; the others resolve as usual.
@@ -182,7 +201,7 @@ void InheritsRegisters(TopArchitecture& architecture, std::vector<Register>& reg
         }
         if (reg.m_p_derivated) noted.push_back({i, *reg.m_p_derivated});
         if (reg.m_fields && !reg.m_fields->m_field.empty()) {
-            ResolveFields(architecture, registers, reg, scopeLabel, outer);
+            ResolveFields(architecture, registers, reg, scopeLabel, outer, distinct);
         }
     }
     ResolveReferences(

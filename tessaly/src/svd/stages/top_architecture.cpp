@@ -74,10 +74,8 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
     // A patched text, when the host gave one, stands for the file; places are the text's.
     std::string fileText = m_svdText ? std::move(*m_svdText) : ReadSvdFileText(svdPath);
     m_svdText.reset();
-    if (m_outline == nullptr && korvane::DiagnosticCapture::Active()) {
-        m_ownOutline = std::make_unique<SourceOutline>(fileText);
-        m_outline = m_ownOutline.get();
-    }
+    // Kept, not scanned: the outline is made when a record is first placed.
+    if (korvane::DiagnosticCapture::Active()) m_outline.Keep(fileText);
     MendLoneCarriageReturns(fileText);
     const bool ownDoctype = PreCheckSvdText(fileText, svdPath);
     AssembledSvdText assembled = AssembleSvdText(std::move(fileText));
@@ -87,8 +85,8 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
     int failureColumn = 0;
     std::optional<SvdReader> reader(std::in_place, assembled.text, assembled.lines, svdPath,
                                     schema.get(),
-                                    [this](xmlTextReaderPtr events, const xmlError& event) {
-                                        return HandleValidationWarnings(events, event);
+                                    [this](const SchemaEventPlace& place, const xmlError& event) {
+                                        return HandleValidationWarnings(place, event);
                                     });
     try {
         if (ownDoctype) {
@@ -99,10 +97,8 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         try {
             m_Top = BindDevice(*reader);
         } catch (const std::invalid_argument& refused) {
-            const xmlNodePtr node = xmlTextReaderCurrentNode(reader->get());
-            const int line =
-                m_lines.FileLine(node != nullptr ? static_cast<int>(xmlGetLineNo(node))
-                                                 : xmlTextReaderGetParserLineNumber(reader->get()));
+            // The element whose start or end tag the refusing text ended on.
+            const int line = reader->Line();
             failureLine = line;
             throw std::runtime_error(std::string(refused.what()) + " Line " + std::to_string(line) +
                                      ".");
@@ -115,7 +111,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         // expansion, whose copies can then reuse their memory.
         reader.reset();
         std::string().swap(assembled.text);
-        if (m_ownOutline) m_ownOutline->ReleaseText();
+        m_outline.ReleaseText();
         if (!m_Top->m_peripherals) {
             throw std::runtime_error("The device has no <peripherals> element.");
         }
@@ -146,7 +142,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
 
 std::uint32_t TopArchitecture::ParserLine(int line) const {
     const auto counted = static_cast<std::uint32_t>(std::max(line, 1));
-    return m_outline != nullptr ? m_outline->LineOfParserLine(counted) : counted;
+    return m_outline.LineOfParserLine(counted);
 }
 
 void TopArchitecture::SendLoadException(const std::string& text, int line, int column) const {
@@ -158,20 +154,18 @@ void TopArchitecture::SendLoadException(const std::string& text, int line, int c
     if (line > 0) {
         diagnostic.line = ParserLine(line);
         // The element that holds the refused text starts on that line.
-        const std::uint32_t tag =
-            m_outline != nullptr ? m_outline->ColumnOfTag(diagnostic.line, "") : 0;
+        const std::uint32_t tag = m_outline.ColumnOfTag(diagnostic.line, "");
         diagnostic.column = column > 0 ? static_cast<std::uint32_t>(column) : tag != 0 ? tag : 1;
     }
     Send(std::move(diagnostic));
 }
 
-bool TopArchitecture::HandleValidationWarnings(xmlTextReaderPtr reader, const xmlError& event) {
-    // libxml2 reports attribute problems while the reader stands on the element, so the
-    // attribute is recognised by the validator's text as well as by the reader's node.
-    const xmlChar* node = reader != nullptr ? xmlTextReaderConstName(reader) : nullptr;
+bool TopArchitecture::HandleValidationWarnings(const SchemaEventPlace& place,
+                                               const xmlError& event) {
+    // libxml2 reports attribute problems while the parser stands in the element, so the
+    // attribute is recognised by the validator's text as well as by the element's name.
     const bool onSchemaVersion =
-        (node != nullptr &&
-         std::strcmp(reinterpret_cast<const char*>(node), "schemaVersion") == 0) ||
+        std::strcmp(place.element, "schemaVersion") == 0 ||
         (event.message != nullptr && std::strstr(event.message, "attribute 'schemaVersion'"));
     // A missing version leaves nothing to misread; only a wrong one stops the binding.
     const bool missing = event.code == XML_SCHEMAV_CVC_COMPLEX_TYPE_4;
@@ -179,9 +173,9 @@ bool TopArchitecture::HandleValidationWarnings(xmlTextReaderPtr reader, const xm
 
     const std::string message = korvane::MessageLine(event.message != nullptr ? event.message : "");
     const std::string source = event.file != nullptr ? event.file : "";
-    // Schema events of the streaming validator carry no column; the reader's position stands in.
-    const int line = event.line > 0 ? event.line : xmlTextReaderGetParserLineNumber(reader);
-    const int column = event.int2 > 0 ? event.int2 : xmlTextReaderGetParserColumnNumber(reader);
+    // Schema events of the streaming validator carry no column; the parser's position stands in.
+    const int line = event.line > 0 ? event.line : place.line;
+    const int column = event.int2 > 0 ? event.int2 : place.column;
     korvane::Diagnostic diagnostic;
     diagnostic.rule = "schema";
     diagnostic.text = message;
@@ -191,8 +185,7 @@ bool TopArchitecture::HandleValidationWarnings(xmlTextReaderPtr reader, const xm
     // The validator's column is where its parser stood; the start tag of the element it names
     // (its node is not reliable while streaming), on that line, is the better place.
     const std::string_view named = ElementNamedBy(message);
-    const std::uint32_t tag =
-        named.empty() || m_outline == nullptr ? 0 : m_outline->ColumnOfTag(diagnostic.line, named);
+    const std::uint32_t tag = named.empty() ? 0 : m_outline.ColumnOfTag(diagnostic.line, named);
     diagnostic.column = tag != 0 ? tag : static_cast<std::uint32_t>(std::max(column, 1));
     Send(std::move(diagnostic));
     return false;
@@ -216,9 +209,10 @@ void TopArchitecture::SendMessage(const std::string& message, std::uint32_t elem
 void TopArchitecture::Send(korvane::Diagnostic diagnostic) const {
     if (messageQueueInternal == nullptr || messageQueueMutexInternal == nullptr) return;
     diagnostic.file = m_file;
-    if (diagnostic.element != 0 && m_outline != nullptr) {
-        diagnostic.line = m_outline->Line(diagnostic.element);
-        diagnostic.column = m_outline->Column(diagnostic.element);
+    const SourceOutline* outline = diagnostic.element != 0 ? m_outline.Get() : nullptr;
+    if (outline != nullptr) {
+        diagnostic.line = outline->Line(diagnostic.element);
+        diagnostic.column = outline->Column(diagnostic.element);
     }
     korvane::SendDiagnostic(std::move(diagnostic), messageQueueInternal, messageQueueMutexInternal);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <libxml/xmlreader.h>
+#include <libxml/xmlerror.h>
 
 #include <functional>
 #include <memory>
@@ -15,8 +15,11 @@
 #include "svd/model/device.hpp"
 #include "svd/read/source_outline.hpp"
 #include "svd/read/svd_text.hpp"
+#include "svd/stages/outline_on_demand.hpp"
 
 namespace tessaly {
+
+struct SchemaEventPlace;
 
 /// Owns the device tree of one conversion: reads, validates and binds the SVD file, then runs
 /// the sizing, expansion and derivation stages on it.
@@ -43,7 +46,7 @@ public:
     /// Handles one validation event of the reader: a warning line with the SVD file's own line
     /// number, or true when the event must stop the binding (an invalid "schemaVersion"; a
     /// missing one is a warning).
-    bool HandleValidationWarnings(xmlTextReaderPtr reader, const xmlError& event);
+    bool HandleValidationWarnings(const SchemaEventPlace& place, const xmlError& event);
     /// Sends `message` to this architecture's queue, a warning of rule `rule` about element
     /// `element` (its number in the file, 0 when none).
     void SendMessage(const std::string& message, std::uint32_t element = 0,
@@ -55,11 +58,13 @@ public:
     /// Places the records of this architecture's messages by `outline`, the SVD file's outline,
     /// which must outlive the loading; without one the architecture makes its own while records
     /// are captured.
-    void UseOutline(const SourceOutline* outline) { m_outline = outline; }
+    void UseOutline(const SourceOutline* outline) { m_outline.Use(outline); }
 
     /// Where the elements of the file being loaded start; null unless records are captured or
-    /// UseOutline gave one.
-    const SourceOutline* outline() const { return m_outline; }
+    /// UseOutline gave one. Made on the first call.
+    const SourceOutline* outline() const { return m_outline.Get(); }
+    /// The same, made only when asked for, for writers that may place no record at all.
+    const OutlineOnDemand& outlineOnDemand() const { return m_outline; }
 
     /// The settings given at construction.
     const korvane::QuarlinXMLCompilationSettings& settings() const { return m_settings; }
@@ -88,8 +93,7 @@ private:
     SvdLineMap m_lines;
     // The file as the user named it, and where its elements start.
     std::string m_file;
-    const SourceOutline* m_outline = nullptr;
-    std::unique_ptr<SourceOutline> m_ownOutline;
+    OutlineOnDemand m_outline;
 };
 
 /// "Load architecture exception: " + text as one line + " ".

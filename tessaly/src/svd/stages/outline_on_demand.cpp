@@ -1,0 +1,65 @@
+#include "svd/stages/outline_on_demand.hpp"
+
+#include <utility>
+
+#include "svd/read/svd_text.hpp"
+
+namespace tessaly {
+
+void OutlineOnDemand::Keep(const std::string& text) {
+    m_made.reset();
+    m_text.reset();
+    m_lineStarts.clear();
+    m_loneCarriageReturn.reset();
+    m_released = false;
+    if (m_given == nullptr) m_text = text;
+}
+
+void OutlineOnDemand::ReleaseText() {
+    m_released = true;
+    if (m_made) m_made->ReleaseText();
+}
+
+const SourceOutline* OutlineOnDemand::Get() const {
+    if (const SourceOutline* existing = Existing()) return existing;
+    if (m_text) {
+        m_made = std::make_unique<SourceOutline>(std::move(*m_text));
+        m_text.reset();
+        std::vector<std::size_t>().swap(m_lineStarts);
+        if (m_released) m_made->ReleaseText();
+    }
+    return m_made.get();
+}
+
+std::uint32_t OutlineOnDemand::LineOfParserLine(std::uint32_t parserLine) const {
+    if (const SourceOutline* existing = Existing()) return existing->LineOfParserLine(parserLine);
+    if (!m_text) return parserLine;
+    // Without a lone carriage return both counts agree.
+    if (!m_loneCarriageReturn) m_loneCarriageReturn = HasLoneCarriageReturn(*m_text);
+    return *m_loneCarriageReturn ? Get()->LineOfParserLine(parserLine) : parserLine;
+}
+
+std::uint32_t OutlineOnDemand::ColumnOfTag(std::uint32_t line, std::string_view name) const {
+    if (const SourceOutline* existing = Existing()) return existing->ColumnOfTag(line, name);
+    if (!m_text || m_released) return 0;
+    // The outline of the line alone finds the tag where the file's would.
+    const std::optional<std::string_view> row = LineText(line);
+    return row ? SourceOutline(std::string(*row)).ColumnOfTag(1, name) : 0;
+}
+
+std::optional<std::string_view> OutlineOnDemand::LineText(std::uint32_t line) const {
+    const std::string_view text(*m_text);
+    if (m_lineStarts.empty()) {
+        m_lineStarts.push_back(0);
+        for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+             at = text.find('\n', at + 1)) {
+            m_lineStarts.push_back(at + 1);
+        }
+    }
+    if (line == 0 || line > m_lineStarts.size()) return std::nullopt;
+    const std::size_t start = m_lineStarts[line - 1];
+    const std::size_t end = line < m_lineStarts.size() ? m_lineStarts[line] : text.size();
+    return text.substr(start, end - start);
+}
+
+}  // namespace tessaly
