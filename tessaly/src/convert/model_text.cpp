@@ -9,20 +9,29 @@ namespace tessaly {
 namespace {
 
 // Whether a byte of `text` is below a blank, eight bytes at a time: subtracting 0x20 from
-// every byte borrows into a byte's clear top bit only where some byte is below 0x20.
+// every byte borrows into a byte's clear top bit only where some byte is below 0x20. A text of
+// eight bytes or more ends with one more word, overlapping the last, instead of byte by byte.
 bool HasByteBelowBlank(std::string_view text) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kTops = 0x8080808080808080ULL;
-    std::size_t at = 0;
-    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+    const auto below = [&](std::size_t at) {
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + at, sizeof word);
-        if (((word - kOnes * 0x20) & ~word & kTops) != 0) return true;
+        return (word - kOnes * 0x20) & ~word & kTops;
+    };
+    if (text.size() < sizeof(std::uint64_t)) {
+        for (const char c : text) {
+            if (static_cast<unsigned char>(c) < 0x20) return true;
+        }
+        return false;
     }
-    for (; at < text.size(); ++at) {
-        if (static_cast<unsigned char>(text[at]) < 0x20) return true;
+    std::uint64_t found = 0;
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        found |= below(at);
     }
-    return false;
+    if (at < text.size()) found |= below(text.size() - sizeof(std::uint64_t));
+    return found != 0;
 }
 
 }  // namespace
