@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "pattern/compiled_pattern.hpp"
@@ -60,8 +61,22 @@ bool IsNameBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 bool IsComma(char c) { return c == ','; }
 
-bool IsDescriptionBreak(char c) {
-    return c == '\t' || c == '\n' || c == '\r' || c == '"' || c == ',' || c == ';';
+// Turns the characters that break a description's line or cell into blanks, and tells
+// whether two blanks then stand together: most descriptions need no collapsing pass.
+bool BreaksToBlanks(std::string& text) {
+    constexpr std::uint64_t kBreaks = (std::uint64_t{1} << '\t') | (std::uint64_t{1} << '\n') |
+                                      (std::uint64_t{1} << '\r') | (std::uint64_t{1} << '"') |
+                                      (std::uint64_t{1} << ',') | (std::uint64_t{1} << ';');
+    bool doubled = false;
+    bool blank = false;
+    for (char& c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 64 && ((kBreaks >> code) & 1U) != 0) c = ' ';
+        const bool isBlank = c == ' ';
+        doubled |= blank && isBlank;
+        blank = isBlank;
+    }
+    return doubled;
 }
 
 void CollapseBlanks(std::string& text) {
@@ -120,9 +135,8 @@ std::string StringNormalizator::NormalizeDescString(std::optional<std::string> t
     std::string result = std::move(*text);
     if (result != " ") {
         TrimWhiteSpace(result);
-        ReplaceChars(result, IsDescriptionBreak, ' ');
+        if (BreaksToBlanks(result)) CollapseBlanks(result);
     }
-    CollapseBlanks(result);
     // A description that is not UTF-8 keeps its bytes: the rewrites leave it as it is.
     using korvane::CompiledPattern;
     using korvane::PatternText;
