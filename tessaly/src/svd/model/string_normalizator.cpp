@@ -62,21 +62,22 @@ bool IsNameBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 bool IsComma(char c) { return c == ','; }
 
 // Turns the characters that break a description's line or cell into blanks, and tells
-// whether two blanks then stand together: most descriptions need no collapsing pass.
+// whether two blanks then stand together: most descriptions need no collapsing pass. Both
+// loops are free of branches; descriptions are too short for vector steps to pay.
 bool BreaksToBlanks(std::string& text) {
-    constexpr std::uint64_t kBreaks = (std::uint64_t{1} << '\t') | (std::uint64_t{1} << '\n') |
-                                      (std::uint64_t{1} << '\r') | (std::uint64_t{1} << '"') |
-                                      (std::uint64_t{1} << ',') | (std::uint64_t{1} << ';');
-    bool doubled = false;
-    bool blank = false;
-    for (char& c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code < 64 && ((kBreaks >> code) & 1U) != 0) c = ' ';
-        const bool isBlank = c == ' ';
-        doubled |= blank && isBlank;
-        blank = isBlank;
+    const std::size_t size = text.size();
+    char* chars = text.data();
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = chars[i];
+        const bool isBreak =
+            (c == '\t') | (c == '\n') | (c == '\r') | (c == '"') | (c == ',') | (c == ';');
+        chars[i] = isBreak ? ' ' : c;
     }
-    return doubled;
+    unsigned char doubled = 0;
+    for (std::size_t i = 1; i < size; ++i) {
+        doubled |= static_cast<unsigned char>((chars[i - 1] == ' ') & (chars[i] == ' '));
+    }
+    return doubled != 0;
 }
 
 void CollapseBlanks(std::string& text) {
