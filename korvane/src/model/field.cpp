@@ -101,10 +101,11 @@ int Field::CompareTo(const Field& other) const {
 }
 
 bool Field::CompareWith(const Field& other) const {
-    return ShortName == other.ShortName && mLongName == other.mLongName &&
-           mUpperRange == other.mUpperRange && mLowerRange == other.mLowerRange &&
-           mSAccess == other.mSAccess && mEAccess == other.mEAccess &&
-           mSRGAccess == other.mSRGAccess && mERGAccess == other.mERGAccess &&
+    // The numbers first: fields of one register mostly differ in their bits already.
+    return mUpperRange == other.mUpperRange && mLowerRange == other.mLowerRange &&
+           mEAccess == other.mEAccess && mERGAccess == other.mERGAccess &&
+           ShortName == other.ShortName && mLongName == other.mLongName &&
+           mSAccess == other.mSAccess && mSRGAccess == other.mSRGAccess &&
            mSModifiedWriteValues == other.mSModifiedWriteValues &&
            model::MatchOptionalLists(Values, other.Values);
 }

@@ -20,9 +20,8 @@ void Register::setSize(std::string_view text) {
 }
 
 bool Register::CompareWith(const Register& other) const {
-    return ShortName == other.ShortName && mLongName == other.mLongName &&
-           mOffset == other.mOffset && mSize == other.mSize &&
-           model::MatchOptionalLists(Fields, other.Fields);
+    return mOffset == other.mOffset && mSize == other.mSize && ShortName == other.ShortName &&
+           mLongName == other.mLongName && model::MatchOptionalLists(Fields, other.Fields);
 }
 
 }  // namespace korvane

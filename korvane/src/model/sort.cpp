@@ -45,9 +45,12 @@ void QuarlinXML::SortSlices(const QuarlinXMLCompilationSettings& settings, SubMo
                                    [&](const Field& a, const Field& b) { return !before(b, a); }) ==
                 fields.end();
             if (strictlyReversed) {
-                // No two are equal, so the stable order is the reverse.
-                std::reverse(fields.begin(), fields.end());
-            } else if (!std::is_sorted(fields.begin(), fields.end(), before)) {
+                // No two are equal, so the stable order is the reverse, and the descending
+                // order the one they stand in.
+                if (!settings.sortModeDescending) std::reverse(fields.begin(), fields.end());
+                continue;
+            }
+            if (!std::is_sorted(fields.begin(), fields.end(), before)) {
                 std::stable_sort(fields.begin(), fields.end(), before);
             }
             if (settings.sortModeDescending) std::reverse(fields.begin(), fields.end());

@@ -154,8 +154,9 @@ void CompileAndWrite(QuarlinXML& model, const QuarlinXMLCompilationSettings& set
     if (files.MEN != nullptr) *files.MEN << "add\nmenu\n(\n" << popup;
 
     PhFileNames phFileNames;
-    const TreeWriterContext context{prepared,     settings,          sink,
-                                    messageQueue, messageQueueMutex, phFileNames};
+    LineDescriptions lineDescriptions;
+    const TreeWriterContext context{
+        prepared, settings, sink, messageQueue, messageQueueMutex, phFileNames, &lineDescriptions};
     IndentedWriter trees(files.P, files.PER, 0);
     // Inside the menu and the device's popup.
     IndentedWriter menus(files.MEN, files.M, 2 * IndentedWriter::kStep);

@@ -56,10 +56,12 @@ void CompileFieldsBelow(const std::optional<std::string>& module, SubModule& sli
 }
 
 void PrepareModuleBody(Module& module, const QuarlinXMLCompilationSettings& settings) {
-    // Fields of one module repeat the same value descriptions, so they share their texts.
-    // Compiling a field moves only its own values, before their texts are looked up, so the
-    // descriptions the texts are kept by stay in place until the module is done.
     ValueTexts valueTexts;
+    PrepareModuleBody(module, settings, valueTexts);
+}
+
+void PrepareModuleBody(Module& module, const QuarlinXMLCompilationSettings& settings,
+                       ValueTexts& valueTexts) {
     if (module.SubModules) CompileBelow(module.ShortName, *module.SubModules, settings, valueTexts);
 }
 

@@ -7,6 +7,7 @@
 #include "korvane/module.hpp"
 #include "korvane/settings.hpp"
 #include "korvane/sub_module.hpp"
+#include "prepare/values/value_texts.hpp"
 
 namespace korvane {
 
@@ -22,5 +23,8 @@ void CompileFieldsBelow(const std::optional<std::string>& module, SubModule& sli
 
 /// Makes `module` ready for the body writers, which only read it.
 void PrepareModuleBody(Module& module, const QuarlinXMLCompilationSettings& settings);
+/// As above, with value texts shared with other modules of the same settings.
+void PrepareModuleBody(Module& module, const QuarlinXMLCompilationSettings& settings,
+                       ValueTexts& valueTexts);
 
 }  // namespace korvane

@@ -93,7 +93,8 @@ void nameTopLevel(SubSystem& sub, PreparedModel& prepared) {
 // Binds the instances below `sub` and compiles their modules' fields, in the order the writers
 // visit them: a subsystem's instances, then its nested subsystems.
 void bindAndCompile(QuarlinXML& model, const QuarlinXMLCompilationSettings& settings,
-                    const ModuleIndex& modules, const SubSystem& sub, PreparedModel& prepared) {
+                    const ModuleIndex& modules, const SubSystem& sub, PreparedModel& prepared,
+                    ValueTexts& valueTexts) {
     for (const SubSystemItem& item : sub.Items) {
         if (std::holds_alternative<std::unique_ptr<SubSystem>>(item)) continue;
         const SubSystemContainer& instance = *std::get<std::unique_ptr<SubSystemContainer>>(item);
@@ -106,12 +107,12 @@ void bindAndCompile(QuarlinXML& model, const QuarlinXMLCompilationSettings& sett
                                       "' has no ShortName or matches no IPCore");
         }
         if (Module* toCompile = prepared.Bind(model, instance, *module)) {
-            PrepareModuleBody(*toCompile, settings);
+            PrepareModuleBody(*toCompile, settings, valueTexts);
         }
     }
     for (const SubSystemItem& item : sub.Items) {
         if (const auto* nested = std::get_if<std::unique_ptr<SubSystem>>(&item)) {
-            bindAndCompile(model, settings, modules, **nested, prepared);
+            bindAndCompile(model, settings, modules, **nested, prepared, valueTexts);
         }
     }
 }
@@ -169,10 +170,12 @@ PreparedModel Prepare(QuarlinXML& model, const QuarlinXMLCompilationSettings& se
         prepared.MarkWritten(written);
         if (written) nameTopLevel(sub, prepared);
     }
-    // 5. Binding instances to modules by position, and 6. field compilation.
+    // 5. Binding instances to modules by position, and 6. field compilation. Modules repeat
+    // each other's value descriptions, so they share their texts.
+    ValueTexts valueTexts;
     for (std::size_t i = 0; i < model.mSubSystems.size(); ++i) {
         if (prepared.IsWritten(i))
-            bindAndCompile(model, settings, modules, model.mSubSystems[i], prepared);
+            bindAndCompile(model, settings, modules, model.mSubSystems[i], prepared, valueTexts);
     }
     return prepared;
 }

@@ -17,7 +17,9 @@ bool IsAsciiAlnum(char c) {
 }  // namespace
 
 ValueTexts::Text ValueTexts::Of(std::string_view description) {
-    auto [at, added] = mTexts.try_emplace(description);
+    auto at = mTexts.find(description);
+    const bool added = at == mTexts.end();
+    if (added) at = mTexts.emplace(mDescriptions.emplace_back(description), Known{}).first;
     Known& known = at->second;
     if (added) {
         std::string_view text = description;

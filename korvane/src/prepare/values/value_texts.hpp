@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,8 @@ namespace korvane {
 
 /// The shown text of a value description, with its length in characters: the part before the
 /// first colon, then the first sentence of the rest, cut to the longest value text. The same
-/// descriptions come back in field after field of a module, so each is worked out once.
+/// descriptions come back in field after field and module after module, so each is worked out
+/// once.
 class ValueTexts {
 public:
     struct Text {
@@ -19,8 +21,8 @@ public:
         std::int32_t length = 0;
     };
 
-    /// The text shown for `description`. The cache keeps a view of `description`, which must
-    /// stay in place as long as this object; the returned text is valid as long as both are.
+    /// The text shown for `description`. The cache keeps a copy of each description it has
+    /// seen; the returned text is valid as long as both `description` and this object are.
     Text Of(std::string_view description);
 
 private:
@@ -30,7 +32,10 @@ private:
         bool same = false;
         std::int32_t length = 0;
     };
+    // Keyed by views of copies of their own (descriptions may move once their module is
+    // compiled); a deque keeps each copy in place.
     std::unordered_map<std::string_view, Known> mTexts;
+    std::deque<std::string> mDescriptions;
     std::string mScratch;
 };
 

@@ -1,3 +1,5 @@
+#include "render/body/field_line.hpp"
+
 #include <algorithm>
 
 #include "korvane/double_stream_writer.hpp"
@@ -76,56 +78,66 @@ bool HasFullValueList(std::size_t count, std::int32_t width) {
 
 void Field::Write(const QuarlinXMLCompilationSettings& /*settings*/, DoubleStreamWriter& wr,
                   const std::string& size_postfix, std::uint32_t register_size) const {
-    if (mEAccess == AccessType::RW_Special) {
+    LineDescriptions descriptions;
+    std::string line;
+    WriteFieldLine(*this, wr, size_postfix, register_size, descriptions, line);
+}
+
+void WriteFieldLine(const Field& field, DoubleStreamWriter& wr, const std::string& size_postfix,
+                    std::uint32_t register_size, LineDescriptions& descriptions,
+                    std::string& line) {
+    using AccessType = Field::AccessType;
+    if (field.mEAccess == AccessType::RW_Special) {
         wr.WriteToPHOnly("//! RW_Special\n");
-    } else if (mEAccess == AccessType::W_Special) {
+    } else if (field.mEAccess == AccessType::W_Special) {
         wr.WriteToPHOnly("//! W_Special\n");
     }
 
-    const std::string_view name = ShortName ? std::string_view(*ShortName) : "";
-    const std::string upper = std::to_string(mUpperRange);
-    const std::string lower = std::to_string(mLowerRange);
-    const bool oneBit = mUpperRange == mLowerRange;
+    const std::string_view name = field.ShortName ? std::string_view(*field.ShortName) : "";
+    const std::string upper = std::to_string(field.mUpperRange);
+    const std::string lower = std::to_string(field.mLowerRange);
+    const bool oneBit = field.mUpperRange == field.mLowerRange;
 
     // Each line is built in one buffer: the description and the values are appended to it.
-    std::string line;
-    line.reserve(LineRoom(size_postfix, name, mLongName, mValuesCompiled));
-    if (mEAccess == AccessType::RW_EventFld && oneBit) {
+    line.clear();
+    line.reserve(LineRoom(size_postfix, name, field.mLongName, field.mValuesCompiled));
+    if (field.mEAccess == AccessType::RW_EventFld && oneBit) {
         line.append("eventfld").append(size_postfix).append(" 0x00 ").append(lower);
         line.append(". \"").append(name).append(",");
-        AppendLineText(line, mLongName ? std::string_view(*mLongName) : "");
+        AppendLineText(line, field.mLongName ? std::string_view(*field.mLongName) : "");
         line.append("\" \"");
-        AppendValueList(line, mValuesCompiled);
+        AppendValueList(line, field.mValuesCompiled);
         line.append("\"\n");
         WriteBodyLine(wr, line);
         return;
     }
 
-    if (!mValuesCompiled) {
-        const std::int32_t bytes = (static_cast<std::int32_t>(mUpperRange) - mLowerRange) / 8 + 1;
+    if (!field.mValuesCompiled) {
+        const std::int32_t bytes =
+            (static_cast<std::int32_t>(field.mUpperRange) - field.mLowerRange) / 8 + 1;
         line.append("hexmask").append(MaskWidth(size_postfix, bytes, register_size));
         line.append("0x00 ").append(lower).append(".--").append(upper).append(". 1. \"");
         line.append(name).append(",");
-        AppendLineDescription(line, mLongName, name);
+        descriptions.Append(line, field.mLongName, name);
         line.append("\"\n");
         WriteBodyLine(wr, line);
         return;
     }
 
     const char* keyword = "bitfld";
-    if (mEModifiedWriteValues == ModifiedWriteValuesType::OneToClear) {
+    if (field.mEModifiedWriteValues == Field::ModifiedWriteValuesType::OneToClear) {
         keyword = "eventfld";
-    } else if (mERGAccess == RGAccessType::Read_Only) {
+    } else if (field.mERGAccess == Field::RGAccessType::Read_Only) {
         keyword = "rbitfld";
     }
-    const std::int32_t width = static_cast<std::int32_t>(mUpperRange) - mLowerRange + 1;
-    if (!HasFullValueList(mValuesCompiled->size(), width)) keyword = "abitfld";
+    const std::int32_t width = static_cast<std::int32_t>(field.mUpperRange) - field.mLowerRange + 1;
+    if (!HasFullValueList(field.mValuesCompiled->size(), width)) keyword = "abitfld";
     line.append(keyword).append(size_postfix).append(" 0x00 ").append(lower);
     if (!oneBit) line.append(".--").append(upper);
     line.append(". \"").append(name).append(",");
-    AppendLineDescription(line, mLongName, name);
+    descriptions.Append(line, field.mLongName, name);
     line.append("\" \"");
-    AppendValueList(line, mValuesCompiled);
+    AppendValueList(line, field.mValuesCompiled);
     line.append("\"\n");
     WriteBodyLine(wr, line);
 }

@@ -4,14 +4,16 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "render/body/bracketed_name.hpp"
-#include "render/body/line_text.hpp"
-#include "render/body/module_body_render.hpp"
-#include "render/body/repeat_offsets.hpp"
 #include "korvane/double_stream_writer.hpp"
 #include "korvane/exception.hpp"
 #include "korvane/module.hpp"
 #include "prepare/module_fields.hpp"
+#include "render/body/bracketed_name.hpp"
+#include "render/body/field_line.hpp"
+#include "render/body/line_descriptions.hpp"
+#include "render/body/line_text.hpp"
+#include "render/body/module_body_render.hpp"
+#include "render/body/repeat_offsets.hpp"
 #include "render/indented_writer.hpp"
 #include "render/tree/condition_blocks.hpp"
 #include "text/condition_terms.hpp"
@@ -72,10 +74,11 @@ bool CoversModuleCondition(const std::string& condition, const std::string& modu
     return HasEverySifTerm(condition, moduleCondition);
 }
 
-std::string GroupCondition(const Group& group) {
+// The conditions of a group's registers, joined (not yet in canonical form).
+std::string JoinedGroupConditions(const Group& group) {
     std::string joined;
     for (const Member& member : group) joined += member.slice->sifCondition + "||";
-    return sortAndRemoveDuplicatesFromSifCondition(joined);
+    return joined;
 }
 
 // Upper-case hexadecimal with at least two digits.
@@ -149,20 +152,23 @@ class BlockWriter {
 public:
     BlockWriter(const Module& module, const QuarlinXMLCompilationSettings& settings,
                 DoubleStreamWriter& wr, const std::string& mergedCondition, bool inRepeat,
-                std::int32_t columns)
+                std::int32_t columns, LineDescriptions& descriptions)
         : mModule(module),
           mSettings(settings),
           mWr(wr),
           mOut(wr),
           mMergedCondition(mergedCondition),
           mInRepeat(inRepeat),
-          mColumns(columns) {}
+          mColumns(columns),
+          mDescriptions(descriptions) {}
 
     void Write(const std::vector<const SubModuleContainer*>& block) {
         mGroups = FormGroups(block, mColumns == 1);
         mConditions.clear();
         mConditions.reserve(mGroups.size());
-        for (const Group& group : mGroups) mConditions.push_back(GroupCondition(group));
+        for (const Group& group : mGroups) {
+            mConditions.push_back(Canonical(JoinedGroupConditions(group)));
+        }
 
         // Registers that exist on every device of the module stand outside any block; the
         // module's own condition stands for all of them.
@@ -286,6 +292,7 @@ private:
         const std::string name = repeat.count >= 2 ? repeat.name : RegisterName(reg);
         const std::optional<std::string>& longName =
             repeat.count >= 2 ? repeat.longName : reg.mLongName;
+        // Register descriptions seldom repeat, so they are not kept (see mDescriptions).
         mOut.Line((hidden ? "hide" : "line") + std::string(postfix) + " 0x00 \"" + name + "," +
                   LineDescription(longName, name) + "\"\n");
         const Indent inLine(mOut);
@@ -320,17 +327,12 @@ private:
             }
         }
         for (FieldEntry& entry : entries) {
-            entry.condition = sortAndRemoveDuplicatesFromSifCondition(entry.conditions);
+            entry.condition = Canonical(entry.conditions);
         }
         if (mSettings.sortFields) SortEntries(entries);
 
-        // For each condition term, the last field that stands in it.
-        std::unordered_map<std::string, const std::optional<std::string>*> lastField;
-        for (const FieldEntry& entry : entries) {
-            for (const std::string& term : TermsOf(entry.condition)) {
-                lastField[term] = &entry.field->ShortName;
-            }
-        }
+        const std::vector<bool> notLast =
+            mColumns == 1 ? FollowedInATerm(entries) : std::vector<bool>();
 
         const std::string size = postfix;
         // A field of every variant of its register, and one that the merged inputs left
@@ -340,15 +342,11 @@ private:
             const FieldEntry& entry = entries[i];
             blocks.Enter(entry.condition.empty() ? groupCondition : entry.condition);
             if (mColumns == 1) {
-                entry.field->Write(mSettings, mWr, size, registerSize);
-                const auto terms = TermsOf(entry.condition);
-                const bool notLast = std::any_of(terms.begin(), terms.end(), [&](const auto& t) {
-                    return *lastField[t] != entry.field->ShortName;
-                });
-                if (notLast) mOut.Line("newline\n");
+                WriteFieldLine(*entry.field, mWr, size, registerSize, mDescriptions, mLine);
+                if (notLast[i]) mOut.Line("newline\n");
             } else {
                 if (i != 0 && i % static_cast<std::size_t>(mColumns) == 0) mOut.Line("newline\n");
-                entry.field->Write(mSettings, mWr, size, registerSize);
+                WriteFieldLine(*entry.field, mWr, size, registerSize, mDescriptions, mLine);
             }
         }
         blocks.Finish();
@@ -372,6 +370,48 @@ private:
         }
     }
 
+    // Per entry, whether one of its condition terms has a last field of another name: a
+    // "newline" then follows it.
+    static std::vector<bool> FollowedInATerm(const std::vector<FieldEntry>& entries) {
+        std::vector<bool> followed(entries.size(), false);
+        if (entries.empty()) return followed;
+        const bool oneCondition = std::all_of(
+            entries.begin(), entries.end(),
+            [&](const FieldEntry& entry) { return entry.condition == entries.front().condition; });
+        if (oneCondition) {
+            // Every term's last field is the last entry's (a condition has at least one term).
+            const std::optional<std::string>& last = entries.back().field->ShortName;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                followed[i] = entries[i].field->ShortName != last;
+            }
+            return followed;
+        }
+        std::vector<std::vector<std::string>> terms;
+        terms.reserve(entries.size());
+        std::unordered_map<std::string, const std::optional<std::string>*> lastField;
+        for (const FieldEntry& entry : entries) {
+            terms.push_back(TermsOf(entry.condition));
+            for (const std::string& term : terms.back()) lastField[term] = &entry.field->ShortName;
+        }
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            followed[i] = std::any_of(terms[i].begin(), terms[i].end(), [&](const auto& t) {
+                return *lastField[t] != entries[i].field->ShortName;
+            });
+        }
+        return followed;
+    }
+
+    // The canonical form of `joined`. Neighbouring registers and fields mostly stand on the
+    // same devices, so the form worked out last mostly serves again.
+    const std::string& Canonical(const std::string& joined) {
+        if (!mCanonicalKnown || joined != mJoined) {
+            mCanonical = sortAndRemoveDuplicatesFromSifCondition(joined);
+            mJoined = joined;
+            mCanonicalKnown = true;
+        }
+        return mCanonical;
+    }
+
     // The terms of a condition; an empty condition is the one empty term.
     static std::vector<std::string> TermsOf(const std::string& condition) {
         std::vector<std::string> terms = explodeSifCondition(condition);
@@ -386,8 +426,14 @@ private:
     const std::string& mMergedCondition;
     const bool mInRepeat;
     const std::int32_t mColumns;
+    // Those of the field lines: a device repeats them in register after register.
+    LineDescriptions& mDescriptions;
+    std::string mLine;
     std::vector<Group> mGroups;
     std::vector<std::string> mConditions;
+    bool mCanonicalKnown = false;
+    std::string mJoined;
+    std::string mCanonical;
 };
 
 }  // namespace
@@ -395,13 +441,15 @@ private:
 void RenderRegisterBlock(const Module& module, const QuarlinXMLCompilationSettings& settings,
                          const std::vector<const SubModuleContainer*>& block,
                          DoubleStreamWriter& wr, const std::string& merged_modules_sif_condition,
-                         bool in_repeat, std::int32_t deep) {
+                         bool in_repeat, std::int32_t deep, LineDescriptions* descriptions) {
     const std::int32_t columns =
         settings.columnsCountInRow() == kAutomaticColumnsCode
             ? AutomaticColumnCount(block, deep)
             : static_cast<std::int32_t>(std::min<std::uint32_t>(
                   settings.columnsCountInRow(), std::numeric_limits<std::int32_t>::max()));
-    BlockWriter(module, settings, wr, merged_modules_sif_condition, in_repeat, columns)
+    LineDescriptions own;
+    BlockWriter(module, settings, wr, merged_modules_sif_condition, in_repeat, columns,
+                descriptions != nullptr ? *descriptions : own)
         .Write(block);
 }
 

@@ -2,11 +2,11 @@
 #include <unordered_map>
 #include <variant>
 
-#include "render/body/module_body_render.hpp"
 #include "korvane/double_stream_writer.hpp"
 #include "korvane/module.hpp"
-#include "text/ascii_text.hpp"
 #include "prepare/module_fields.hpp"
+#include "render/body/module_body_render.hpp"
+#include "text/ascii_text.hpp"
 
 namespace korvane {
 
@@ -27,18 +27,21 @@ struct RunPlace {
 
 void RenderModuleBody(const Module& module, const QuarlinXMLCompilationSettings& settings,
                       std::ostream* PER, std::ostream* PH,
-                      const std::string& merged_modules_sif_condition, std::int32_t deep) {
+                      const std::string& merged_modules_sif_condition, std::int32_t deep,
+                      LineDescriptions* descriptions) {
     if (!module.SubModules) return;
     DoubleStreamWriter writer(PER, PH);
+    LineDescriptions own;
     RenderSubModules(module, writer, *module.SubModules, settings, PER, PH,
-                     merged_modules_sif_condition, deep);
+                     merged_modules_sif_condition, deep, false, false, nullptr,
+                     descriptions != nullptr ? descriptions : &own);
 }
 
 void RenderSubModules(const Module& module, DoubleStreamWriter& double_wr, const SubModule& slices,
                       const QuarlinXMLCompilationSettings& settings, std::ostream* PER,
                       std::ostream* PH, const std::string& merged_modules_sif_condition,
                       std::int32_t deep, bool is_repeat, bool close_repeat,
-                      const SubModuleRun* repeat) {
+                      const SubModuleRun* repeat, LineDescriptions* descriptions) {
     const bool writesRepeat = is_repeat && repeat != nullptr && repeat->members.size() >= 2;
     const std::string name = slices.Name().value_or("");
     const bool named = !name.empty();
@@ -89,7 +92,8 @@ void RenderSubModules(const Module& module, DoubleStreamWriter& double_wr, const
             if (place != places.end() && place->second.position > 0) continue;
             const SubModuleRun* run = place != places.end() ? place->second.run : nullptr;
             RenderSubModules(module, double_wr, **child, settings, PER, PH,
-                             merged_modules_sif_condition, deep, run != nullptr, inRepeat, run);
+                             merged_modules_sif_condition, deep, run != nullptr, inRepeat, run,
+                             descriptions);
             afterSubModule = true;
             continue;
         }
@@ -108,7 +112,7 @@ void RenderSubModules(const Module& module, DoubleStreamWriter& double_wr, const
         double_wr.setPerIndent(deep);
         double_wr.setPhIndent(named ? 4 : 0);
         RenderRegisterBlock(module, settings, block, double_wr, merged_modules_sif_condition,
-                            inRepeat, deep);
+                            inRepeat, deep, descriptions);
         double_wr.setPerIndent(0);
         double_wr.setPhIndent(0);
     }

@@ -261,7 +261,7 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
     const std::string parentCondition = sortAndRemoveDuplicatesFromSifCondition(sub.sifCondition);
     std::vector<const SubSystem*> nested;
     std::vector<ModuleGroup> groups;
-    std::map<std::pair<std::string, std::size_t>, std::vector<std::size_t>> groupsByKey;
+    std::unordered_map<std::string, GroupsByHash> groupsByName;
     std::vector<MenuName> names;
     std::optional<std::string> lastLongName;
     // Lookups by name keep a subsystem of many instances (merged neighbours) linear.
@@ -285,9 +285,13 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
                 name.condition + "||" + instanceCondition(instance, parentCondition));
         }
         // Only groups of the same name and content hash can be equal; of those the first
-        // equal one takes the instance.
-        const std::size_t hash = ContentHash(module);
-        std::vector<std::size_t>& candidates = groupsByKey[{shortName, hash}];
+        // equal one takes the instance. The hash is taken only where the name stands already.
+        std::optional<std::size_t> hash;
+        GroupsByHash& sameName = groupsByName[shortName];
+        const std::vector<std::size_t>& candidates = sameName.Candidates(groups, [&] {
+            hash = ContentHash(module);
+            return *hash;
+        });
         const auto group = std::find_if(candidates.begin(), candidates.end(), [&](std::size_t g) {
             return module.CompareContents(groups[g].module());
         });
@@ -297,9 +301,9 @@ void CompileAndWriteSubSystem(const TreeWriterContext& context, std::ostream* PE
             joined.condition = sortAndRemoveDuplicatesFromSifCondition(
                 joined.condition + "||" + instanceCondition(instance, parentCondition));
         } else {
-            candidates.push_back(groups.size());
             groups.push_back(
                 {{&instance}, instanceCondition(instance, parentCondition), &module, hash});
+            sameName.Add(groups, groups.size() - 1);
         }
     }
     for (ModuleGroup& group : groups) orderChains(group, parentCondition);

@@ -9,9 +9,10 @@
 #include "korvane/module.hpp"
 #include "korvane/settings.hpp"
 #include "korvane/sub_system.hpp"
+#include "prepare/prepared_model.hpp"
+#include "render/body/line_descriptions.hpp"
 #include "render/tree/output_sink.hpp"
 #include "render/tree/ph_file_names.hpp"
-#include "prepare/prepared_model.hpp"
 
 namespace korvane {
 
@@ -26,6 +27,8 @@ struct TreeWriterContext {
     std::mutex* messageQueueMutex = nullptr;
     /// PH file names given out so far in this run.
     PhFileNames& phFileNames;
+    /// Line descriptions worked out so far in this run; none kept when null.
+    LineDescriptions* lineDescriptions = nullptr;
 };
 
 /// Writes the inside of one subsystem's tree (groups, conditions, repeats, base lines, include

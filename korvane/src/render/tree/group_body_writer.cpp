@@ -29,7 +29,8 @@ void CompileAndWriteGroupBody(const TreeWriterContext& context, const ModuleGrou
         }
     }
     std::ostream* PH = ph != nullptr ? &ph->stream() : nullptr;
-    RenderModuleBody(group.module(), settings, PER, PH, group.condition, deep);
+    RenderModuleBody(group.module(), settings, PER, PH, group.condition, deep,
+                     context.lineDescriptions);
     if (ph != nullptr) ph->Close();
 }
 

@@ -81,20 +81,20 @@ std::vector<std::string> PhFileNames::getFileNames(const std::vector<ModuleGroup
     // Module::Compare is equal name stems and equal contents; the stems are taken once here so
     // that large subsystems do not match the stem pattern for every pair of groups.
     // Groups that can be equal share a stem and a content hash; each group is compared only
-    // with the earlier ones of its key, the first equal one (or itself) naming it.
-    std::map<std::pair<std::string, std::size_t>, std::vector<std::size_t>> byKey;
+    // with the earlier ones of its stem and hash, the first equal one (or itself) naming it.
+    std::map<std::string, GroupsByHash> byStem;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const ModuleGroup& group = groups[g];
         const Module& module = group.module();
-        auto& candidates = byKey[{NameStem(module.ShortName.value_or("")), group.contentHash}];
+        GroupsByHash& sameStem = byStem[NameStem(module.ShortName.value_or(""))];
         std::size_t equal = g;
-        for (std::size_t c : candidates) {
+        for (std::size_t c : sameStem.Candidates(groups, [&] { return group.contentHash(); })) {
             if (module.CompareContents(groups[c].module())) {
                 equal = c;
                 break;
             }
         }
-        candidates.push_back(g);
+        sameStem.Add(groups, g);
         const ModuleGroup& equalGroup = groups[equal];
         names.push_back(naturalName(group, equalGroup));
         natural.insert(names.back());
