@@ -67,6 +67,20 @@ TEST(SvdEncoding, ReadsTheDeclaredEncodingAndNamesTheLineOfABadByte) {
                                              "\xC3(" + std::string(10, 'z'),
          "", "The SVD file 'chip.svd' is not UTF-8 text: line 2 holds the byte 0xC3. A file in "
              "another encoding names it in its XML declaration."},
+        {"sequence across the edge of a long ASCII stretch",
+         std::string(4095, 'x') + "\xE2\x82\xAC" + std::string(5000, 'y'),
+         std::string(4095, 'x') + "\xE2\x82\xAC" + std::string(5000, 'y'), ""},
+        {"bad byte beyond a long ASCII stretch",
+         std::string(4096, 'x') + "\n" + std::string(4000, 'y') + "\xFF" + std::string(200, 'z'),
+         "",
+         "The SVD file 'chip.svd' is not UTF-8 text: line 2 holds the byte 0xFF. A file in "
+         "another encoding names it in its XML declaration."},
+        {"bad byte after a good character in the same stretch",
+         std::string(100, 'x') + "\xC3\xA4" + std::string(3000, 'y') + "\n" +
+             std::string(2000, 'x') + "\xFF" + std::string(5000, 'q'),
+         "",
+         "The SVD file 'chip.svd' is not UTF-8 text: line 2 holds the byte 0xFF. A file in "
+         "another encoding names it in its XML declaration."},
         {"byte the declared encoding lacks",
          "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a>\n\xE4</a>", "",
          "The SVD file 'chip.svd' is not US-ASCII text as it declares: line 3 holds the byte "

@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "pattern/compiled_pattern.hpp"
@@ -60,8 +61,23 @@ bool IsNameBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 bool IsComma(char c) { return c == ','; }
 
-bool IsDescriptionBreak(char c) {
-    return c == '\t' || c == '\n' || c == '\r' || c == '"' || c == ',' || c == ';';
+// Turns the characters that break a description's line or cell into blanks, and tells
+// whether two blanks then stand together: most descriptions need no collapsing pass. Both
+// loops are free of branches; descriptions are too short for vector steps to pay.
+bool BreaksToBlanks(std::string& text) {
+    const std::size_t size = text.size();
+    char* chars = text.data();
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = chars[i];
+        const bool isBreak =
+            (c == '\t') | (c == '\n') | (c == '\r') | (c == '"') | (c == ',') | (c == ';');
+        chars[i] = isBreak ? ' ' : c;
+    }
+    unsigned char doubled = 0;
+    for (std::size_t i = 1; i < size; ++i) {
+        doubled |= static_cast<unsigned char>((chars[i - 1] == ' ') & (chars[i] == ' '));
+    }
+    return doubled != 0;
 }
 
 void CollapseBlanks(std::string& text) {
@@ -120,9 +136,8 @@ std::string StringNormalizator::NormalizeDescString(std::optional<std::string> t
     std::string result = std::move(*text);
     if (result != " ") {
         TrimWhiteSpace(result);
-        ReplaceChars(result, IsDescriptionBreak, ' ');
+        if (BreaksToBlanks(result)) CollapseBlanks(result);
     }
-    CollapseBlanks(result);
     // A description that is not UTF-8 keeps its bytes: the rewrites leave it as it is.
     using korvane::CompiledPattern;
     using korvane::PatternText;

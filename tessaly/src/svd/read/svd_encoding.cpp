@@ -78,8 +78,19 @@ std::string ByteText(unsigned char byte) { return "0x" + korvane::UpperHexDigits
 // The offset of the first byte that does not begin a well-formed UTF-8 sequence.
 std::optional<std::size_t> FirstNonUtf8(std::string_view text) {
     // Plain ASCII, the bulk of every file, is passed over a block at a time.
+    // Long stretches first: a call per small block costs more than the test itself. A stretch
+    // that holds other characters is then taken block by block.
     constexpr std::size_t kBlock = 64;
+    constexpr std::size_t kStretch = 4096;
+    std::size_t mixedUntil = 0;
     for (std::size_t i = 0; i < text.size();) {
+        if (i >= mixedUntil && i + kStretch <= text.size()) {
+            if (korvane::IsAscii(text.substr(i, kStretch))) {
+                i += kStretch;
+                continue;
+            }
+            mixedUntil = i + kStretch;
+        }
         if (i + kBlock <= text.size() && korvane::IsAscii(text.substr(i, kBlock))) {
             i += kBlock;
             continue;

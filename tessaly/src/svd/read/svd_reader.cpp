@@ -389,7 +389,7 @@ void SvdReader::Deliver(const RecordedSchemaEvent& recorded) {
 
 void SvdReader::ThrowFailure() { throw std::runtime_error(*m_failure); }
 
-bool SvdReader::Read() {
+bool SvdReader::ReadRecorded() {
     if (m_failedWithoutText) throw std::bad_alloc();
     if (m_failure) ThrowFailure();
     for (;;) {
@@ -408,26 +408,9 @@ bool SvdReader::Read() {
         }
         switch (event.kind) {
             case Kind::Start:
-                m_kind = Kind::Start;
-                m_current = event.name;
-                m_currentLine = static_cast<int>(event.at);
-                m_noNamespace = event.noNamespace;
-                m_attributeBegin = m_nextAttribute;
-                m_attributeCount = event.size;
-                m_nextAttribute += event.size;
-                m_open.push_back({event.name, m_currentLine});
-                return true;
             case Kind::End:
-                m_kind = Kind::End;
-                if (!m_open.empty()) {
-                    m_current = m_open.back().name;
-                    m_currentLine = m_open.back().line;
-                    m_open.pop_back();
-                }
-                return true;
             case Kind::Text:
-                m_kind = Kind::Text;
-                m_currentText = std::string_view(m_texts).substr(event.at, event.size);
+                Enter(event);
                 return true;
             case Kind::SchemaEvent:
                 Deliver(m_schemaEventList[event.at]);
@@ -494,6 +477,21 @@ std::optional<std::string> SvdReader::Attribute(const char* name) const {
 std::string SvdReader::ReadText() {
     std::string text;
     if (m_kind != Kind::Start) return text;
+    // Most elements hold one piece of text, or none, and no validation event comes before
+    // their end: the text is taken as recorded, without a join.
+    std::size_t at = m_next;
+    if (at < m_events.size() && m_events[at].kind == Kind::Text) ++at;
+    if (at < m_events.size() && m_events[at].kind == Kind::End &&
+        (at + 1 == m_events.size() || m_events[at + 1].kind != Kind::SchemaEvent) &&
+        !m_failedWithoutText && !m_failure) {
+        if (at > m_next) {
+            Enter(m_events[m_next]);
+            text.assign(m_currentText);
+        }
+        Enter(m_events[at]);
+        m_next = at + 1;
+        return text;
+    }
     const std::size_t depth = m_open.size();
     while (Read()) {
         if (m_kind == Kind::Text) {

@@ -44,7 +44,17 @@ public:
     SvdReader& operator=(const SvdReader&) = delete;
 
     /// Moves to the next node (start tag, end tag or text); false at the end of the document.
-    bool Read();
+    bool Read() {
+        // Most nodes are recorded already and no validation event follows them: those are
+        // taken here, the rest (refills, events, failures) out of line.
+        if (m_next < m_events.size() && !m_failedWithoutText && !m_failure &&
+            (m_next + 1 == m_events.size() || m_events[m_next + 1].kind != Kind::SchemaEvent) &&
+            Enter(m_events[m_next])) {
+            ++m_next;
+            return true;
+        }
+        return ReadRecorded();
+    }
     /// Moves to the first element; false when there is none.
     bool ReadToElement();
 
@@ -143,6 +153,36 @@ private:
     static void OnOther(void* self, const xmlChar* name, const xmlChar* content);
     static void OnComment(void* self, const xmlChar* text);
 
+    // Stands on a start tag, end tag or text; false for any other event.
+    bool Enter(const Event& event) {
+        switch (event.kind) {
+            case Kind::Start:
+                m_kind = Kind::Start;
+                m_current = event.name;
+                m_currentLine = static_cast<int>(event.at);
+                m_noNamespace = event.noNamespace;
+                m_attributeBegin = m_nextAttribute;
+                m_attributeCount = event.size;
+                m_nextAttribute += event.size;
+                m_open.push_back({event.name, m_currentLine});
+                return true;
+            case Kind::End:
+                m_kind = Kind::End;
+                if (!m_open.empty()) {
+                    m_current = m_open.back().name;
+                    m_currentLine = m_open.back().line;
+                    m_open.pop_back();
+                }
+                return true;
+            case Kind::Text:
+                m_kind = Kind::Text;
+                m_currentText = std::string_view(m_texts).substr(event.at, event.size);
+                return true;
+            default:
+                return false;
+        }
+    }
+    bool ReadRecorded();
     void HandleError(const xmlError& error);
     void RecordText(const xmlChar* text, int length, bool cdata);
     void RecordStart(const xmlChar* name, bool noNamespace, int attributes,

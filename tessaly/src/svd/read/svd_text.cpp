@@ -25,9 +25,10 @@ const std::size_t COUNT_OF_ENTITIES = static_cast<std::size_t>(
 namespace {
 
 // Counted in blocks short enough for a one-byte counter, which lets the compiler compare and
-// add many bytes per step.
+// add many bytes per step; a whole number of vector steps each, so no block ends in a
+// byte-by-byte tail.
 std::size_t CountLineFeeds(std::string_view text) {
-    constexpr std::size_t kBlock = 255;
+    constexpr std::size_t kBlock = 240;
     std::size_t count = 0;
     for (std::size_t at = 0; at < text.size(); at += kBlock) {
         const std::size_t end = std::min(text.size(), at + kBlock);
