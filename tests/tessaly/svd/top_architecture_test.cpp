@@ -88,6 +88,18 @@ struct RefusedCase {
     std::string message;
 };
 
+// Each case binds no device and ends its messages with its load-exception line.
+template <std::size_t N>
+void ExpectRefused(const RefusedCase (&cases)[N]) {
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded loaded = LoadText(c.text);
+        EXPECT_EQ(loaded.top, nullptr);
+        ASSERT_FALSE(loaded.queue.empty());
+        EXPECT_EQ(loaded.queue.back(), c.message);
+    }
+}
+
 // Each of these binds no device and reports exactly one load-exception line.
 TEST(LoadArchitecture, RefusedFilesSendOneLoadExceptionLine) {
     const RefusedCase cases[] = {
@@ -131,13 +143,7 @@ TEST(LoadArchitecture, RefusedFilesSendOneLoadExceptionLine) {
          "Load architecture exception: The root element <chip> was not expected; it must be "
          "<device>. "},
     };
-    for (const RefusedCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Loaded loaded = LoadText(c.text);
-        EXPECT_EQ(loaded.top, nullptr);
-        ASSERT_FALSE(loaded.queue.empty());
-        EXPECT_EQ(loaded.queue.back(), c.message);
-    }
+    ExpectRefused(cases);
 }
 
 TEST(LoadArchitecture, InvalidSchemaVersionStopsTheBindingAndNamesTheFilesLine) {
@@ -365,13 +371,7 @@ TEST(LoadArchitecture, LinesPast65535AreTheFilesOwn) {
          "Load architecture exception: The file ends too early: element <name>, which starts on "
          "line 70003, is not closed. Line 70003, position 1. "},
     };
-    for (const RefusedCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Loaded loaded = LoadText(c.text);
-        EXPECT_EQ(loaded.top, nullptr);
-        ASSERT_FALSE(loaded.queue.empty());
-        EXPECT_EQ(loaded.queue.back(), c.message);
-    }
+    ExpectRefused(cases);
 }
 
 }  // namespace
