@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/fault_shim.hpp"
+#include "support/file_tree.hpp"
 #include "support/golden.hpp"
 #include "support/korvane_process.hpp"
 #include "support/temp_dir.hpp"
@@ -28,36 +29,13 @@
 namespace {
 namespace fs = std::filesystem;
 using korvane::test::FaultShimPrefix;
+using korvane::test::FileTree;
 using korvane::test::ReadFile;
 using korvane::test::RunKorvane;
 using korvane::test::TempDir;
 
 std::string Example(const char* name) {
     return (fs::path(KORVANE_SOURCE_DIR) / "examples" / name).string();
-}
-
-// Every file, folder and link below `dir` (links not followed), with the content of files,
-// leaving out `skip` (relative to `dir`).
-std::map<std::string, std::string> Tree(const fs::path& dir, const std::string& skip = "") {
-    std::map<std::string, std::string> seen;
-    if (!fs::exists(fs::symlink_status(dir))) return seen;
-    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
-         ++it) {
-        const std::string rel = fs::relative(it->path(), dir).string();
-        if (rel == skip) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        const fs::file_status status = it->symlink_status();
-        if (fs::is_symlink(status)) {
-            seen[rel] = "<link to " + fs::read_symlink(it->path()).string() + ">";
-        } else if (fs::is_regular_file(status)) {
-            seen[rel] = ReadFile(it->path());
-        } else {
-            seen[rel] = "<type " + std::to_string(static_cast<int>(status.type())) + ">";
-        }
-    }
-    return seen;
 }
 
 // The PH files that a P file includes, relative to its folder.
@@ -120,7 +98,7 @@ TEST_P(FileSystemSafety, WritesOnlyIntoTheOutputFolder) {
     fs::create_directories(s.in());
     std::string arguments;
     c.setUp(s, arguments);
-    const auto outside = Tree(s.dir, "out");
+    const auto outside = FileTree(s.dir, "out");
 
     const auto r = RunKorvane(arguments);
 
@@ -128,7 +106,7 @@ TEST_P(FileSystemSafety, WritesOnlyIntoTheOutputFolder) {
     for (const std::string& text : c.says) {
         EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output;
     }
-    EXPECT_EQ(Tree(s.dir, "out"), outside);
+    EXPECT_EQ(FileTree(s.dir, "out"), outside);
     for (const std::string& file : c.outHolds) {
         EXPECT_TRUE(fs::is_regular_file(s.out() / file)) << file << "\n" << r.output;
     }
@@ -304,7 +282,7 @@ TEST(ForeignPhFiles, ABuildIntoAnotherDevicesPhFolderKeepsItsFiles) {
     TempDir temp;
     const fs::path out = temp.path() / "out";
     ASSERT_EQ(RunKorvane("build " + Example("acme_mc2.svd") + " -o " + out.string()).status, 0);
-    const auto before = Tree(out / "ph");
+    const auto before = FileTree(out / "ph");
     const auto r = RunKorvane("build " + Example("acme_mc1.svd") + " -o " + (out / "ph").string() +
                               " --ph-dir .");
     EXPECT_EQ(r.status, 0) << r.output;
@@ -331,7 +309,7 @@ TEST(CommitFaults, AFailedMoveLeavesThePreviousSet) {
                       .status,
                   0);
         // The new set has a PH file, wdt.ph, that the previous one lacks.
-        const auto before = Tree(out);
+        const auto before = FileTree(out);
         const auto r =
             RunKorvane("build " + Example("acme_mc2.svd") + " --name acme_mc1 -o " + out.string(),
                        {.errorsApart = false,
@@ -343,7 +321,7 @@ TEST(CommitFaults, AFailedMoveLeavesThePreviousSet) {
                                 "Nothing was changed: the previous set is as it was"),
                   std::string::npos)
             << r.output;
-        EXPECT_TRUE(Tree(out) == before) << failing << ": the previous set was changed";
+        EXPECT_TRUE(FileTree(out) == before) << failing << ": the previous set was changed";
     }
 }
 
@@ -432,7 +410,7 @@ TEST(CommitFaults, APhFolderSwappedForALinkRedirectsNothing) {
     Go(marks, "rename");
     EXPECT_EQ(Finish(run), 0) << ReadFile(temp.path() / "run.txt");
 
-    EXPECT_EQ(Tree(victim), (std::map<std::string, std::string>{{"old.ph", "kept\n"}}));
+    EXPECT_EQ(FileTree(victim), (std::map<std::string, std::string>{{"old.ph", "kept\n"}}));
     EXPECT_TRUE(fs::is_regular_file(out / "ph-checked" / "gpioa.ph"));
     EXPECT_FALSE(fs::exists(out / "ph-checked" / "wdt.ph"));
 }
@@ -507,7 +485,7 @@ TEST(ReadLock, ConvertStopsWhileCompileReadsItsFolder) {
     const fs::path xml = temp.path() / "xml", marks = temp.path() / "marks";
     fs::create_directories(marks);
     ASSERT_EQ(RunKorvane("convert " + Example("acme_mc1.svd") + " -o " + xml.string()).status, 0);
-    const auto before = Tree(xml);
+    const auto before = FileTree(xml);
     // Paused in its own commit, while it still holds the folder it read.
     const pid_t compile = Start({"compile", xml.string(), "-o", (temp.path() / "out").string()},
                                 {{"KORVANE_FAULT_RENAME", "gpioa.ph"},
@@ -522,7 +500,7 @@ TEST(ReadLock, ConvertStopsWhileCompileReadsItsFolder) {
     EXPECT_NE(convert.output.find("xml: another korvane run is reading this folder"),
               std::string::npos)
         << convert.output;
-    EXPECT_TRUE(Tree(xml) == before) << "the documents were changed while they were read";
+    EXPECT_TRUE(FileTree(xml) == before) << "the documents were changed while they were read";
 }
 
 }  // namespace

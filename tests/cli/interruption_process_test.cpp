@@ -6,11 +6,11 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/file_tree.hpp"
 #include "support/korvane_process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -20,28 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using korvane::test::RunKorvane;
 using korvane::test::TempDir;
-
-// A device of `count` peripherals with bodies of their own: hundreds of PH files.
-void WriteDevice(const fs::path& path, const std::string& name, int count) {
-    std::ofstream svd(path);
-    svd << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<device schemaVersion=\"1.1\"><name>"
-        << name
-        << "</name><version>1</version><description>d</description>"
-           "<addressUnitBits>8</addressUnitBits><width>32</width><size>32</size>"
-           "<resetValue>0</resetValue><resetMask>0xFFFFFFFF</resetMask><peripherals>\n";
-    for (int i = 0; i < count; ++i) {
-        svd << "<peripheral><name>Q" << i << "X</name><baseAddress>0x" << std::hex
-            << 0x40000000 + i * 0x100 << std::dec << "</baseAddress><registers>";
-        for (int r = 0; r < 8; ++r) {
-            svd << "<register><name>R" << r << "</name><description>r</description>"
-                << "<addressOffset>" << r * 4 << "</addressOffset><fields><field><name>F</name>"
-                << "<bitOffset>0</bitOffset><bitWidth>" << 1 + (i + r) % 8
-                << "</bitWidth></field></fields></register>";
-        }
-        svd << "</registers></peripheral>\n";
-    }
-    svd << "</peripherals></device>\n";
-}
+using korvane::test::WriteManyPeripheralsDevice;
 
 // Starts the command with standard output and error on `fd`; `other` (the pipe's read end) is
 // not the child's to hold open.
@@ -79,7 +58,7 @@ std::vector<std::string> LeftBehind(const fs::path& out) {
 // lines that follow are far more than a pipe holds.
 TEST(Interruption, ClosedPipeEndsTheRunCleanly) {
     TempDir temp;
-    WriteDevice(temp.path() / "large.svd", "LARGE", 1000);
+    WriteManyPeripheralsDevice(temp.path() / "large.svd", "LARGE", 1000);
     const fs::path out = temp.path() / "out";
     for (int attempt = 0; attempt < 3; ++attempt) {
         int pipeEnds[2];
@@ -105,7 +84,7 @@ TEST(Interruption, BatchStoppedAtAnyMomentLeavesNoLockOrStagingFolder) {
     TempDir temp;
     fs::create_directories(temp.path() / "in");
     for (const char* name : {"ONE", "TWO", "THREE"}) {
-        WriteDevice(temp.path() / "in" / (std::string(name) + ".svd"), name, 300);
+        WriteManyPeripheralsDevice(temp.path() / "in" / (std::string(name) + ".svd"), name, 300);
     }
     const fs::path out = temp.path() / "out";
     const auto started = std::chrono::steady_clock::now();

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/file_tree.hpp"
 #include "support/golden.hpp"
 #include "support/korvane_process.hpp"
 #include "support/temp_dir.hpp"
@@ -25,57 +26,14 @@
 // the output folder are replaced, never written through; two runs never mix their files.
 namespace {
 namespace fs = std::filesystem;
+using korvane::test::FileTree;
 using korvane::test::ReadFile;
 using korvane::test::RunKorvane;
 using korvane::test::TempDir;
+using korvane::test::WriteManyPeripheralsDevice;
 
 std::string Example(const char* name) {
     return (fs::path(KORVANE_SOURCE_DIR) / "examples" / name).string();
-}
-
-// A device of `count` peripherals with bodies of their own: thousands of PH files, and a
-// peripheral file far larger than a few KB.
-void WriteLargeDevice(const fs::path& path, int count) {
-    std::ofstream svd(path);
-    svd << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<device schemaVersion=\"1.1\">"
-           "<name>LARGE</name><version>1</version><description>d</description>"
-           "<addressUnitBits>8</addressUnitBits><width>32</width><size>32</size>"
-           "<resetValue>0</resetValue><resetMask>0xFFFFFFFF</resetMask><peripherals>\n";
-    for (int i = 0; i < count; ++i) {
-        svd << "<peripheral><name>Q" << i << "X</name><baseAddress>0x" << std::hex
-            << 0x40000000 + i * 0x100 << std::dec << "</baseAddress><registers>";
-        for (int r = 0; r < 8; ++r) {
-            svd << "<register><name>R" << r << "</name><description>r</description>"
-                << "<addressOffset>" << r * 4 << "</addressOffset><fields><field><name>F</name>"
-                << "<bitOffset>0</bitOffset><bitWidth>" << 1 + (i + r) % 8
-                << "</bitWidth></field></fields></register>";
-        }
-        svd << "</registers></peripheral>\n";
-    }
-    svd << "</peripherals></device>\n";
-}
-
-// Every file, folder and link below `dir` (links not followed), with the content of files.
-std::map<std::string, std::string> Tree(const fs::path& dir, const std::string& skip = "") {
-    std::map<std::string, std::string> seen;
-    if (!fs::exists(fs::symlink_status(dir))) return seen;
-    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
-         ++it) {
-        const std::string rel = fs::relative(it->path(), dir).string();
-        if (rel == skip) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        const fs::file_status status = it->symlink_status();
-        if (fs::is_symlink(status)) {
-            seen[rel] = "<link to " + fs::read_symlink(it->path()).string() + ">";
-        } else if (fs::is_regular_file(status)) {
-            seen[rel] = ReadFile(it->path());
-        } else {
-            seen[rel] = "<type " + std::to_string(static_cast<int>(status.type())) + ">";
-        }
-    }
-    return seen;
 }
 
 std::vector<std::string> Names(const std::map<std::string, std::string>& tree) {
@@ -131,8 +89,8 @@ TEST_P(OutputSet, IsReplacedWhole) {
     ASSERT_EQ(RunKorvane(c.previous + Out(s)).status, 0);
     std::string arguments;
     c.setUp(s, arguments);
-    const auto before = Tree(s.dir);
-    const auto outside = Tree(s.dir, "out");
+    const auto before = FileTree(s.dir);
+    const auto outside = FileTree(s.dir, "out");
 
     const auto r = RunKorvane(arguments + Out(s), {.errorsApart = false, .shellPrefix = s.prefix});
     if (s.heldLock >= 0) close(s.heldLock);
@@ -141,17 +99,17 @@ TEST_P(OutputSet, IsReplacedWhole) {
     for (const std::string& text : c.says) {
         EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output;
     }
-    EXPECT_EQ(Tree(s.dir, "out"), outside);
+    EXPECT_EQ(FileTree(s.dir, "out"), outside);
     // Messages name the files where the user finds them, never the staging folder.
     EXPECT_EQ(r.output.find(".korvane-staging"), std::string::npos) << r.output;
     if (c.afterwards == Afterwards::PreviousSet) {
-        EXPECT_EQ(Tree(s.dir), before);
+        EXPECT_EQ(FileTree(s.dir), before);
     } else {
         // The same run into a fresh folder: the output folder holds exactly its set.
         TempDir fresh;
         ASSERT_EQ(RunKorvane(arguments + " -o " + (fresh.path() / "out").string()).status, 0);
-        const auto expected = Tree(fresh.path() / "out");
-        const auto actual = Tree(s.out());
+        const auto expected = FileTree(fresh.path() / "out");
+        const auto actual = FileTree(s.out());
         EXPECT_EQ(Names(actual), Names(expected));
         EXPECT_TRUE(actual == expected) << "the output differs from a run into a fresh folder";
     }
@@ -175,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DiskFullKeepsThePreviousSet",
              kBuildPrevious,
              [](Setting& s, std::string& a) {
-                 WriteLargeDevice(s.dir / "large.svd", 300);
+                 WriteManyPeripheralsDevice(s.dir / "large.svd", "LARGE", 300);
                  // A file size limit with its signal ignored: writes fail as on a full disk.
                  s.prefix = "trap '' XFSZ; ulimit -f 16;";
                  a = "build " + (s.dir / "large.svd").string() + " --name acme_mc1";
@@ -186,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DiskFullKeepsThePreviousDocuments",
              kConvertPrevious,
              [](Setting& s, std::string& a) {
-                 WriteLargeDevice(s.dir / "large.svd", 300);
+                 WriteManyPeripheralsDevice(s.dir / "large.svd", "LARGE", 300);
                  s.prefix = "trap '' XFSZ; ulimit -f 4;";
                  a = "convert " + (s.dir / "large.svd").string();
              },
@@ -309,7 +267,7 @@ TEST(OutputSet, LogReplacesALinkStandingAtIt) {
     EXPECT_EQ(ReadFile(target), "kept\n");
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temp.path() / "logs" / "run.log")));
     EXPECT_TRUE(ReadFile(temp.path() / "logs" / "run.log").starts_with("SVD Version "));
-    EXPECT_EQ(Names(Tree(temp.path() / "logs")), std::vector<std::string>{"run.log"});
+    EXPECT_EQ(Names(FileTree(temp.path() / "logs")), std::vector<std::string>{"run.log"});
 }
 
 // Starts the command without a shell; its output goes to `log`.
@@ -341,8 +299,8 @@ TEST(OutputSet, InterruptedRunLeavesThePreviousSet) {
         TempDir temp;
         const fs::path out = temp.path() / "out";
         ASSERT_EQ(RunKorvane(kBuildPrevious + " -o " + out.string()).status, 0);
-        WriteLargeDevice(temp.path() / "large.svd", 3000);
-        const auto before = Tree(out);
+        WriteManyPeripheralsDevice(temp.path() / "large.svd", "LARGE", 3000);
+        const auto before = FileTree(out);
 
         const pid_t pid = Start({"build", (temp.path() / "large.svd").string(), "-o", out.string(),
                                  "--name", "acme_mc1", "-q"},
@@ -361,8 +319,8 @@ TEST(OutputSet, InterruptedRunLeavesThePreviousSet) {
 
         EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal)
             << ReadFile(temp.path() / "run.txt");
-        EXPECT_EQ(Names(Tree(out)), Names(before));
-        EXPECT_TRUE(Tree(out) == before) << "the previous set was changed";
+        EXPECT_EQ(Names(FileTree(out)), Names(before));
+        EXPECT_TRUE(FileTree(out) == before) << "the previous set was changed";
     }
 }
 
@@ -384,10 +342,10 @@ TEST(OutputSet, TwoRunsAtOnceNeverMixTheirFiles) {
     TempDir fresh;
     // Hundreds of PH files: the two runs write them at the same time.
     const fs::path svd = fresh.path() / "large.svd";
-    WriteLargeDevice(svd, 300);
+    WriteManyPeripheralsDevice(svd, "LARGE", 300);
     ASSERT_EQ(RunKorvane("build " + svd.string() + " -o " + (fresh.path() / "out").string()).status,
               0);
-    const auto expected = Tree(fresh.path() / "out");
+    const auto expected = FileTree(fresh.path() / "out");
     for (int attempt = 0; attempt < 5; ++attempt) {
         TempDir temp;
         const fs::path out = temp.path() / "out";
@@ -410,7 +368,7 @@ TEST(OutputSet, TwoRunsAtOnceNeverMixTheirFiles) {
             }
         }
         EXPECT_GE(built, 1);
-        const auto actual = Tree(out);
+        const auto actual = FileTree(out);
         EXPECT_EQ(Names(actual), Names(expected));
         EXPECT_TRUE(actual == expected) << "attempt " << attempt << ": the files differ";
     }
@@ -439,12 +397,13 @@ TEST(OutputSet, BatchFolderNamesAreFreeOfEveryStem) {
         ASSERT_EQ(
             RunKorvane("build " + svd.string() + " -o " + (single.path() / "out").string()).status,
             0);
-        EXPECT_TRUE(Tree(temp.path() / "out" / folder) == Tree(single.path() / "out")) << folder;
+        EXPECT_TRUE(FileTree(temp.path() / "out" / folder) == FileTree(single.path() / "out"))
+            << folder;
     }
-    EXPECT_EQ(Names(Tree(temp.path() / "out", "")).size(),
-              3 + Tree(temp.path() / "out" / "STM32F401").size() +
-                  Tree(temp.path() / "out" / "STM32F401-2").size() +
-                  Tree(temp.path() / "out" / "STM32F401-3").size());
+    EXPECT_EQ(Names(FileTree(temp.path() / "out", "")).size(),
+              3 + FileTree(temp.path() / "out" / "STM32F401").size() +
+                  FileTree(temp.path() / "out" / "STM32F401-2").size() +
+                  FileTree(temp.path() / "out" / "STM32F401-3").size());
 }
 
 }  // namespace
