@@ -32,7 +32,6 @@ double timedCommand(const std::string& command) {
 }
 
 double timedBatch(const fs::path& svdDir, const fs::path& out, unsigned jobs) {
-    fs::remove_all(out);
     const std::string command = std::string(KORVANE_BINARY) + " batch " + svdDir.string() + " -o " +
                                 out.string() + " -q -j " + std::to_string(jobs) +
                                 " > /dev/null 2>&1";
@@ -79,11 +78,14 @@ int main(int argc, char** argv) {
     }
     const std::vector<fs::path> files = svdFilesBelow(svdDir);
     double sum = 0, longest = 0;
-    const fs::path single = work / "single";
+    // Every run writes into a folder of its own, and nothing is removed before the end: a file
+    // system may pass over the inodes freed in the last seconds when it makes new ones (ext4
+    // without a journal does), so removing one run's output would slow the next run down.
+    std::size_t singleRuns = 0;
     for (const fs::path& file : files) {
+        const fs::path single = work / ("single-" + std::to_string(singleRuns++));
         const double t = timedCommand(std::string(KORVANE_BINARY) + " build " + file.string() +
                                       " -q -o " + single.string() + " > /dev/null 2>&1");
-        fs::remove_all(single);
         sum += t;
         longest = std::max(longest, t);
     }
@@ -98,12 +100,11 @@ int main(int argc, char** argv) {
         if (j < cores) jobCounts.push_back(j);
     }
     jobCounts.push_back(cores);
-    const fs::path out = work / "out";
     double one = 0;
     bool met = true;
     std::printf("%6s %10s %10s %10s\n", "jobs", "seconds", "speed-up", "goal");
     for (unsigned jobs : jobCounts) {
-        const double t = timedBatch(svdDir, out, jobs);
+        const double t = timedBatch(svdDir, work / ("out-" + std::to_string(jobs)), jobs);
         if (jobs == 1) one = t;
         const double speedup = t > 0 ? one / t : 0;
         const double goal = std::min(0.8 * jobs, bound);

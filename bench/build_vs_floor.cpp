@@ -3,15 +3,22 @@
 // alternating turns, so a drift of the machine's speed hits both; the figure per file is the
 // median of the pairwise cpu ratios. Goals: at most 1.5 floors of cpu, and a peak memory of at
 // most 10 times the file plus 50 MB. Given files are measured instead of the vendor folder's.
+// --pause waits that many seconds before every run, as between a user's builds: a system may
+// take back memory that stays free for a while (a virtual machine's host does after about two
+// seconds), and the first touch of such memory is dear.
 //
-//   bench_build_vs_floor [ROUNDS [FILE.svd ...]]      (default 5 rounds after one warm-up pair)
+//   bench_build_vs_floor [--pause SECONDS] [ROUNDS [FILE.svd ...]]   (default 5 rounds after one
+//                                                                    warm-up pair, no pause)
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/process_usage.hpp"
@@ -33,6 +40,12 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    double pause = 0;
+    if (argc > 2 && std::strcmp(argv[1], "--pause") == 0) {
+        pause = std::max(0.0, std::atof(argv[2]));
+        argv += 2;
+        argc -= 2;
+    }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const fs::path svdDir = fs::path(KORVANE_SHARED_SVD_DIR);
     const fs::path schema = svdDir / "CMSIS-SVD.xsd";
@@ -66,13 +79,17 @@ int main(int argc, char** argv) {
         for (int round = 0; round <= rounds; ++round) {
             // The turns alternate which command goes first, so neither always runs on a warm cache.
             const bool floorFirst = round % 2 == 0;
+            const auto run = [pause](const std::vector<std::string>& command) {
+                if (pause > 0) std::this_thread::sleep_for(std::chrono::duration<double>(pause));
+                return RunMeasured(command);
+            };
             ProcessUsage f, b;
             if (floorFirst) {
-                f = RunMeasured(floor);
-                b = RunMeasured(build);
+                f = run(floor);
+                b = run(build);
             } else {
-                b = RunMeasured(build);
-                f = RunMeasured(floor);
+                b = run(build);
+                f = run(floor);
             }
             fs::remove_all(out);
             if (b.status != 0) failed = true;
@@ -94,7 +111,7 @@ int main(int argc, char** argv) {
                     : met  ? "met"
                            : "NOT met");
     }
-    std::printf("%s (%d rounds per file, median of paired cpu ratios)\n",
-                allMet ? "all goals met" : "some goals NOT met", rounds);
+    std::printf("%s (%d rounds per file, median of paired cpu ratios, %.1f s pause)\n",
+                allMet ? "all goals met" : "some goals NOT met", rounds, pause);
     return 0;
 }
