@@ -304,33 +304,12 @@ void StagedOutput::commit(const std::vector<ReplacedFiles>& replaced) {
         }
     }
 
-    // Folders made for the set go again if it is taken back.
-    std::vector<std::pair<const FolderHandle*, std::string>> made;
-    for (const fs::path& folder : folders) {
-        const std::string plain = PlainRelative(folder);
-        if (absent.count(plain) == 0) continue;
-        const std::string parent = PlainRelative(folder.parent_path());
-        const FolderHandle& above = targetAt(parent);
-        targetFolders.emplace(plain, above.childCreated(folder.filename().string()));
-        made.emplace_back(&above, folder.filename().string());
-        absent.erase(plain);
-    }
-
     std::vector<Move> moves;
     moves.reserve(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const fs::path& file = files[i];
-        const std::string parent = PlainRelative(file.parent_path());
-        Move move{&stagedAt(parent),
-                  &targetAt(parent),
-                  file.filename().string(),
-                  Move::IntoEmptyPlace,
-                  {}};
-        if (moveIntoPlace(move, occupied[i], i)) {
-            moves.push_back(std::move(move));
-            continue;
-        }
-        const int error = errno;
+    // Folders made for the set go again if it is taken back.
+    std::vector<std::pair<const FolderHandle*, std::string>> made;
+    // Puts back what was moved and throws; `what` names the thing that could not be moved.
+    auto fail = [&](const std::string& shown, const char* what, int error) {
         std::size_t left = 0;
         for (auto m = moves.rbegin(); m != moves.rend(); ++m) left += takeBack(*m) ? 0 : 1;
         for (auto m = made.rbegin(); m != made.rend() && left == 0; ++m) {
@@ -342,8 +321,54 @@ void StagedOutput::commit(const std::vector<ReplacedFiles>& replaced) {
                 : ". The folder now holds a mix of the previous and the new set (" +
                       std::to_string(left) + " of " + std::to_string(moves.size()) +
                       " new files could not be taken back): run again once the cause is mended";
-        throw std::runtime_error(targetAt(parent).shown(file.filename().string()) +
-                                 ": cannot move the new file into place: " + reason(error) + state);
+        throw std::runtime_error(shown + ": cannot move the new " + what +
+                                 " into place: " + reason(error) + state);
+    };
+
+    // A folder of the set that the output folder lacks goes in whole, by one rename that
+    // refuses to replace anything: on a fresh output folder that spares a rename per PH file.
+    // Its files come before the files above it, as they would one by one.
+    std::set<std::string> inPlace;
+    for (const fs::path& folder : folders) {
+        const std::string plain = PlainRelative(folder);
+        const std::string parent = PlainRelative(folder.parent_path());
+        if (inPlace.count(parent) != 0) {
+            inPlace.insert(plain);
+            continue;
+        }
+        if (absent.count(plain) == 0) continue;
+        const std::string name = folder.filename().string();
+        const FolderHandle& above = targetAt(parent);
+        if (::renameat2(stagedAt(parent).fd(), name.c_str(), above.fd(), name.c_str(),
+                        RENAME_NOREPLACE) == 0) {
+            moves.push_back(Move{&stagedAt(parent), &above, name, Move::IntoEmptyPlace, {}});
+            inPlace.insert(plain);
+            continue;
+        }
+        // Made meanwhile, or a file system that cannot refuse: the folder is made here and
+        // filled file by file.
+        if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) {
+            fail(above.shown(name), "folder", errno);
+        }
+        targetFolders.emplace(plain, above.childCreated(name));
+        made.emplace_back(&above, name);
+        absent.erase(plain);
+    }
+
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const fs::path& file = files[i];
+        const std::string parent = PlainRelative(file.parent_path());
+        if (inPlace.count(parent) != 0) continue;
+        Move move{&stagedAt(parent),
+                  &targetAt(parent),
+                  file.filename().string(),
+                  Move::IntoEmptyPlace,
+                  {}};
+        if (moveIntoPlace(move, occupied[i], i)) {
+            moves.push_back(std::move(move));
+            continue;
+        }
+        fail(targetAt(parent).shown(file.filename().string()), "file", errno);
     }
     for (std::size_t i = 0; i < old.size(); ++i) {
         // A link is removed itself; what it points to is not ours.

@@ -43,7 +43,8 @@ public:
     const std::filesystem::path& path() const { return mStaging; }
 
     /// Moves every file of the staging folder to its place in the output folder, each by one
-    /// rename that replaces a link standing there instead of writing through it, then removes
+    /// rename that replaces a link standing there instead of writing through it (a folder that
+    /// the output folder lacks goes in whole, by one rename that replaces nothing), then removes
     /// the `replaced` old files. Every folder is reached from the output folder's handle, so a
     /// folder swapped for a link meanwhile cannot redirect a move or a deletion. Refuses, before
     /// anything is moved, a folder of the set that is a link or not a folder, and a file place

@@ -325,6 +325,34 @@ TEST(CommitFaults, AFailedMoveLeavesThePreviousSet) {
     }
 }
 
+// Into a fresh output folder the PH folder goes in whole; a failed move takes it back too.
+TEST(CommitFaults, AFailedMoveIntoAFreshFolderLeavesNoPhFolder) {
+    const struct {
+        const char* failing;
+        const char* message;
+    } cases[] = {
+        {"ph", "ph: cannot move the new folder into place: Operation not permitted. "},
+        {"peracme_mc1.p", "peracme_mc1.p: cannot move the new file into place: Operation not "
+                          "permitted. "},
+    };
+    for (const auto& c : cases) {
+        TempDir temp;
+        const fs::path out = temp.path() / "out";
+        const auto r =
+            RunKorvane("build " + Example("acme_mc1.svd") + " -o " + out.string(),
+                       {.errorsApart = false,
+                        .shellPrefix = FaultShimPrefix({{"KORVANE_FAULT_RENAME", c.failing},
+                                                        {"KORVANE_FAULT_ACTION", "fail"}})});
+        EXPECT_EQ(r.status, 1) << c.failing << "\n" << r.output;
+        EXPECT_NE(r.output.find(std::string(c.message) +
+                                "Nothing was changed: the previous set is as it was"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_TRUE(FileTree(out).empty()) << c.failing << ": files were left";
+        EXPECT_FALSE(fs::exists(out / "ph")) << c.failing;
+    }
+}
+
 // A run that ends at any move of its commit (a power cut) leaves a P file that includes only
 // PH files that exist: the PH files are in place before the P file that includes them.
 TEST(CommitFaults, ThePFileNeverIncludesAMissingPhFile) {
@@ -488,7 +516,7 @@ TEST(ReadLock, ConvertStopsWhileCompileReadsItsFolder) {
     const auto before = FileTree(xml);
     // Paused in its own commit, while it still holds the folder it read.
     const pid_t compile = Start({"compile", xml.string(), "-o", (temp.path() / "out").string()},
-                                {{"KORVANE_FAULT_RENAME", "gpioa.ph"},
+                                {{"KORVANE_FAULT_RENAME", "peracme_mc1.p"},
                                  {"KORVANE_FAULT_ACTION", "pause"},
                                  {"KORVANE_FAULT_DIR", marks.string()}},
                                 temp.path() / "compile.txt");
