@@ -20,13 +20,17 @@ TEST(OutlineOnDemand, PlacesByLineAreThoseOfTheWholeOutline) {
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         const SourceOutline whole(text);
-        OutlineOnDemand onDemand;
-        onDemand.Keep(text);
-        for (std::uint32_t line = 0; line <= 7; ++line) {
-            EXPECT_EQ(onDemand.LineOfParserLine(line), whole.LineOfParserLine(line)) << line;
-            for (const char* name : names) {
-                EXPECT_EQ(onDemand.ColumnOfTag(line, name), whole.ColumnOfTag(line, name))
-                    << line << " " << name;
+        // Lines are found as far as asked: asked from the top and from the bottom.
+        for (const bool downwards : {true, false}) {
+            OutlineOnDemand onDemand;
+            onDemand.Keep(text);
+            for (std::uint32_t step = 0; step <= 7; ++step) {
+                const std::uint32_t line = downwards ? step : 7 - step;
+                EXPECT_EQ(onDemand.LineOfParserLine(line), whole.LineOfParserLine(line)) << line;
+                for (const char* name : names) {
+                    EXPECT_EQ(onDemand.ColumnOfTag(line, name), whole.ColumnOfTag(line, name))
+                        << line << " " << name;
+                }
             }
         }
         OutlineOnDemand released;

@@ -49,16 +49,22 @@ std::uint32_t OutlineOnDemand::ColumnOfTag(std::uint32_t line, std::string_view 
 
 std::optional<std::string_view> OutlineOnDemand::LineText(std::uint32_t line) const {
     const std::string_view text(*m_text);
-    if (m_lineStarts.empty()) {
-        m_lineStarts.push_back(0);
-        for (std::size_t at = text.find('\n'); at != std::string_view::npos;
-             at = text.find('\n', at + 1)) {
+    if (m_lineStarts.empty()) m_lineStarts.push_back(0);
+    // Lines are found only as far as asked: a file's warnings are mostly near its top and
+    // come in order.
+    while (m_lineStarts.size() <= line && m_lineStarts.back() != kNoMoreLines) {
+        const std::size_t at = text.find('\n', m_lineStarts.back());
+        if (at == std::string_view::npos) {
+            m_lineStarts.push_back(kNoMoreLines);
+        } else {
             m_lineStarts.push_back(at + 1);
         }
     }
-    if (line == 0 || line > m_lineStarts.size()) return std::nullopt;
+    // The mark of the text's end counts as no line.
+    const std::size_t lines = m_lineStarts.size() - (m_lineStarts.back() == kNoMoreLines ? 1 : 0);
+    if (line == 0 || line > lines) return std::nullopt;
     const std::size_t start = m_lineStarts[line - 1];
-    const std::size_t end = line < m_lineStarts.size() ? m_lineStarts[line] : text.size();
+    const std::size_t end = line < lines ? m_lineStarts[line] : text.size();
     return text.substr(start, end - start);
 }
 

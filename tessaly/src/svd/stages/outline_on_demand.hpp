@@ -41,8 +41,10 @@ private:
     const SourceOutline* m_given = nullptr;
     mutable std::optional<std::string> m_text;
     mutable std::unique_ptr<SourceOutline> m_made;
-    // Where each line of the kept text starts, found on the first place by line.
+    // Where each line of the kept text starts, as far as places by line have needed; ends with
+    // kNoMoreLines once the last line is found.
     mutable std::vector<std::size_t> m_lineStarts;
+    static constexpr std::size_t kNoMoreLines = static_cast<std::size_t>(-1);
     mutable std::optional<bool> m_loneCarriageReturn;
     bool m_released = false;
 };
