@@ -149,6 +149,17 @@ TEST(SvdText, AssemblyPutsTheDeclarationsBeforeTheRootElement) {
         SCOPED_TRACE(c.name);
         const AssembledSvdText assembled = AssembleSvdText(c.file);
         EXPECT_EQ(assembled.text, c.before + EntityDeclarationsFor(c.file) + c.after + "\n\n");
+        // The parser reads the same text in pieces, the file's text left where it is.
+        const SvdAssembly plan = PlanSvdAssembly(c.file);
+        const SvdInput input = plan.Input(c.file);
+        ASSERT_EQ(input.size(), assembled.text.size());
+        for (const std::size_t length : {std::size_t{1}, std::size_t{7}, std::size_t{512}}) {
+            std::string joined, scratch;
+            for (std::size_t at = 0; at < input.size(); at += length) {
+                joined.append(input.Piece(at, length, scratch));
+            }
+            EXPECT_EQ(joined, assembled.text) << "pieces of " << length;
+        }
         for (const auto& [line, fileLine] : c.lines) {
             EXPECT_EQ(assembled.lines.FileLine(line), fileLine) << "assembled line " << line;
         }

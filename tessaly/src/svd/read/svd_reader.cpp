@@ -52,7 +52,7 @@ SvdReader* SvdReader::From(void* parser) {
 
 namespace {}  // namespace
 
-SvdReader::SvdReader(std::string_view text, SvdLineMap lines, const std::string& source,
+SvdReader::SvdReader(SvdInput text, SvdLineMap lines, const std::string& source,
                      xmlSchemaPtr schema, SchemaEventHandler schemaEvents)
     : m_text(text),
       m_lines(lines),
@@ -75,10 +75,11 @@ SvdReader::SvdReader(std::string_view text, SvdLineMap lines, const std::string&
 
     const char* name = source.empty() ? nullptr : source.c_str();
     m_fed = m_text.size() >= 4 ? 4 : 0;
+    const std::string_view first = m_text.Piece(0, m_fed, m_piece);
     // The source only names the document in messages: nothing is fetched relative to it.
     // The library's own handlers, which keep the document type's entities, take the parser as
     // their data; ours find the reader through it.
-    m_context = xmlCreatePushParserCtxt(&m_sax, nullptr, m_fed > 0 ? m_text.data() : nullptr,
+    m_context = xmlCreatePushParserCtxt(&m_sax, nullptr, m_fed > 0 ? first.data() : nullptr,
                                         static_cast<int>(m_fed), name);
     if (m_context == nullptr) throw std::runtime_error("Could not create the XML reader.");
     m_context->_private = this;
@@ -330,8 +331,11 @@ void SvdReader::RaiseHugeText(const xmlChar* text, int length) {
 }
 
 void SvdReader::FeedChunk() {
-    const char* at = m_text.data() + m_fed;
     const std::size_t left = m_text.size() - m_fed;
+    // The same pieces as from one whole text: the parser's messages may depend on where a
+    // piece ends.
+    const std::string_view piece = m_text.Piece(m_fed, std::min(left, kChunk), m_piece);
+    const char* at = piece.empty() ? "" : piece.data();
     int rc = 0;
     if (left >= kChunk && m_tailStep == 0) {
         rc = xmlParseChunk(m_context, at, static_cast<int>(kChunk), 0);

@@ -37,8 +37,9 @@ using SchemaEventHandler =
 class SvdReader {
 public:
     /// `source` names the document in validation events: the SVD file's path as the user gave it.
-    SvdReader(std::string_view text, SvdLineMap lines, const std::string& source,
-              xmlSchemaPtr schema, SchemaEventHandler schemaEvents);
+    /// The text must outlive the reader.
+    SvdReader(SvdInput text, SvdLineMap lines, const std::string& source, xmlSchemaPtr schema,
+              SchemaEventHandler schemaEvents);
     ~SvdReader();
     SvdReader(const SvdReader&) = delete;
     SvdReader& operator=(const SvdReader&) = delete;
@@ -196,7 +197,9 @@ private:
     void Deliver(const RecordedSchemaEvent& event);
     [[noreturn]] void ThrowFailure();
 
-    std::string_view m_text;
+    SvdInput m_text;
+    // A piece of the text that lies across two of its stretches.
+    std::string m_piece;
     std::size_t m_fed = 0;
     int m_tailStep = 0;
     bool m_parsed = false;

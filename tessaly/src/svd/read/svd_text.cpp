@@ -180,12 +180,11 @@ int SvdLineMap::FileLine(int assembledLine) const {
     return std::min(assembledLine - inserted, std::max(m_lastLine, m_rootLine));
 }
 
-AssembledSvdText AssembleSvdText(std::string text) {
+SvdAssembly PlanSvdAssembly(std::string_view text) {
     const std::size_t root = RootElementStart(text);
     const std::size_t lineStart = text.rfind('\n', root == 0 ? 0 : root - 1);
     const std::size_t head = lineStart == std::string::npos || root == 0 ? 0 : lineStart + 1;
-    const int rootLine =
-        1 + static_cast<int>(CountLineFeeds(std::string_view(text).substr(0, head)));
+    const int rootLine = 1 + static_cast<int>(CountLineFeeds(text.substr(0, head)));
     const int lastLine = 1 + static_cast<int>(CountLineFeeds(text));
     // The parser counts columns in characters, so UTF-8 continuation bytes take no blank.
     const auto columns = static_cast<std::size_t>(
@@ -193,13 +192,49 @@ AssembledSvdText AssembleSvdText(std::string text) {
                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 
     const std::string declarations = EntityDeclarationsFor(text);
-    std::string inserted;
-    inserted.reserve(declarations.size() + 1 + columns);
-    inserted.append("\n").append(declarations).append(columns, ' ');
+    SvdAssembly assembly;
+    assembly.root = root;
+    assembly.inserted.reserve(declarations.size() + 1 + columns);
+    assembly.inserted.append("\n").append(declarations).append(columns, ' ');
+    assembly.lines = SvdLineMap(rootLine, lastLine);
+    return assembly;
+}
+
+SvdInput SvdAssembly::Input(std::string_view fileText) const {
+    return SvdInput({fileText.substr(0, root), inserted, fileText.substr(root), "\n\n"});
+}
+
+AssembledSvdText AssembleSvdText(std::string text) {
+    const SvdAssembly assembly = PlanSvdAssembly(text);
     // In place: the file text was read with room for the declarations.
-    text.insert(root, inserted);
+    text.insert(assembly.root, assembly.inserted);
     text.append("\n\n");
-    return {std::move(text), SvdLineMap(rootLine, lastLine)};
+    return {std::move(text), assembly.lines};
+}
+
+std::size_t SvdInput::size() const {
+    std::size_t size = 0;
+    for (const std::string_view part : m_parts) size += part.size();
+    return size;
+}
+
+std::string_view SvdInput::Piece(std::size_t offset, std::size_t length,
+                                 std::string& scratch) const {
+    std::size_t start = 0;
+    std::size_t part = 0;
+    while (part < m_parts.size() && offset >= start + m_parts[part].size()) {
+        start += m_parts[part].size();
+        ++part;
+    }
+    if (part == m_parts.size()) return {};
+    const std::size_t within = offset - start;
+    if (within + length <= m_parts[part].size()) return m_parts[part].substr(within, length);
+    scratch.clear();
+    for (std::size_t from = within; part < m_parts.size() && scratch.size() < length; ++part) {
+        scratch.append(m_parts[part].substr(from, length - scratch.size()));
+        from = 0;
+    }
+    return scratch;
 }
 
 }  // namespace tessaly

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -47,6 +48,35 @@ struct AssembledSvdText {
     SvdLineMap lines;
 };
 
+/// A text that lies in up to four stretches read one after another, as the parser reads the
+/// assembled text without it being copied into one.
+class SvdInput {
+public:
+    SvdInput(std::string_view whole) : m_parts{whole, {}, {}, {}} {}
+    SvdInput(const std::string& whole) : SvdInput(std::string_view(whole)) {}
+    SvdInput(std::string&&) = delete;
+    explicit SvdInput(std::array<std::string_view, 4> parts) : m_parts(parts) {}
+
+    std::size_t size() const;
+    /// The `length` bytes from `offset` (fewer at the end): a view into the stretch that holds
+    /// them all, else a copy in `scratch`.
+    std::string_view Piece(std::size_t offset, std::size_t length, std::string& scratch) const;
+
+private:
+    std::array<std::string_view, 4> m_parts;
+};
+
+/// What AssembleSvdText puts into a file's text, and where, with the file's text left as it is.
+struct SvdAssembly {
+    /// Where the inserted text goes: the root element's start.
+    std::size_t root = 0;
+    std::string inserted;
+    SvdLineMap lines;
+
+    /// The assembled text of `fileText`, which must be the text this assembly was made for.
+    SvdInput Input(std::string_view fileText) const;
+};
+
 /// HTML_ENTITIES with the declaration of each entity that `text` does not refer to left out;
 /// an empty line stands in its place, so the declarations keep their line count.
 std::string EntityDeclarationsFor(std::string_view text);
@@ -56,5 +86,7 @@ std::string EntityDeclarationsFor(std::string_view text);
 /// element and everything after it keep their columns, and appends "\n\n". `fileText` must be
 /// well-formed up to its root element.
 AssembledSvdText AssembleSvdText(std::string fileText);
+/// The same assembly, as what goes where; the file's text is neither changed nor copied.
+SvdAssembly PlanSvdAssembly(std::string_view fileText);
 
 }  // namespace tessaly

@@ -6,27 +6,34 @@
 
 namespace tessaly {
 
-void OutlineOnDemand::Keep(const std::string& text) {
+void OutlineOnDemand::Keep(std::string text) {
     m_made.reset();
     m_text.reset();
     m_lineStarts.clear();
     m_loneCarriageReturn.reset();
     m_released = false;
-    if (m_given == nullptr) m_text = text;
+    if (m_given == nullptr) m_text = std::make_unique<std::string>(std::move(text));
 }
 
 void OutlineOnDemand::ReleaseText() {
     m_released = true;
-    if (m_made) m_made->ReleaseText();
+    if (m_made) {
+        m_made->ReleaseText();
+        m_text.reset();
+    }
 }
 
 const SourceOutline* OutlineOnDemand::Get() const {
     if (const SourceOutline* existing = Existing()) return existing;
     if (m_text) {
-        m_made = std::make_unique<SourceOutline>(std::move(*m_text));
-        m_text.reset();
+        // Until the text is released it may still be read where it is kept.
+        m_made = std::make_unique<SourceOutline>(m_released ? std::move(*m_text)
+                                                            : std::string(*m_text));
         std::vector<std::size_t>().swap(m_lineStarts);
-        if (m_released) m_made->ReleaseText();
+        if (m_released) {
+            m_text.reset();
+            m_made->ReleaseText();
+        }
     }
     return m_made.get();
 }

@@ -18,9 +18,14 @@ class OutlineOnDemand {
 public:
     /// Places by `outline`, which must outlive this object, instead of one of its own.
     void Use(const SourceOutline* outline) { m_given = outline; }
-    /// Keeps a copy of `text`, the file as read, to make the outline from, unless one was given;
-    /// forgets any made before.
-    void Keep(const std::string& text);
+    /// Whether Use gave an outline, so that Keep keeps nothing.
+    bool Given() const { return m_given != nullptr; }
+    /// Keeps `text`, the file as read, to make the outline from, unless one was given; forgets
+    /// any made before.
+    void Keep(std::string text);
+    /// The text kept by Keep, in place as long as this object is and until the outline is made
+    /// after ReleaseText; empty when none is kept.
+    std::string_view KeptText() const { return m_text ? std::string_view(*m_text) : ""; }
     /// The file's text is no longer needed for tag columns: an outline made from now on drops
     /// its text at once, as one made earlier does now.
     void ReleaseText();
@@ -39,7 +44,8 @@ private:
     std::optional<std::string_view> LineText(std::uint32_t line) const;
 
     const SourceOutline* m_given = nullptr;
-    mutable std::optional<std::string> m_text;
+    // Held apart, so that views of it stay valid whatever its size.
+    mutable std::unique_ptr<std::string> m_text;
     mutable std::unique_ptr<SourceOutline> m_made;
     // Where each line of the kept text starts, as far as places by line have needed; ends with
     // kNoMoreLines once the last line is found.

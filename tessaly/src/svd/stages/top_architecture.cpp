@@ -75,16 +75,22 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
     // A patched text, when the host gave one, stands for the file; places are the text's.
     std::string fileText = m_svdText ? std::move(*m_svdText) : ReadSvdFileText(svdPath);
     m_svdText.reset();
-    // Kept, not scanned: the outline is made when a record is first placed.
-    if (korvane::DiagnosticCapture::Active()) m_outline.Keep(fileText);
+    // Kept, not scanned: the outline is made when a record is first placed. It is of the file
+    // as read, so it takes a copy only where the mending below changes the text; otherwise
+    // the parser reads the outline's own text.
+    const bool capture = korvane::DiagnosticCapture::Active() && !m_outline.Given();
+    const bool mended = capture && HasLoneCarriageReturn(fileText);
+    if (mended) m_outline.Keep(fileText);
     MendLoneCarriageReturns(fileText);
     const bool ownDoctype = PreCheckSvdText(fileText, svdPath);
-    AssembledSvdText assembled = AssembleSvdText(std::move(fileText));
+    if (capture && !mended) m_outline.Keep(std::move(fileText));
+    const std::string_view text = capture && !mended ? m_outline.KeptText() : fileText;
+    const SvdAssembly assembled = PlanSvdAssembly(text);
     m_lines = assembled.lines;
 
     int failureLine = 0;
     int failureColumn = 0;
-    std::optional<SvdReader> reader(std::in_place, assembled.text, assembled.lines, svdPath,
+    std::optional<SvdReader> reader(std::in_place, assembled.Input(text), assembled.lines, svdPath,
                                     schema->get(),
                                     [this](const SchemaEventPlace& place, const xmlError& event) {
                                         return HandleValidationWarnings(place, event);
@@ -111,7 +117,7 @@ void TopArchitecture::Load(const std::string& svdPath, std::string_view schemaSo
         // The model holds all that was read: the parser and the file text go before the
         // expansion, whose copies can then reuse their memory.
         reader.reset();
-        std::string().swap(assembled.text);
+        std::string().swap(fileText);
         m_outline.ReleaseText();
         if (!m_Top->m_peripherals) {
             throw std::runtime_error("The device has no <peripherals> element.");
